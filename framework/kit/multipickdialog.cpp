@@ -1,0 +1,104 @@
+#include "multipickdialog.h"
+
+#include "multipickmodel.h"
+#include "searchfilteredit.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace kit {
+
+MultiPickDialog::MultiPickDialog(const QString &title, const SearchTable &table, QWidget *parent)
+    : QDialog(parent)
+    , m_model(new MultiPickModel(table, this))
+    , m_filter(new SearchFilterEdit(this))
+    , m_view(new QTreeView(this))
+    , m_checkAll(new QPushButton(QStringLiteral("Marcar todos"), this))
+    , m_uncheckAll(new QPushButton(QStringLiteral("Desmarcar todos"), this))
+{
+    setWindowTitle(title);
+    resize(640, 480);
+
+    m_view->setModel(m_model);
+    m_view->setRootIsDecorated(false);
+    m_view->setItemsExpandable(false);
+    m_view->setUniformRowHeights(true);
+    m_view->setAllColumnsShowFocus(true);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->installEventFilter(this);
+    fitSearchColumns(m_view, table);
+    m_filter->setView(m_view);
+    m_filter->setForwardedKeys(
+        {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Space});
+
+    // Clicking them leaves the focus in the filter, where Enter still confirms.
+    for (QPushButton *button : {m_checkAll, m_uncheckAll}) {
+        button->setAutoDefault(false);
+        button->setFocusPolicy(Qt::TabFocus);
+    }
+    auto *ok = new QPushButton(QStringLiteral("OK"), this);
+    auto *cancel = new QPushButton(QStringLiteral("Cancelar"), this);
+    ok->setDefault(true);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_checkAll);
+    buttons->addWidget(m_uncheckAll);
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_filter);
+    layout->addWidget(m_view);
+    layout->addLayout(buttons);
+
+    connect(m_checkAll, &QPushButton::clicked, m_model, &MultiPickModel::checkShownRows);
+    connect(m_uncheckAll, &QPushButton::clicked, m_model, &MultiPickModel::uncheckShownRows);
+    connect(ok, &QPushButton::clicked, this, &MultiPickDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &MultiPickDialog::reject);
+    connect(m_filter, &QLineEdit::textChanged, this, &MultiPickDialog::applyFilter);
+
+    applyFilter(QString());
+    m_filter->setFocus();
+}
+
+MultiPickDialog::~MultiPickDialog() = default;
+
+QVector<int> MultiPickDialog::checkedRows() const
+{
+    return m_model->checkedRows();
+}
+
+void MultiPickDialog::setCheckedRows(const QVector<int> &tableRows)
+{
+    m_model->setCheckedRows(tableRows);
+}
+
+bool MultiPickDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    // The view's own Space handling depends on which column is current; this one does not.
+    if (watched == m_view && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space) {
+        const QModelIndex current = m_view->currentIndex();
+        if (current.isValid())
+            m_model->toggle(current.row());
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void MultiPickDialog::applyFilter(const QString &text)
+{
+    m_model->setFilter(text);
+    const QModelIndex first = m_model->index(0, 0);
+    if (!first.isValid())
+        return;
+    m_view->selectionModel()->setCurrentIndex(
+        first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_view->scrollTo(first);
+}
+
+} // namespace kit

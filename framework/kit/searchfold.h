@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <QVector>
+
+namespace kit {
+
+struct SearchTable;
+
+// Lower case with the accents removed (canonical decomposition, marks dropped), so that
+// "Comércio" and "COMERCIO" both become "comercio".
+QString searchFold(const QString &text);
+
+// The folded code and name of every row of a table, folded once when a dialog opens so that a
+// keystroke in the filter only searches. All the text lives in one buffer: one search runs over
+// it instead of one call per row.
+class FoldedRows
+{
+public:
+    FoldedRows() = default;
+    explicit FoldedRows(const SearchTable &table);
+
+    int size() const { return int(m_nameStart.size()); }
+    QStringView code(int row) const;
+    QStringView name(int row) const;
+
+    // Rows whose folded code or name contains the folded filter, in ascending order; every row
+    // when the filter folds to nothing.
+    QVector<int> matchingRows(const QString &filter) const;
+
+private:
+    QString m_text;                // per row: code, separator, name, separator
+    QVector<qsizetype> m_rowStart; // where each row's code starts, plus the end of the text
+    QVector<qsizetype> m_nameStart;
+    QVector<quint32> m_charCount;  // how often each character occurs in a sample of the text
+};
+
+} // namespace kit

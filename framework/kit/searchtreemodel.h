@@ -1,0 +1,57 @@
+#pragma once
+
+#include "accounttree.h"
+#include "searchfold.h"
+#include "searchtable.h"
+
+#include <QAbstractItemModel>
+
+namespace kit {
+
+// A search table as a chart of accounts: the tree comes from the key column. While a filter is
+// set the model holds only the matching rows and their ancestors. An index's internal id is
+// its table row.
+class SearchTreeModel : public QAbstractItemModel
+{
+    Q_OBJECT
+
+public:
+    explicit SearchTreeModel(const SearchTable &table, QObject *parent = nullptr);
+
+    QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    bool hasChildren(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+    const SearchTable &table() const { return m_table; }
+    QString filter() const { return m_filter; }
+    bool isFiltered() const { return m_isFiltered; }
+    void setFilter(const QString &filter);
+
+    // -1 for an invalid index.
+    int tableRow(const QModelIndex &index) const;
+    // Invalid when the row is not in the tree the model shows now.
+    QModelIndex indexOfRow(int tableRow, int column = 0) const;
+    // The first row in tree order that matches the filter itself (not only as an ancestor);
+    // the first root without a filter; -1 when nothing matches.
+    int firstMatch() const { return m_firstMatch; }
+
+private:
+    const AccountTree &shownTree() const { return m_isFiltered ? m_filtered : m_tree; }
+    int parentRow(const QModelIndex &index) const;
+
+    SearchTable m_table;
+    QVector<int> m_columns;
+    FoldedRows m_folded;
+    AccountTree m_tree;
+    AccountTree m_filtered;
+    bool m_isFiltered = false;
+    QString m_filter;
+    int m_firstMatch = -1;
+};
+
+} // namespace kit

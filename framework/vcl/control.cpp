@@ -1,0 +1,255 @@
+#include "control.h"
+
+#include "dfmvalue.h"
+#include "form.h"
+#include "vclexception.h"
+
+#include <QApplication>
+#include <QWidget>
+
+TControl::TControl(TComponent *owner)
+    : TComponent(owner)
+{
+}
+
+QObject *TControl::object()
+{
+    return widget();
+}
+
+int TControl::Left() const { return widget()->x(); }
+int TControl::Top() const { return widget()->y(); }
+int TControl::Width() const { return widget()->width(); }
+int TControl::Height() const { return widget()->height(); }
+
+void TControl::SetBounds(int left, int top, int width, int height)
+{
+    widget()->setGeometry(left, top, width, height);
+}
+
+bool TControl::Enabled() const { return widget()->isEnabled(); }
+void TControl::SetEnabled(bool enabled) { widget()->setEnabled(enabled); }
+
+bool TControl::Visible() const
+{
+    return !widget()->isHidden();
+}
+
+void TControl::SetVisible(bool visible)
+{
+    widget()->setVisible(visible);
+}
+
+QString TControl::Hint() const { return widget()->toolTip(); }
+void TControl::SetHint(const QString &hint) { widget()->setToolTip(hint); }
+
+void TControl::SetTabStop(bool stop)
+{
+    m_tabStop = stop;
+    if (widget()->focusPolicy() != Qt::NoFocus)
+        widget()->setFocusPolicy(stop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void TControl::SetColor(TColor color)
+{
+    m_color = color;
+    m_colorSet = true;
+    applyColor();
+}
+
+void TControl::SetFont(const TFont &font)
+{
+    m_font = font;
+    m_parentFont = false;
+    applyFont();
+}
+
+void TControl::applyFonts(const TFont &parentFont)
+{
+    if (m_parentFont)
+        m_font = parentFont;
+    applyFont();
+    for (QObject *child : widget()->children()) {
+        if (TControl *control = asControl(child))
+            control->applyFonts(m_font);
+    }
+}
+
+void TControl::applyFont()
+{
+    widget()->setFont(m_font.toQFont());
+    QPalette palette = widget()->palette();
+    const QColor text = vcl::toQColor(m_font.Color);
+    palette.setColor(QPalette::Active, QPalette::WindowText, text);
+    palette.setColor(QPalette::Inactive, QPalette::WindowText, text);
+    palette.setColor(QPalette::Active, QPalette::Text, text);
+    palette.setColor(QPalette::Inactive, QPalette::Text, text);
+    widget()->setPalette(palette);
+}
+
+void TControl::applyColor()
+{
+    if (!m_colorSet)
+        return;
+    QPalette palette = widget()->palette();
+    palette.setColor(QPalette::Window, vcl::toQColor(m_color));
+    widget()->setPalette(palette);
+}
+
+void TControl::SetParentComponent(TComponent *parent)
+{
+    TControl *container = dynamic_cast<TControl *>(parent);
+    if (!container)
+        throw EDefinitionError(QStringLiteral("%1 cannot hold the control %2").arg(parent ? parent->Name() : QString(), Name()));
+    widget()->setParent(container->childParent());
+    widget()->show(); // shown with its parent unless the definition hides it
+}
+
+bool TControl::CanFocus() const
+{
+    const QWidget *w = widget();
+    return w->isEnabled() && w->isVisible() && w->focusPolicy() != Qt::NoFocus;
+}
+
+void TControl::SetFocus()
+{
+    QWidget *w = widget();
+    if (!w->isEnabled() || w->isHidden())
+        throw Exception(QStringLiteral("Não é possível dar o foco a uma janela desabilitada ou invisível (%1).")
+                            .arg(Name()));
+    if (TForm *form = ParentForm())
+        form->activate();
+    w->setFocus(Qt::OtherFocusReason);
+}
+
+bool TControl::Focused() const
+{
+    return widget()->hasFocus();
+}
+
+TForm *TControl::ParentForm() const
+{
+    for (QWidget *w = widget()->parentWidget(); w; w = w->parentWidget()) {
+        if (TForm *form = qobject_cast<TForm *>(w))
+            return form;
+    }
+    return nullptr;
+}
+
+TControl *TControl::ParentControl() const
+{
+    for (QWidget *w = widget()->parentWidget(); w; w = w->parentWidget()) {
+        if (TControl *control = asControl(w))
+            return control;
+    }
+    return nullptr;
+}
+
+namespace {
+
+bool boolValue(const DfmValue &value, const QString &name)
+{
+    if (value.kind == DfmValue::Kind::Ident) {
+        if (value.text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+            return true;
+        if (value.text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+            return false;
+    }
+    throw EDefinitionError(QStringLiteral("property %1 needs True or False, not %2").arg(name, value.describe()));
+}
+
+int intValue(const DfmValue &value, const QString &name)
+{
+    if (value.kind != DfmValue::Kind::Integer)
+        throw EDefinitionError(QStringLiteral("property %1 needs a number, not %2").arg(name, value.describe()));
+    return int(value.integer);
+}
+
+TColor colorValue(const DfmValue &value, const QString &name)
+{
+    TColor color = 0;
+    if (value.kind == DfmValue::Kind::Integer)
+        return TColor(value.integer);
+    if (value.kind == DfmValue::Kind::Ident && vcl::colorFromIdent(value.text, &color))
+        return color;
+    throw EDefinitionError(QStringLiteral("property %1 needs a colour, not %2").arg(name, value.describe()));
+}
+
+} // namespace
+
+bool TControl::setControlProperty(const QString &name, const DfmValue &value)
+{
+    QWidget *w = widget();
+    const auto is = [&name](const char *candidate) {
+        return name.compare(QLatin1String(candidate), Qt::CaseInsensitive) == 0;
+    };
+    if (is("Left")) {
+        w->move(intValue(value, name), w->y());
+    } else if (is("Top")) {
+        w->move(w->x(), intValue(value, name));
+    } else if (is("Width")) {
+        w->resize(intValue(value, name), w->height());
+    } else if (is("Height")) {
+        w->resize(w->width(), intValue(value, name));
+    } else if (is("TabOrder")) {
+        SetTabOrder(intValue(value, name));
+    } else if (is("TabStop")) {
+        SetTabStop(boolValue(value, name));
+    } else if (is("Enabled")) {
+        SetEnabled(boolValue(value, name));
+    } else if (is("Visible")) {
+        SetVisible(boolValue(value, name));
+    } else if (is("Hint")) {
+        if (value.kind != DfmValue::Kind::String)
+            throw EDefinitionError(QStringLiteral("property Hint needs a text"));
+        SetHint(value.text);
+    } else if (is("ShowHint") || is("ParentShowHint") || is("ParentColor") || is("HelpContext")
+               || is("ParentBiDiMode") || is("Cursor") || is("DragKind") || is("DragMode")) {
+        // Accepted for compatibility; hints always show and colours are explicit here.
+        if (value.kind == DfmValue::Kind::String || value.kind == DfmValue::Kind::Set)
+            throw EDefinitionError(QStringLiteral("property %1 has an invalid value %2").arg(name, value.describe()));
+    } else if (is("Color")) {
+        SetColor(colorValue(value, name));
+    } else if (is("ParentFont")) {
+        m_parentFont = boolValue(value, name);
+    } else if (is("Font.Name")) {
+        if (value.kind != DfmValue::Kind::String)
+            throw EDefinitionError(QStringLiteral("property Font.Name needs a text"));
+        m_font.Name = value.text;
+        m_parentFont = false;
+    } else if (is("Font.Height")) {
+        m_font.Height = intValue(value, name);
+        m_parentFont = false;
+    } else if (is("Font.Color")) {
+        m_font.Color = colorValue(value, name);
+        m_parentFont = false;
+    } else if (is("Font.Charset")) {
+        int charset = 0;
+        if (value.kind == DfmValue::Kind::Integer)
+            charset = int(value.integer);
+        else if (value.kind != DfmValue::Kind::Ident || !vcl::charsetFromIdent(value.text, &charset))
+            throw EDefinitionError(QStringLiteral("property Font.Charset has an invalid value %1").arg(value.describe()));
+        m_font.Charset = charset;
+        m_parentFont = false;
+    } else if (is("Font.Style")) {
+        if (value.kind != DfmValue::Kind::Set)
+            throw EDefinitionError(QStringLiteral("property Font.Style needs a set"));
+        QSet<TFontStyle> styles;
+        for (const QString &ident : value.idents) {
+            TFontStyle style;
+            if (!vcl::fontStyleFromIdent(ident, &style))
+                throw EDefinitionError(QStringLiteral("unknown font style %1").arg(ident));
+            styles.insert(style);
+        }
+        m_font.Style = styles;
+        m_parentFont = false;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+TControl *asControl(QObject *object)
+{
+    return dynamic_cast<TControl *>(object);
+}

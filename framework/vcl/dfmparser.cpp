@@ -1,0 +1,331 @@
+#include "dfmparser.h"
+
+#include "vclexception.h"
+
+#include <QChar>
+
+namespace {
+
+// Windows-1252 code points for the bytes 0x80..0x9F that differ from Latin-1.
+const char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+class Parser
+{
+public:
+    Parser(const QString &text, const QString &name)
+        : m_text(text)
+        , m_name(name)
+    {
+    }
+
+    DfmObject parseRoot()
+    {
+        skipSpace();
+        DfmObject root = parseObject();
+        skipSpace();
+        if (!atEnd())
+            fail(QStringLiteral("unexpected text after the final 'end'"));
+        return root;
+    }
+
+private:
+    [[noreturn]] void fail(const QString &what) const
+    {
+        throw EDefinitionError(QStringLiteral("%1 line %2: %3").arg(m_name).arg(m_line).arg(what));
+    }
+
+    bool atEnd() const { return m_pos >= m_text.size(); }
+    QChar peek(int ahead = 0) const
+    {
+        return m_pos + ahead < m_text.size() ? m_text.at(m_pos + ahead) : QChar();
+    }
+    QChar next()
+    {
+        const QChar c = m_text.at(m_pos++);
+        if (c == QLatin1Char('\n'))
+            ++m_line;
+        return c;
+    }
+
+    void skipSpace()
+    {
+        while (!atEnd()) {
+            const QChar c = peek();
+            if (c.isSpace()) {
+                next();
+            } else if (c == QLatin1Char('/') && peek(1) == QLatin1Char('/')) {
+                while (!atEnd() && peek() != QLatin1Char('\n'))
+                    next();
+            } else {
+                break;
+            }
+        }
+    }
+
+    static bool isIdentStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
+    static bool isIdentPart(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+
+    QString identifier(bool dotted)
+    {
+        skipSpace();
+        if (atEnd() || !isIdentStart(peek()))
+            fail(QStringLiteral("identifier expected"));
+        QString ident;
+        while (!atEnd() && (isIdentPart(peek()) || (dotted && peek() == QLatin1Char('.'))))
+            ident += next();
+        return ident;
+    }
+
+    void expect(QChar c)
+    {
+        skipSpace();
+        if (atEnd() || peek() != c)
+            fail(QStringLiteral("'%1' expected").arg(c));
+        next();
+    }
+
+    DfmObject parseObject()
+    {
+        DfmObject object;
+        object.line = m_line;
+        const QString keyword = identifier(false);
+        if (keyword.compare(QLatin1String("object"), Qt::CaseInsensitive) == 0)
+            object.inherited = false;
+        else if (keyword.compare(QLatin1String("inherited"), Qt::CaseInsensitive) == 0)
+            object.inherited = true;
+        else
+            fail(QStringLiteral("'object' or 'inherited' expected, found '%1'").arg(keyword));
+        object.name = identifier(false);
+        expect(QLatin1Char(':'));
+        object.className = identifier(false);
+        skipSpace();
+        if (peek() == QLatin1Char('[')) { // creation index of inline frames; not used
+            while (!atEnd() && next() != QLatin1Char(']')) {}
+        }
+        for (;;) {
+            skipSpace();
+            if (atEnd())
+                fail(QStringLiteral("'end' expected for %1").arg(object.name));
+            const int save = m_pos;
+            const int saveLine = m_line;
+            const QString word = identifier(true);
+            if (word.compare(QLatin1String("end"), Qt::CaseInsensitive) == 0)
+                return object;
+            if (word.compare(QLatin1String("object"), Qt::CaseInsensitive) == 0
+                || word.compare(QLatin1String("inherited"), Qt::CaseInsensitive) == 0) {
+                m_pos = save;
+                m_line = saveLine;
+                object.children.append(parseObject());
+                continue;
+            }
+            DfmProperty property;
+            property.line = saveLine;
+            property.name = word;
+            expect(QLatin1Char('='));
+            property.value = parseValue();
+            object.properties.append(property);
+        }
+    }
+
+    DfmValue parseValue()
+    {
+        skipSpace();
+        if (atEnd())
+            fail(QStringLiteral("value expected"));
+        const QChar c = peek();
+        DfmValue value;
+        if (c == QLatin1Char('\'') || c == QLatin1Char('#')) {
+            value.kind = DfmValue::Kind::String;
+            value.text = parseString();
+        } else if (c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('+') || c == QLatin1Char('$')) {
+            parseNumber(value);
+        } else if (c == QLatin1Char('[')) {
+            value.kind = DfmValue::Kind::Set;
+            next();
+            for (;;) {
+                skipSpace();
+                if (peek() == QLatin1Char(']')) {
+                    next();
+                    break;
+                }
+                value.idents.append(identifier(false));
+                skipSpace();
+                if (peek() == QLatin1Char(','))
+                    next();
+                else if (peek() != QLatin1Char(']'))
+                    fail(QStringLiteral("',' or ']' expected in a set"));
+            }
+        } else if (c == QLatin1Char('(')) {
+            value.kind = DfmValue::Kind::List;
+            next();
+            for (;;) {
+                skipSpace();
+                if (peek() == QLatin1Char(')')) {
+                    next();
+                    break;
+                }
+                value.items.append(parseValue());
+            }
+        } else if (c == QLatin1Char('<')) {
+            value.kind = DfmValue::Kind::Collection;
+            next();
+            for (;;) {
+                skipSpace();
+                if (peek() == QLatin1Char('>')) {
+                    next();
+                    break;
+                }
+                DfmCollectionItem item;
+                item.line = m_line;
+                const QString word = identifier(false);
+                if (word.compare(QLatin1String("item"), Qt::CaseInsensitive) != 0)
+                    fail(QStringLiteral("'item' expected in a collection"));
+                for (;;) {
+                    skipSpace();
+                    const int line = m_line;
+                    const QString name = identifier(true);
+                    if (name.compare(QLatin1String("end"), Qt::CaseInsensitive) == 0)
+                        break;
+                    DfmProperty property;
+                    property.line = line;
+                    property.name = name;
+                    expect(QLatin1Char('='));
+                    property.value = parseValue();
+                    item.properties.append(property);
+                }
+                value.collection.append(item);
+            }
+        } else if (c == QLatin1Char('{')) {
+            value.kind = DfmValue::Kind::Binary;
+            next();
+            QByteArray hex;
+            for (;;) {
+                if (atEnd())
+                    fail(QStringLiteral("'}' expected"));
+                const QChar h = next();
+                if (h == QLatin1Char('}'))
+                    break;
+                if (h.isSpace())
+                    continue;
+                if (!isxdigit(h.toLatin1()))
+                    fail(QStringLiteral("hexadecimal digit expected in binary data"));
+                hex += h.toLatin1();
+            }
+            if (hex.size() % 2)
+                fail(QStringLiteral("binary data has an odd number of digits"));
+            value.binary = QByteArray::fromHex(hex);
+        } else if (isIdentStart(c)) {
+            value.kind = DfmValue::Kind::Ident;
+            value.text = identifier(true);
+        } else {
+            fail(QStringLiteral("unexpected character '%1'").arg(c));
+        }
+        return value;
+    }
+
+    QString parseString()
+    {
+        QString result;
+        for (;;) {
+            skipSpace();
+            const QChar c = peek();
+            if (c == QLatin1Char('\'')) {
+                next();
+                for (;;) {
+                    if (atEnd() || peek() == QLatin1Char('\n'))
+                        fail(QStringLiteral("unterminated string"));
+                    const QChar s = next();
+                    if (s == QLatin1Char('\'')) {
+                        if (peek() == QLatin1Char('\'')) {
+                            next();
+                            result += QLatin1Char('\'');
+                            continue;
+                        }
+                        break;
+                    }
+                    result += s;
+                }
+            } else if (c == QLatin1Char('#')) {
+                next();
+                QString digits;
+                while (!atEnd() && peek().isDigit())
+                    digits += next();
+                bool ok = false;
+                const uint code = digits.toUInt(&ok);
+                if (!ok || code > 0xFFFF)
+                    fail(QStringLiteral("invalid character code #%1").arg(digits));
+                result += (code >= 0x80 && code < 0xA0) ? QChar(kCp1252High[code - 0x80]) : QChar(code);
+            } else {
+                break;
+            }
+            // Adjacent pieces form one string; '+' joins pieces across lines.
+            skipSpace();
+            if (peek() == QLatin1Char('+'))
+                next();
+            else if (peek() != QLatin1Char('\'') && peek() != QLatin1Char('#'))
+                break;
+        }
+        return result;
+    }
+
+    void parseNumber(DfmValue &value)
+    {
+        QString digits;
+        if (peek() == QLatin1Char('$')) {
+            next();
+            while (!atEnd() && isxdigit(peek().toLatin1()))
+                digits += next();
+            bool ok = false;
+            value.kind = DfmValue::Kind::Integer;
+            value.integer = qint64(digits.toULongLong(&ok, 16));
+            if (!ok)
+                fail(QStringLiteral("invalid hexadecimal number"));
+            if (digits.size() <= 8)
+                value.integer = qint32(quint32(value.integer));
+            return;
+        }
+        while (!atEnd() && (peek().isDigit() || peek() == QLatin1Char('-') || peek() == QLatin1Char('+')
+                            || peek() == QLatin1Char('.') || peek() == QLatin1Char('e') || peek() == QLatin1Char('E')))
+            digits += next();
+        bool ok = false;
+        if (digits.contains(QLatin1Char('.')) || digits.contains(QLatin1Char('e')) || digits.contains(QLatin1Char('E'))) {
+            value.kind = DfmValue::Kind::Float;
+            value.number = digits.toDouble(&ok);
+        } else {
+            value.kind = DfmValue::Kind::Integer;
+            value.integer = digits.toLongLong(&ok);
+        }
+        if (!ok)
+            fail(QStringLiteral("invalid number '%1'").arg(digits));
+    }
+
+    const QString &m_text;
+    QString m_name;
+    int m_pos = 0;
+    int m_line = 1;
+};
+
+} // namespace
+
+QString DfmValue::describe() const
+{
+    switch (kind) {
+    case Kind::Integer: return QString::number(integer);
+    case Kind::Float: return QString::number(number);
+    case Kind::String: return QLatin1Char('\'') + text + QLatin1Char('\'');
+    case Kind::Ident: return text;
+    case Kind::Set: return QLatin1Char('[') + idents.join(QLatin1String(", ")) + QLatin1Char(']');
+    case Kind::List: return QStringLiteral("(list)");
+    case Kind::Collection: return QStringLiteral("<collection>");
+    case Kind::Binary: return QStringLiteral("{binary}");
+    }
+    return QString();
+}
+
+DfmObject DfmParser::parse(const QString &text, const QString &definitionName)
+{
+    return Parser(text, definitionName).parseRoot();
+}

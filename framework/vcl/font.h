@@ -1,0 +1,31 @@
+#pragma once
+
+#include "colors.h"
+
+#include <QFont>
+#include <QSet>
+#include <QString>
+
+enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+inline constexpr int DEFAULT_CHARSET = 1;
+
+// A font as the class library describes it: a name, a height in pixels (negative for the
+// character height without internal leading), a colour, a character set and a style set.
+class TFont
+{
+public:
+    QString Name = QStringLiteral("MS Sans Serif");
+    int Height = -11;
+    TColor Color = clWindowText;
+    int Charset = DEFAULT_CHARSET;
+    QSet<TFontStyle> Style;
+
+    bool isBold() const { return Style.contains(fsBold); }
+    QFont toQFont() const;
+    bool operator==(const TFont &other) const = default;
+};
+
+namespace vcl {
+bool fontStyleFromIdent(const QString &ident, TFontStyle *style);
+bool charsetFromIdent(const QString &ident, int *charset);
+}

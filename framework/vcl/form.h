@@ -1,0 +1,143 @@
+#pragma once
+
+#include "control.h"
+
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+namespace vcl { class FocusTracker; }
+
+// A form: a window built from its class's definitions (Q_CLASSINFO("Definition", resource) on
+// each level of the class chain, base first), living as an MDI child of the application's main
+// window when its style says so.
+class TForm : public QWidget, public TControl
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+    Q_PROPERTY(TFormBorderStyle BorderStyle READ BorderStyle WRITE SetBorderStyle)
+    Q_PROPERTY(TFormStyle FormStyle READ FormStyle WRITE SetFormStyle)
+    Q_PROPERTY(TPosition Position READ Position WRITE SetPosition)
+    Q_PROPERTY(int ClientHeight READ ClientHeight WRITE SetClientHeight)
+    Q_PROPERTY(int ClientWidth READ ClientWidth WRITE SetClientWidth)
+    Q_PROPERTY(int HelpContext READ HelpContext WRITE SetHelpContext)
+    Q_PROPERTY(int PixelsPerInch MEMBER m_pixelsPerInch)
+    Q_PROPERTY(int TextHeight MEMBER m_textHeight)
+    Q_PROPERTY(bool OldCreateOrder MEMBER m_oldCreateOrder)
+    Q_PROPERTY(bool KeyPreview MEMBER m_keyPreview)
+    Q_PROPERTY(bool Scaled MEMBER m_scaled)
+    Q_CLASSINFO("event:OnCreate", "QObject*")
+    Q_CLASSINFO("event:OnActivate", "QObject*")
+    Q_CLASSINFO("event:OnShow", "QObject*")
+    Q_CLASSINFO("event:OnDestroy", "QObject*")
+    Q_CLASSINFO("event:OnClose", "QObject*,TCloseAction&")
+
+public:
+    enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+    Q_ENUM(TFormBorderStyle)
+    enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
+    Q_ENUM(TFormStyle)
+    enum TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter,
+                     poDesktopCenter, poMainFormCenter, poOwnerFormCenter };
+    Q_ENUM(TPosition)
+    enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+    Q_ENUM(TWindowState)
+    enum TCloseAction { caNone, caHide, caFree, caMinimize };
+    Q_ENUM(TCloseAction)
+
+    explicit TForm(TComponent *owner);
+    ~TForm() override;
+
+    QWidget *widget() override { return this; }
+
+    // Reads the definitions, binds members and events, runs OnCreate, and shows the form when
+    // its definition says Visible. On failure nothing is shown and the caller deletes the form.
+    void initializeForm();
+
+    QString Caption() const { return windowTitle(); }
+    void SetCaption(const QString &caption);
+    TFormBorderStyle BorderStyle() const { return m_borderStyle; }
+    void SetBorderStyle(TFormBorderStyle style);
+    TFormStyle FormStyle() const { return m_formStyle; }
+    void SetFormStyle(TFormStyle style) { m_formStyle = style; }
+    TPosition Position() const { return m_position; }
+    void SetPosition(TPosition position) { m_position = position; }
+    int ClientHeight() const { return height(); }
+    void SetClientHeight(int height);
+    int ClientWidth() const { return width(); }
+    void SetClientWidth(int width);
+    int HelpContext() const { return m_helpContext; }
+    void SetHelpContext(int context) { m_helpContext = context; }
+
+    TWindowState WindowState() const;
+    void SetWindowState(TWindowState state);
+    void Show();
+    void Close();
+    void Refresh();
+    bool isFormVisible() const;
+
+    // The control that holds the focus within the form, as the class library counts it.
+    TControl *ActiveControl() const;
+    // Makes the form the active window (the active MDI child), so SetFocus takes effect.
+    void activate();
+    QMdiSubWindow *subWindow() const { return m_subWindow; }
+    QWidget *frameWidget();
+
+    bool setControlProperty(const QString &name, const DfmValue &value) override;
+
+protected:
+    // Members filled from the definition by name: bindMember(edtCdEmpresa, "edtCdEmpresa").
+    template<class T>
+    void bindMember(T *&member, const char *name)
+    {
+        m_members.append({QString::fromLatin1(name), [&member](TComponent *c) {
+                              member = dynamic_cast<T *>(c);
+                              return member != nullptr;
+                          }});
+    }
+
+    void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    struct Member
+    {
+        QString name;
+        std::function<bool(TComponent *)> assign;
+    };
+
+    void readDefinitions();
+    void bindMembers();
+    void setupTabOrder();
+    void ensureFrame();
+    void placeFrame();
+    void activated();
+
+    QList<Member> m_members;
+    vcl::FocusTracker *m_focus = nullptr;
+    QPointer<QMdiSubWindow> m_subWindow;
+    TFormBorderStyle m_borderStyle = bsSizeable;
+    TFormStyle m_formStyle = fsNormal;
+    TPosition m_position = poDesigned;
+    int m_helpContext = 0;
+    int m_pixelsPerInch = 96;
+    int m_textHeight = 13;
+    bool m_oldCreateOrder = false;
+    bool m_keyPreview = false;
+    bool m_scaled = true;
+    bool m_visibleRequested = false;
+    bool m_placed = false;
+    bool m_closing = false;
+    QPoint m_designedPosition;
+};
+
+using TCloseAction = TForm::TCloseAction;
+using TWindowState = TForm::TWindowState;
+using enum TForm::TCloseAction;
+using enum TForm::TWindowState;
+using enum TForm::TFormBorderStyle;
+using enum TForm::TFormStyle;
+using enum TForm::TPosition;
+
+#define VCL_MEMBER(name) bindMember(name, #name)

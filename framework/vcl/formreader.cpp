@@ -1,0 +1,299 @@
+#include "formreader.h"
+
+#include "application.h"
+#include "classregistry.h"
+#include "control.h"
+#include "dfmparser.h"
+#include "form.h"
+#include "vclexception.h"
+
+#include <QMetaMethod>
+#include <QMetaProperty>
+
+namespace {
+
+[[noreturn]] void fail(const QString &where, const QString &what)
+{
+    throw EDefinitionError(where + QStringLiteral(": ") + what);
+}
+
+bool isReferenceType(const QMetaProperty &property)
+{
+    return property.metaType().flags().testFlag(QMetaType::PointerToQObject);
+}
+
+QVariant boolVariant(const DfmValue &value, bool *ok)
+{
+    *ok = value.kind == DfmValue::Kind::Ident
+          && (value.text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0
+              || value.text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0);
+    return value.text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+}
+
+QStringList stringList(const DfmValue &value, bool *ok)
+{
+    QStringList list;
+    *ok = true;
+    if (value.kind == DfmValue::Kind::Set)
+        return value.idents;
+    if (value.kind != DfmValue::Kind::List) {
+        *ok = false;
+        return list;
+    }
+    for (const DfmValue &item : value.items) {
+        if (item.kind != DfmValue::Kind::String) {
+            *ok = false;
+            break;
+        }
+        list.append(item.text);
+    }
+    return list;
+}
+
+// Converts a definition value to what the property holds; invalid QVariant on a mismatch.
+QVariant convert(const QMetaProperty &property, const DfmValue &value)
+{
+    bool ok = false;
+    if (property.isEnumType()) {
+        const QMetaEnum meta = property.enumerator();
+        if (value.kind == DfmValue::Kind::Ident) {
+            const int v = meta.keyToValue(value.text.toLatin1().constData(), &ok);
+            return ok ? QVariant(v) : QVariant();
+        }
+        if (value.kind == DfmValue::Kind::Set && meta.isFlag()) {
+            const int v = value.idents.isEmpty() ? 0 : meta.keysToValue(value.idents.join(QLatin1Char('|')).toLatin1().constData(), &ok);
+            return (ok || value.idents.isEmpty()) ? QVariant(v) : QVariant();
+        }
+        return {};
+    }
+    switch (property.metaType().id()) {
+    case QMetaType::Bool: {
+        const QVariant v = boolVariant(value, &ok);
+        return ok ? v : QVariant();
+    }
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        if (value.kind == DfmValue::Kind::Integer)
+            return QVariant::fromValue(value.integer).value<int>();
+        if (value.kind == DfmValue::Kind::Ident) {
+            TColor color;
+            if (vcl::colorFromIdent(value.text, &color))
+                return color;
+        }
+        return {};
+    case QMetaType::Double:
+        if (value.kind == DfmValue::Kind::Float)
+            return value.number;
+        if (value.kind == DfmValue::Kind::Integer)
+            return double(value.integer);
+        return {};
+    case QMetaType::QString:
+        if (value.kind == DfmValue::Kind::String)
+            return value.text;
+        return {};
+    case QMetaType::QStringList: {
+        const QStringList list = stringList(value, &ok);
+        return ok ? QVariant(list) : QVariant();
+    }
+    case QMetaType::QByteArray:
+        if (value.kind == DfmValue::Kind::Binary)
+            return value.binary;
+        return {};
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+FormReader::FormReader(TForm *form)
+    : m_form(form)
+{
+}
+
+QString FormReader::where(int line, const QString &component) const
+{
+    return QStringLiteral("%1 line %2: %3").arg(m_definition).arg(line).arg(component);
+}
+
+void FormReader::read(const QString &text, const QString &definitionName)
+{
+    m_definition = definitionName;
+    const DfmObject root = DfmParser::parse(text, definitionName);
+    const QString at = where(root.line, root.name);
+    bool classMatches = false;
+    for (const QMetaObject *meta = m_form->metaObject(); meta; meta = meta->superClass()) {
+        if (root.className.compare(QLatin1String(meta->className()), Qt::CaseInsensitive) == 0)
+            classMatches = true;
+    }
+    if (!classMatches)
+        fail(at, QStringLiteral("the definition is of class %1, not of %2").arg(root.className, QLatin1String(m_form->metaObject()->className())));
+    m_form->SetName(root.name);
+    for (const DfmProperty &property : root.properties)
+        applyProperty(m_form, property);
+    for (const DfmObject &child : root.children)
+        readObject(child, m_form);
+}
+
+void FormReader::readObject(const DfmObject &object, TComponent *parent)
+{
+    const QString at = where(object.line, object.name);
+    TComponent *component = m_form->FindComponent(object.name);
+    if (object.inherited) {
+        if (!component)
+            fail(at, QStringLiteral("unknown component '%1': no inherited member of that name").arg(object.name));
+        if (object.className.compare(QLatin1String(component->object()->metaObject()->className()), Qt::CaseInsensitive) != 0)
+            fail(at, QStringLiteral("inherited component '%1' is a %2, not a %3")
+                         .arg(object.name, QLatin1String(component->object()->metaObject()->className()), object.className));
+    } else {
+        if (component)
+            fail(at, QStringLiteral("a component named '%1' already exists").arg(object.name));
+        if (!ClassRegistry::isRegistered(object.className))
+            fail(at, QStringLiteral("unknown class '%1'").arg(object.className));
+        component = ClassRegistry::create(object.className, m_form);
+        component->SetName(object.name);
+        if (!dynamic_cast<TControl *>(component))
+            component->object()->setParent(m_form);
+        if (parent != m_form || dynamic_cast<TControl *>(component))
+            component->SetParentComponent(parent);
+    }
+    for (const DfmProperty &property : object.properties)
+        applyProperty(component, property);
+    for (const DfmObject &child : object.children)
+        readObject(child, component);
+}
+
+void FormReader::applyProperty(TComponent *component, const DfmProperty &property)
+{
+    const QString at = where(property.line, component->Name());
+    const QString &name = property.name;
+    if (name.startsWith(QLatin1String("On")) && !name.contains(QLatin1Char('.'))) {
+        if (component->eventSignature(name).isEmpty())
+            fail(at, QStringLiteral("unknown event '%1' of %2").arg(name, QLatin1String(component->object()->metaObject()->className())));
+        if (property.value.kind != DfmValue::Kind::Ident || property.value.text.contains(QLatin1Char('.')))
+            fail(at, QStringLiteral("event '%1' needs a handler name, not %2").arg(name, property.value.describe()));
+        m_events.append({component, component->object(), name, property.value.text, at});
+        return;
+    }
+    if (TControl *control = dynamic_cast<TControl *>(component)) {
+        try {
+            if (control->setControlProperty(name, property.value))
+                return;
+        } catch (const EDefinitionError &e) {
+            fail(at, e.Message());
+        }
+    }
+    applyObjectProperty(component->object(), name, property.value, at);
+}
+
+void FormReader::applyObjectProperty(QObject *target, const QString &name, const DfmValue &value, const QString &at)
+{
+    QString propertyName = name;
+    // Lists and binary data are written as "SQL.Strings = (...)" and "Glyph.Data = {...}".
+    if (name.endsWith(QLatin1String(".Strings")) || name.endsWith(QLatin1String(".Data")))
+        propertyName = name.left(name.lastIndexOf(QLatin1Char('.')));
+    const QMetaObject *meta = target->metaObject();
+    const int index = meta->indexOfProperty(propertyName.toLatin1().constData());
+    if (index < 0)
+        fail(at, QStringLiteral("unknown property '%1' of %2").arg(name, QLatin1String(meta->className())));
+    const QMetaProperty property = meta->property(index);
+    if (value.kind == DfmValue::Kind::Collection) {
+        applyCollection(target, propertyName, value, at);
+        return;
+    }
+    if (isReferenceType(property)) {
+        if (value.kind != DfmValue::Kind::Ident)
+            fail(at, QStringLiteral("property '%1' needs a component name, not %2").arg(name, value.describe()));
+        m_references.append({target, propertyName, value.text, at});
+        return;
+    }
+    const QVariant converted = convert(property, value);
+    if (!converted.isValid() || !property.write(target, converted))
+        fail(at, QStringLiteral("invalid value %1 for property '%2'").arg(value.describe(), name));
+}
+
+void FormReader::applyCollection(QObject *target, const QString &name, const DfmValue &value, const QString &at)
+{
+    for (const DfmCollectionItem &item : value.collection) {
+        QObject *created = nullptr;
+        if (!QMetaObject::invokeMethod(target, "newItem", Qt::DirectConnection, Q_RETURN_ARG(QObject *, created),
+                                       Q_ARG(QString, name))
+            || !created)
+            fail(at, QStringLiteral("property '%1' is not a collection").arg(name));
+        for (const DfmProperty &property : item.properties)
+            applyObjectProperty(created, property.name, property.value, where(property.line, target->objectName()));
+    }
+}
+
+QObject *FormReader::resolvePath(const QString &path) const
+{
+    const QStringList parts = path.split(QLatin1Char('.'));
+    QObject *current = nullptr;
+    if (parts.first().compare(m_form->Name(), Qt::CaseInsensitive) == 0)
+        current = m_form;
+    else if (TComponent *own = m_form->FindComponent(parts.first()))
+        current = own->object();
+    else if (Application)
+        if (TComponent *module = Application->FindDataModule(parts.first()))
+            current = module->object();
+    for (int i = 1; current && i < parts.size(); ++i) {
+        QObject *next = nullptr;
+        if (TComponent *component = asComponent(current))
+            if (TComponent *owned = component->FindComponent(parts.at(i)))
+                next = owned->object();
+        if (!next) {
+            const int index = current->metaObject()->indexOfProperty(parts.at(i).toLatin1().constData());
+            if (index >= 0 && current->metaObject()->property(index).metaType().flags().testFlag(QMetaType::PointerToQObject))
+                next = current->metaObject()->property(index).read(current).value<QObject *>();
+        }
+        current = next;
+    }
+    return current;
+}
+
+void FormReader::finish()
+{
+    for (const PendingReference &ref : std::as_const(m_references)) {
+        if (!ref.target)
+            continue;
+        QObject *resolved = resolvePath(ref.path);
+        if (!resolved)
+            fail(ref.where, QStringLiteral("unknown component '%1' for property '%2'").arg(ref.path, ref.property));
+        ref.target->setProperty(ref.property.toLatin1().constData(), QVariant::fromValue(resolved));
+        const QObject *stored = ref.target->property(ref.property.toLatin1().constData()).value<QObject *>();
+        if (stored != resolved)
+            fail(ref.where, QStringLiteral("component '%1' (%2) does not fit property '%3'")
+                                .arg(ref.path, QLatin1String(resolved->metaObject()->className()), ref.property));
+    }
+    m_references.clear();
+
+    const QMetaObject *meta = m_form->metaObject();
+    for (const PendingEvent &event : std::as_const(m_events)) {
+        if (!event.object)
+            continue;
+        const QString expected = event.component->eventSignature(event.event);
+        int found = -1;
+        QString foundSignature;
+        // The most derived class comes last in the method table: its handler replaces the base's.
+        for (int i = meta->methodCount() - 1; i >= 0; --i) {
+            const QMetaMethod method = meta->method(i);
+            if (QString::fromLatin1(method.name()).compare(event.handler, Qt::CaseInsensitive) != 0)
+                continue;
+            QStringList types;
+            for (const QByteArray &type : method.parameterTypes())
+                types.append(QString::fromLatin1(type));
+            foundSignature = types.join(QLatin1Char(','));
+            if (foundSignature == expected) {
+                found = i;
+                break;
+            }
+        }
+        if (found < 0 && foundSignature.isNull())
+            fail(event.where, QStringLiteral("unknown handler '%1' for event %2").arg(event.handler, event.event));
+        if (found < 0)
+            fail(event.where, QStringLiteral("handler '%1' takes (%2) but event %3 passes (%4)")
+                                  .arg(event.handler, foundSignature, event.event, expected));
+        event.component->bindEvent(event.event, m_form, found);
+    }
+    m_events.clear();
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+class QObject;
+class TComponent;
+class TForm;
+struct DfmObject;
+struct DfmProperty;
+struct DfmValue;
+
+// Builds a form from its definitions, base first: creates the components the registry knows,
+// sets properties by name, and, once every level is read, resolves references between
+// components and binds events to the form's handler methods by name. Every error names the
+// definition, the line and the name that failed.
+class FormReader
+{
+public:
+    explicit FormReader(TForm *form);
+
+    void read(const QString &text, const QString &definitionName);
+    void finish();
+
+private:
+    struct PendingReference
+    {
+        QPointer<QObject> target;
+        QString property;
+        QString path;
+        QString where;
+    };
+    struct PendingEvent
+    {
+        TComponent *component = nullptr;
+        QPointer<QObject> object;
+        QString event;
+        QString handler;
+        QString where;
+    };
+
+    void readObject(const DfmObject &object, TComponent *parent);
+    void applyProperty(TComponent *component, const DfmProperty &property);
+    void applyObjectProperty(QObject *target, const QString &name, const DfmValue &value, const QString &where);
+    void applyCollection(QObject *target, const QString &name, const DfmValue &value, const QString &where);
+    QObject *resolvePath(const QString &path) const;
+    QString where(int line, const QString &component) const;
+
+    TForm *m_form;
+    QString m_definition;
+    QList<PendingReference> m_references;
+    QList<PendingEvent> m_events;
+};

@@ -1,0 +1,26 @@
+#include "label.h"
+
+#include "classregistry.h"
+
+VCL_REGISTER_CLASS(TLabel)
+
+TLabel::TLabel(TComponent *owner)
+    : TControl(owner)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void TLabel::SetCaption(const QString &caption)
+{
+    setText(caption);
+    if (m_autoSize)
+        adjustSize();
+}
+
+void TLabel::SetAutoSize(bool autoSize)
+{
+    m_autoSize = autoSize;
+    if (m_autoSize)
+        adjustSize();
+}

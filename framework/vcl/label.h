@@ -1,0 +1,27 @@
+#pragma once
+
+#include "control.h"
+
+#include <QLabel>
+
+class TLabel : public QLabel, public TControl
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+    Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
+    Q_PROPERTY(bool Transparent MEMBER m_transparent)
+    Q_PROPERTY(bool WordWrap READ wordWrap WRITE setWordWrap)
+    Q_CLASSINFO("event:OnClick", "QObject*")
+public:
+    explicit TLabel(TComponent *owner);
+    QWidget *widget() override { return this; }
+
+    QString Caption() const { return text(); }
+    void SetCaption(const QString &caption);
+    bool AutoSize() const { return m_autoSize; }
+    void SetAutoSize(bool autoSize);
+
+private:
+    bool m_autoSize = true;
+    bool m_transparent = false;
+};

@@ -1,0 +1,33 @@
+#include "messagepresenter.h"
+
+#include "application.h"
+#include "modalguard.h"
+
+#include <QInputDialog>
+#include <QMessageBox>
+
+void DialogMessagePresenter::showMessage(const QString &text, bool abort)
+{
+    vcl::ModalGuard guard;
+    QMessageBox box(abort ? QMessageBox::Warning : QMessageBox::Information, Application ? Application->Title() : QString(),
+                    text, QMessageBox::Ok, guard.parentWindow());
+    box.exec();
+}
+
+void DialogMessagePresenter::showError(const QString &text)
+{
+    vcl::ModalGuard guard;
+    QMessageBox box(QMessageBox::Critical, Application ? Application->Title() : QString(), text, QMessageBox::Ok,
+                    guard.parentWindow());
+    box.exec();
+}
+
+bool DialogMessagePresenter::askText(const QString &caption, const QString &prompt, QString *value)
+{
+    vcl::ModalGuard guard;
+    bool ok = false;
+    const QString answer = QInputDialog::getText(guard.parentWindow(), caption, prompt, QLineEdit::Normal, *value, &ok);
+    if (ok)
+        *value = answer;
+    return ok;
+}
