@@ -22,9 +22,12 @@ QString quoted(const QString &text)
 }
 
 // The isql script and, for each of its lines, which of our statements it belongs to (0 for the
-// lines isql needs before them), so that isql's "At line N" can name our statement.
+// settings isql needs first, createDatabase for that line), so that isql's "At line N" can name
+// what failed.
 struct IsqlScript
 {
+    static constexpr int createDatabase = -1;
+
     QByteArray text;
     QVector<int> statementOfLine{0}; // index 0 unused: isql counts lines from 1
 };
@@ -43,7 +46,7 @@ IsqlScript makeScript(const QString &path, const QStringList &statements)
     // The client character set must be set before the database is created or attached.
     add(QStringLiteral("SET NAMES UTF8"), 0);
     add(QStringLiteral("CREATE DATABASE %1 USER 'SYSDBA' DEFAULT CHARACTER SET UTF8")
-            .arg(quoted(path)), 0);
+            .arg(quoted(path)), IsqlScript::createDatabase);
     for (qsizetype i = 0; i < statements.size(); ++i)
         add(statements.at(i), int(i + 1));
     add(QStringLiteral("COMMIT"), 0);
@@ -134,7 +137,9 @@ bool FirebirdBuilder::runIsql(const QStringList &statements, QString *error) con
 
     const QString isqlText = errors.isEmpty() ? QStringLiteral("no message") : errors.simplified();
     const int number = failedStatement(script, errors);
-    if (number > 0) {
+    if (number == IsqlScript::createDatabase) {
+        *error = QStringLiteral("cannot create the database: %1").arg(isqlText);
+    } else if (number > 0) {
         *error = QStringLiteral("statement %1 of %2 failed (%3): %4")
                      .arg(number)
                      .arg(statements.size())

@@ -59,6 +59,16 @@ bool SearchTreeModel::hasChildren(const QModelIndex &parent) const
     return rowCount(parent) > 0;
 }
 
+Qt::ItemFlags SearchTreeModel::flags(const QModelIndex &index) const
+{
+    // Without this mark QTreeView::expandAll() records every leaf as expanded too, which costs
+    // more than the whole filter.
+    Qt::ItemFlags result = QAbstractItemModel::flags(index);
+    if (index.isValid() && shownTree().childCount(int(index.internalId())) == 0)
+        result |= Qt::ItemNeverHasChildren;
+    return result;
+}
+
 QVariant SearchTreeModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || role != Qt::DisplayRole)

@@ -167,8 +167,9 @@ void FormReader::applyProperty(TComponent *component, const DfmProperty &propert
 {
     const QString at = where(property.line, component->Name());
     const QString &name = property.name;
-    if (name.startsWith(QLatin1String("On")) && !name.contains(QLatin1Char('.'))) {
-        if (component->eventSignature(name).isEmpty())
+    const bool isEvent = !name.contains(QLatin1Char('.')) && !component->eventSignature(name).isEmpty();
+    if (isEvent || (name.startsWith(QLatin1String("On")) && !name.contains(QLatin1Char('.')))) {
+        if (!isEvent)
             fail(at, QStringLiteral("unknown event '%1' of %2").arg(name, QLatin1String(component->object()->metaObject()->className())));
         if (property.value.kind != DfmValue::Kind::Ident || property.value.text.contains(QLatin1Char('.')))
             fail(at, QStringLiteral("event '%1' needs a handler name, not %2").arg(name, property.value.describe()));
