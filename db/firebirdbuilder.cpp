@@ -88,21 +88,24 @@ QString FirebirdBuilder::defaultIsqlPath()
 
 bool FirebirdBuilder::build(const QStringList &statements, QString *error) const
 {
-    QString message;
-    bool ok = false;
-    if (m_isqlPath.isEmpty() || !QFileInfo(m_isqlPath).isExecutable()) {
-        message = QStringLiteral("isql-fb was not found (looked on PATH and at /usr/bin/isql-fb)");
-        if (!m_isqlPath.isEmpty())
-            message = QStringLiteral("isql-fb %1 is not an executable file").arg(m_isqlPath);
-    } else if (removeDatabaseFiles(m_path, &message)) {
-        ok = runIsql(statements, &message);
-    }
-    if (!ok) {
+    auto fail = [&](const QString &message) {
         *error = QStringLiteral("Firebird database %1: %2").arg(m_path, message);
-        QString ignored;
-        removeDatabaseFiles(m_path, &ignored);
-    }
-    return ok;
+        return false;
+    };
+    // Checked first so that a machine without Firebird keeps whatever file is at the path.
+    if (m_isqlPath.isEmpty())
+        return fail(QStringLiteral("isql-fb was not found (looked on PATH and at /usr/bin/isql-fb)"));
+    if (!QFileInfo(m_isqlPath).isExecutable())
+        return fail(QStringLiteral("isql-fb %1 is not an executable file").arg(m_isqlPath));
+
+    QString message;
+    if (!removeDatabaseFiles(m_path, &message))
+        return fail(message);
+    if (runIsql(statements, &message))
+        return true;
+    QString ignored;
+    removeDatabaseFiles(m_path, &ignored);
+    return fail(message);
 }
 
 bool FirebirdBuilder::runIsql(const QStringList &statements, QString *error) const

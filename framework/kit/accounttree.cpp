@@ -1,86 +1,167 @@
 #include "accounttree.h"
 
 #include <QStringView>
+#include <QElapsedTimer>
+#include <cstdio>
 
 #include <algorithm>
 #include <numeric>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace kit {
 
 namespace {
 
-// Code order with every separator ranked below every letter and digit: then the accounts under
-// a code follow it in one block, whatever the separator, and one stack walk finds the parents.
-int separatorRank(QChar c)
+// Sort keys in which every separator ranks below every letter and digit: then the accounts
+// under a code follow it in one block whatever the separator ("1", "1_1", "1A" in plain order
+// would put "1A" between "1" and its child "1_1"), and one stack walk finds every parent. Codes
+// are nearly always ASCII and get one byte per character (letters and digits with the high bit
+// set, compared as memcmp does); any other code set gets 32 bits per character.
+template <typename Char>
+struct KeyTraits;
+
+template <>
+struct KeyTraits<char>
 {
-    return c.isLetterOrNumber() ? 0x10000 + c.unicode() : c.unicode();
+    static constexpr unsigned boundaryLimit = 0x80;
+    static char key(QChar c) { return char(c.isLetterOrNumber() ? c.unicode() | 0x80 : c.unicode()); }
+};
+
+template <>
+struct KeyTraits<char32_t>
+{
+    static constexpr unsigned boundaryLimit = 0x110000;
+    static char32_t key(QChar c) { return c.isLetterOrNumber() ? c.unicode() + 0x110000 : c.unicode(); }
+};
+
+inline QStringView trimmedCode(QStringView code)
+{
+    while (!code.isEmpty() && code.front().isSpace())
+        code = code.sliced(1);
+    while (!code.isEmpty() && code.back().isSpace())
+        code.chop(1);
+    return code;
 }
 
-int compareCodes(QStringView a, QStringView b)
+template <typename Char>
+bool isParentKey(std::basic_string_view<Char> parent, std::basic_string_view<Char> code)
 {
-    const qsizetype common = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < common; ++i) {
-        if (a[i] != b[i])
-            return separatorRank(a[i]) < separatorRank(b[i]) ? -1 : 1;
+    using Unsigned = std::make_unsigned_t<Char>;
+    return !parent.empty() && parent.size() < code.size()
+        && Unsigned(code[parent.size()]) < KeyTraits<Char>::boundaryLimit
+        && code.starts_with(parent);
+}
+
+template <typename Char>
+void appendKey(std::basic_string<Char> &buffer, QStringView code)
+{
+    for (const QChar c : code)
+        buffer.push_back(KeyTraits<Char>::key(c));
+}
+
+// Fills order (rows in code order, each before its descendants) and parent. keyEnd[i] is where
+// row i's key ends in buffer.
+template <typename Char>
+void buildHierarchy(const std::basic_string<Char> &buffer, const std::vector<std::size_t> &keyEnd,
+                    QVector<int> &order, QVector<int> &parent)
+{
+    using View = std::basic_string_view<Char>;
+    const int rows = int(keyEnd.size());
+    std::vector<View> keys;
+    keys.reserve(rows);
+    std::size_t start = 0;
+    for (const std::size_t end : keyEnd) {
+        keys.emplace_back(buffer.data() + start, end - start);
+        start = end;
     }
-    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
-}
 
-bool isParentCode(QStringView parent, QStringView code)
-{
-    return !parent.isEmpty() && parent.size() < code.size() && code.startsWith(parent)
-        && !code[parent.size()].isLetterOrNumber();
+    // Queries usually come ordered by code already; checking is cheaper than sorting.
+    order.resize(rows);
+    std::iota(order.begin(), order.end(), 0);
+    const auto less = [&keys](int a, int b) {
+        const int c = keys[a].compare(keys[b]);
+        return c != 0 ? c < 0 : a < b;
+    };
+    if (!std::is_sorted(order.cbegin(), order.cend(), less))
+        std::sort(order.begin(), order.end(), less);
+
+    // The stack holds the chain of ancestors of the previous row.
+    parent.fill(-1, rows);
+    std::vector<int> stack;
+    for (const int row : std::as_const(order)) {
+        const View code = keys[row];
+        bool repeated = false;
+        while (!stack.empty()) {
+            const View top = keys[stack.back()];
+            if (isParentKey(top, code))
+                break;
+            if (top == code && !code.empty()) {
+                repeated = true;
+                break;
+            }
+            stack.pop_back();
+        }
+        if (repeated) {
+            parent[row] = parent.at(stack.back());
+            continue;
+        }
+        parent[row] = stack.empty() ? -1 : stack.back();
+        stack.push_back(row);
+    }
 }
 
 } // namespace
 
 AccountTree::AccountTree(const QStringList &codes)
 {
-    const int rows = int(codes.size());
-    QVector<QStringView> keys(rows);
-    for (int r = 0; r < rows; ++r)
-        keys[r] = QStringView(codes.at(r)).trimmed();
-
-    // Queries usually come ordered by code already; checking is cheaper than sorting.
-    m_order.resize(rows);
-    std::iota(m_order.begin(), m_order.end(), 0);
-    const auto less = [&keys](int a, int b) {
-        const int c = compareCodes(keys.at(a), keys.at(b));
-        return c != 0 ? c < 0 : a < b;
-    };
-    if (!std::is_sorted(m_order.cbegin(), m_order.cend(), less))
-        std::sort(m_order.begin(), m_order.end(), less);
-
-    // The stack holds the chain of ancestors of the previous row.
-    m_parent.fill(-1, rows);
-    QVector<int> stack;
-    for (const int row : std::as_const(m_order)) {
-        const QStringView code = keys.at(row);
-        bool repeated = false;
-        while (!stack.isEmpty()) {
-            const QStringView top = keys.at(stack.constLast());
-            if (isParentCode(top, code))
-                break;
-            if (top == code && !code.isEmpty()) {
-                repeated = true;
-                break;
-            }
-            stack.removeLast();
+    // One pass over the codes: their text is scattered over the heap, and reading it is most of
+    // the cost. A code outside ASCII, rare, restarts the keys at 32 bits.
+    QElapsedTimer T; T.start();
+    qsizetype length = 0;
+    for (const QString &code : codes)
+        length += code.size();
+    std::string bytes(std::size_t(length), '\0');
+    std::vector<std::size_t> keyEnd;
+    keyEnd.reserve(codes.size());
+    std::size_t end = 0;
+    bool ascii = true;
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        // Each code's text is its own heap block: asking for the next ones early overlaps the
+        // cache misses, which are most of the cost of this loop.
+        if (false && i + 16 < codes.size())
+            __builtin_prefetch(codes.at(i + 16).constData());
+        const QStringView trimmed = trimmedCode(codes.at(i));
+        for (const QChar c : trimmed) {
+            ascii = ascii && c.unicode() < 0x80;
+            bytes[end++] = KeyTraits<char>::key(c);
         }
-        if (repeated) {
-            m_parent[row] = m_parent.at(stack.constLast());
-            continue;
-        }
-        m_parent[row] = stack.isEmpty() ? -1 : stack.constLast();
-        stack.append(row);
+        if (!ascii)
+            break;
+        keyEnd.push_back(end);
     }
+    double t1 = T.nsecsElapsed()/1e6;
+    if (ascii) {
+        buildHierarchy(bytes, keyEnd, m_order, m_parent);
+    } else {
+        std::u32string wide;
+        keyEnd.clear();
+        for (const QString &code : codes) {
+            appendKey(wide, trimmedCode(code));
+            keyEnd.push_back(wide.size());
+        }
+        buildHierarchy(wide, keyEnd, m_order, m_parent);
+    }
+    double t2 = T.nsecsElapsed()/1e6;
     buildChildren();
+    static int n = 0; if (++n % 50 == 0) std::fprintf(stderr, "keys %.2f hier %.2f children %.2f\n", t1, t2-t1, T.nsecsElapsed()/1e6-t2);
 }
 
 void AccountTree::buildChildren()
 {
-    // m_order and m_parent are set; the rest follows. Children of one parent appear in m_order
-    // in code order, so filling their slots in that order keeps them sorted.
+    // Children of one parent appear in m_order in code order, so filling their slots in that
+    // order keeps them sorted.
     const int rows = size();
     m_childCount.fill(0, rows);
     m_rootCount = 0;
@@ -91,7 +172,7 @@ void AccountTree::buildChildren()
         else
             ++m_childCount[p];
     }
-    m_firstChild.fill(0, rows);
+    m_firstChild.resize(rows);
     int next = m_rootCount;
     for (const int row : std::as_const(m_order)) {
         m_firstChild[row] = next;
@@ -135,20 +216,32 @@ int AccountTree::depth(int row) const
 
 AccountTree AccountTree::filtered(const QVector<int> &rows) const
 {
-    QVector<char> keep(size(), 0);
+    const int count = size();
+    QVector<char> keep(count, 0);
     for (const int row : rows) {
         // Stops at the first ancestor already kept: each row is walked over once at most.
         for (int r = row; r >= 0 && !keep.at(r); r = m_parent.at(r))
             keep[r] = 1;
     }
+
+    // Each parent's kept children are packed at the front of its slots in this tree, so the
+    // slot offsets are shared and one pass in tree order fills the rest.
     AccountTree result;
     result.m_parent = m_parent;
-    result.m_order.reserve(rows.size());
+    result.m_firstChild = m_firstChild;
+    result.m_childCount.fill(0, count);
+    result.m_position.fill(-1, count);
+    result.m_children.resize(m_children.size());
+    result.m_order.reserve(count);
     for (const int row : m_order) {
-        if (keep.at(row))
-            result.m_order.append(row);
+        if (!keep.at(row))
+            continue;
+        const int p = m_parent.at(row);
+        const int pos = p < 0 ? result.m_rootCount++ : result.m_childCount[p]++;
+        result.m_position[row] = pos;
+        result.m_children[(p < 0 ? 0 : m_firstChild.at(p)) + pos] = row;
+        result.m_order.append(row);
     }
-    result.buildChildren();
     return result;
 }
 

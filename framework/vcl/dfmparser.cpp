@@ -261,12 +261,13 @@ private:
             } else {
                 break;
             }
-            // Adjacent pieces form one string; '+' joins pieces across lines.
+            // Pieces that touch form one string ('a'#39'b'); '+' joins pieces across lines.
+            if (peek() == QLatin1Char('\'') || peek() == QLatin1Char('#'))
+                continue;
             skipSpace();
-            if (peek() == QLatin1Char('+'))
-                next();
-            else if (peek() != QLatin1Char('\'') && peek() != QLatin1Char('#'))
+            if (peek() != QLatin1Char('+'))
                 break;
+            next();
         }
         return result;
     }

@@ -48,7 +48,7 @@ void FocusTracker::enter(TControl *control)
 
 void FocusTracker::focusChanged(QWidget *, QWidget *now)
 {
-    if (m_busy)
+    if (m_busy || m_form->isClosing())
         return;
     TControl *next = controlOf(now);
     if (!next)

@@ -304,8 +304,10 @@ void TForm::closeEvent(QCloseEvent *event)
         return;
     case caHide:
         event->accept();
+        m_closing = true;
         if (m_subWindow)
             m_subWindow->hide();
+        m_closing = false;
         return;
     case caFree:
         event->accept();

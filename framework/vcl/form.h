@@ -76,6 +76,8 @@ public:
     void Close();
     void Refresh();
     bool isFormVisible() const;
+    // True from the moment a close has been accepted: focus moves then run no exit handlers.
+    bool isClosing() const { return m_closing; }
 
     // The control that holds the focus within the form, as the class library counts it.
     TControl *ActiveControl() const;

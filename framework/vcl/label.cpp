@@ -24,3 +24,12 @@ void TLabel::SetAutoSize(bool autoSize)
     if (m_autoSize)
         adjustSize();
 }
+
+void TLabel::SetAlignment(TAlignment alignment)
+{
+    m_alignment = alignment;
+    const Qt::Alignment horizontal = alignment == taRightJustify ? Qt::AlignRight
+                                     : alignment == taCenter     ? Qt::AlignHCenter
+                                                                 : Qt::AlignLeft;
+    setAlignment(horizontal | Qt::AlignTop);
+}

@@ -11,8 +11,12 @@ class TLabel : public QLabel, public TControl
     Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
     Q_PROPERTY(bool Transparent MEMBER m_transparent)
     Q_PROPERTY(bool WordWrap READ wordWrap WRITE setWordWrap)
+    Q_PROPERTY(TAlignment Alignment READ Alignment WRITE SetAlignment)
     Q_CLASSINFO("event:OnClick", "QObject*")
 public:
+    enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+    Q_ENUM(TAlignment)
+
     explicit TLabel(TComponent *owner);
     QWidget *widget() override { return this; }
 
@@ -20,8 +24,11 @@ public:
     void SetCaption(const QString &caption);
     bool AutoSize() const { return m_autoSize; }
     void SetAutoSize(bool autoSize);
+    TAlignment Alignment() const { return m_alignment; }
+    void SetAlignment(TAlignment alignment);
 
 private:
     bool m_autoSize = true;
     bool m_transparent = false;
+    TAlignment m_alignment = taLeftJustify;
 };

@@ -504,13 +504,21 @@ void tst_DemoDatabase::failingStatementIsNamed()
 
 void tst_DemoDatabase::missingIsqlIsReported()
 {
+    // Without isql nothing can be created, so a file already at the path stays as it was.
     const QString path = m_dir->filePath(QStringLiteral("no-isql.fdb"));
+    {
+        QFile existing(path);
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write("kept");
+    }
     db::FirebirdBuilder builder(path);
     builder.setIsqlPath(m_dir->filePath(QStringLiteral("no-such-isql-fb")));
     QString error;
     QVERIFY(!builder.build(db::schemaStatements(), &error));
     QVERIFY2(error.contains(QLatin1String("isql-fb")) && error.contains(path), qPrintable(error));
-    QVERIFY(!QFileInfo::exists(path));
+    QFile existing(path);
+    QVERIFY(existing.open(QIODevice::ReadOnly));
+    QCOMPARE(existing.readAll(), QByteArray("kept"));
 }
 
 QTEST_MAIN(tst_DemoDatabase)

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <vcl/form.h>
+
+class TGroupBox;
+class TLabel;
+class TMessages;
+class TPanel;
+class TReportDesignerDialog;
+class TSpeedButton;
+
+// The base of every report parameter screen: the screen and report codes, the report button
+// bar (print, preview, save as, report edit), the group that holds the parameters, the message
+// catalog and the report designer dialog. Its report actions find the report definition file
+// by the report code and run it through rpddPadrao.
+class TfrmDadosGerRel : public TForm
+{
+    Q_OBJECT
+    Q_CLASSINFO("Definition", ":/forms/TFRMDADOSGERREL.dfm")
+public:
+    explicit TfrmDadosGerRel(TComponent *owner);
+
+    TLabel *lblCodTela = nullptr;
+    TPanel *panMenu = nullptr;
+    TSpeedButton *sbtPrint = nullptr;
+    TSpeedButton *sbtPreview = nullptr;
+    TSpeedButton *sbtSalvarComo = nullptr;
+    TSpeedButton *sbtReportEdit = nullptr;
+    TLabel *lblCodRel = nullptr;
+    TGroupBox *grbDadosRel = nullptr;
+    TLabel *lblInstrucao = nullptr;
+    TMessages *msgPadrao = nullptr;
+    TReportDesignerDialog *rpddPadrao = nullptr;
+
+    // Where report definition files are looked for (setting "reports/dir", else the
+    // application's reports folder).
+    static QString reportsDirectory();
+    // The report definition file of the report code; empty when there is none.
+    QString reportFile() const;
+
+public slots:
+    void FormCreate(QObject *Sender);
+    void FormActivate(QObject *Sender);
+    void FormClose(QObject *Sender, TCloseAction &Action);
+    void sbtPrintClick(QObject *Sender);
+    void sbtPreviewClick(QObject *Sender);
+    void sbtSalvarComoClick(QObject *Sender);
+    void sbtReportEditClick(QObject *Sender);
+
+private:
+    void runReport(int action);
+};

@@ -1,0 +1,38 @@
+#include "aboutmodulesdialog.h"
+
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace host {
+
+AboutModulesDialog::AboutModulesDialog(const QList<ModuleEntry> &modules, QWidget *parent)
+    : QDialog(parent)
+    , m_tree(new QTreeWidget(this))
+{
+    setWindowTitle(QStringLiteral("Sobre os módulos"));
+    m_tree->setColumnCount(2);
+    m_tree->setHeaderLabels({QStringLiteral("Item"), QStringLiteral("Valor")});
+    m_tree->setRootIsDecorated(true);
+    for (const ModuleEntry &module : modules) {
+        auto *top = new QTreeWidgetItem(m_tree, {module.stem, module.info.description});
+        if (!module.error.isEmpty()) {
+            top->setText(1, module.error);
+            continue;
+        }
+        for (const auto &[label, value] : module.info.fields())
+            new QTreeWidgetItem(top, {label, value});
+        top->setExpanded(true);
+    }
+    m_tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_tree);
+    layout->addWidget(buttons);
+    resize(640, 420);
+}
+
+} // namespace host

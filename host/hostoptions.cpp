@@ -1,0 +1,53 @@
+#include "hostoptions.h"
+
+#include <QCommandLineParser>
+
+namespace host {
+
+ParseOutcome parseArguments(const QStringList &arguments, HostOptions *options, QString *text)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Contábil: relatórios contábeis."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption database(QStringLiteral("database"),
+                                      QStringLiteral("Endereço do banco de dados (sqlite:ARQUIVO, firebird:ARQUIVO, "
+                                                     "firebird://SERVIDOR/ARQUIVO, postgresql://USUÁRIO@SERVIDOR/BANCO)."),
+                                      QStringLiteral("URL"));
+    const QCommandLineOption script(QStringLiteral("script"),
+                                    QStringLiteral("Executa o roteiro sem tela e grava a transcrição."), QStringLiteral("FILE"));
+    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Arquivo da transcrição (padrão: saída padrão)."),
+                                 QStringLiteral("FILE"));
+    const QCommandLineOption outputDir(QStringLiteral("output-dir"),
+                                       QStringLiteral("Pasta dos arquivos impressos ou salvos por um roteiro."),
+                                       QStringLiteral("DIR"));
+    const QCommandLineOption reports(QStringLiteral("reports"), QStringLiteral("Pasta das definições de relatório."),
+                                     QStringLiteral("DIR"));
+    const QCommandLineOption modules(QStringLiteral("modules"), QStringLiteral("Pasta dos módulos."), QStringLiteral("DIR"));
+    parser.addOptions({database, script, out, outputDir, reports, modules});
+
+    if (!parser.parse(arguments)) {
+        *text = parser.errorText();
+        return ParseOutcome::Error;
+    }
+    if (parser.isSet(help)) {
+        *text = parser.helpText();
+        return ParseOutcome::Help;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        *text = QStringLiteral("Argumento inesperado: %1").arg(parser.positionalArguments().constFirst());
+        return ParseOutcome::Error;
+    }
+    options->databaseUrl = parser.value(database);
+    options->scriptFile = parser.value(script);
+    options->outFile = parser.value(out);
+    options->outputDir = parser.value(outputDir);
+    options->reportsDir = parser.value(reports);
+    options->moduleDir = parser.value(modules);
+    if (!options->isScriptRun() && (parser.isSet(out) || parser.isSet(outputDir))) {
+        *text = QStringLiteral("--out e --output-dir só valem com --script.");
+        return ParseOutcome::Error;
+    }
+    return ParseOutcome::Run;
+}
+
+} // namespace host

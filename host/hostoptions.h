@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace host {
+
+// What one run of the host is asked to do: the command line over the user's settings.
+struct HostOptions
+{
+    QString databaseUrl;      // empty: the embedded default, or a fresh demo copy for a script
+    QString databasePassword; // never logged nor shown
+    QString moduleDir;
+    QString reportsDir;
+    QString scriptFile;       // set: run the scenario headless
+    QString outFile;          // the transcript; empty: standard output
+    QString outputDir;        // where a scenario's printed and saved files go
+
+    bool isScriptRun() const { return !scriptFile.isEmpty(); }
+};
+
+enum class ParseOutcome { Run, Help, Error };
+
+// Reads the command line (arguments[0] is the program) into options, leaving blank what it
+// does not give. Help and Error come with the text to print in *text.
+ParseOutcome parseArguments(const QStringList &arguments, HostOptions *options, QString *text);
+
+} // namespace host

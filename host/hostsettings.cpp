@@ -1,0 +1,54 @@
+#include "hostsettings.h"
+
+#include "hostoptions.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcessEnvironment>
+#include <QSettings>
+
+#ifndef CONTABIL_DEFAULT_MODULE_DIR
+#define CONTABIL_DEFAULT_MODULE_DIR "../modules"
+#endif
+
+namespace host {
+
+HostSettings HostSettings::read()
+{
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Contabil"), QStringLiteral("contabil"));
+    return read(settings, QProcessEnvironment::systemEnvironment());
+}
+
+HostSettings HostSettings::read(QSettings &settings, const QProcessEnvironment &environment)
+{
+    HostSettings result;
+    result.databaseUrl = settings.value(QStringLiteral("database/url")).toString();
+    result.databasePassword = settings.value(QStringLiteral("database/password")).toString();
+    result.moduleDir = settings.value(QStringLiteral("modules/dir")).toString();
+    result.reportsDir = settings.value(QStringLiteral("reports/dir")).toString();
+    if (environment.contains(QStringLiteral("CONTABIL_DB_PASSWORD")))
+        result.databasePassword = environment.value(QStringLiteral("CONTABIL_DB_PASSWORD"));
+    return result;
+}
+
+void applySettings(HostOptions *options, const HostSettings &settings)
+{
+    // A scenario must repeat exactly, so a stored database does not leak into it.
+    if (options->databaseUrl.isEmpty() && !options->isScriptRun())
+        options->databaseUrl = settings.databaseUrl;
+    options->databasePassword = settings.databasePassword;
+    if (options->moduleDir.isEmpty())
+        options->moduleDir = settings.moduleDir;
+    if (options->moduleDir.isEmpty())
+        options->moduleDir = defaultModuleDir();
+    if (options->reportsDir.isEmpty())
+        options->reportsDir = settings.reportsDir;
+}
+
+QString defaultModuleDir()
+{
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                           + QLatin1String(CONTABIL_DEFAULT_MODULE_DIR));
+}
+
+} // namespace host

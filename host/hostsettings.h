@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+class QProcessEnvironment;
+class QSettings;
+
+namespace host {
+
+struct HostOptions;
+
+// The user's stored choices (INI, per user, organisation "Contabil", application "contabil").
+struct HostSettings
+{
+    QString databaseUrl;
+    QString databasePassword;
+    QString moduleDir;
+    QString reportsDir;
+
+    static HostSettings read();
+    // CONTABIL_DB_PASSWORD in the environment wins over the stored password.
+    static HostSettings read(QSettings &settings, const QProcessEnvironment &environment);
+};
+
+// Fills what the command line left blank. A script run keeps to a fresh demo database unless
+// --database names one; the module folder defaults to the one beside the executable.
+void applySettings(HostOptions *options, const HostSettings &settings);
+
+// <dir of the executable>/../modules in a build tree.
+QString defaultModuleDir();
+
+} // namespace host

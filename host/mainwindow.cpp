@@ -1,0 +1,143 @@
+#include "mainwindow.h"
+
+#include "moduleloader.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <vcl/application.h>
+#include <vcl/dispatcher.h>
+#include <vcl/messagepresenter.h>
+
+namespace host {
+
+MainWindow::MainWindow(ModuleLoader *modules, const QVector<ScreenEntry> &catalog, QWidget *parent)
+    : QMainWindow(parent)
+    , m_modules(modules)
+    , m_catalog(catalog)
+    , m_mdiArea(new QMdiArea(this))
+    , m_databaseLabel(new QLabel(this))
+{
+    setObjectName(QStringLiteral("mainWindow"));
+    setWindowTitle(QStringLiteral("Contábil"));
+    m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(m_mdiArea);
+    statusBar()->addWidget(m_databaseLabel, 1);
+    buildMenus();
+    resize(1024, 720);
+    if (Application)
+        Application->setMdiArea(m_mdiArea);
+}
+
+MainWindow::~MainWindow()
+{
+    if (Application && Application->mdiArea() == m_mdiArea)
+        Application->setMdiArea(nullptr);
+}
+
+void MainWindow::buildMenus()
+{
+    QMenu *reports = menuBar()->addMenu(QStringLiteral("&Relatórios"));
+    reports->setObjectName(QStringLiteral("menuRelatorios"));
+    for (const ScreenEntry &entry : std::as_const(m_catalog)) {
+        QAction *action = reports->addAction(entry.caption);
+        action->setObjectName(QStringLiteral("action") + entry.code);
+        const QString code = entry.code;
+        connect(action, &QAction::triggered, this, [this, code] { openScreen(code); });
+        m_screenActions.insert(entry.code, action);
+    }
+    reports->addSeparator();
+    QAction *quit = reports->addAction(QStringLiteral("&Sair"), this, &QWidget::close);
+    quit->setObjectName(QStringLiteral("actionSair"));
+
+    QMenu *window = menuBar()->addMenu(QStringLiteral("&Janela"));
+    window->setObjectName(QStringLiteral("menuJanela"));
+    window->addAction(QStringLiteral("&Cascata"), m_mdiArea, &QMdiArea::cascadeSubWindows);
+    window->addAction(QStringLiteral("&Lado a lado"), m_mdiArea, &QMdiArea::tileSubWindows);
+    window->addAction(QStringLiteral("&Fechar todas"), this, &MainWindow::closeScreens);
+
+    QMenu *help = menuBar()->addMenu(QStringLiteral("A&juda"));
+    help->setObjectName(QStringLiteral("menuAjuda"));
+    help->addAction(QStringLiteral("&Sobre os módulos..."), this, &MainWindow::showAboutModules);
+}
+
+QAction *MainWindow::screenAction(const QString &code) const
+{
+    for (auto it = m_screenActions.cbegin(); it != m_screenActions.cend(); ++it) {
+        if (it.key().compare(code, Qt::CaseInsensitive) == 0)
+            return it.value();
+    }
+    return nullptr;
+}
+
+QString MainWindow::databaseAddress() const
+{
+    return m_databaseLabel->property("address").toString();
+}
+
+void MainWindow::setDatabaseAddress(const QString &address)
+{
+    m_databaseLabel->setProperty("address", address);
+    m_databaseLabel->setText(QStringLiteral("Banco de dados: %1").arg(address));
+}
+
+bool MainWindow::openScreen(const QString &code)
+{
+    const ScreenEntry *entry = findScreen(m_catalog, code);
+    if (!entry) {
+        qWarning().noquote() << "No screen" << code << "in the catalog";
+        return false;
+    }
+    QString error;
+    const PackageProcedure open = m_modules->procedure(entry->moduleStem, entry->entryName, &error);
+    if (!open) {
+        if (Application)
+            Application->messagePresenter()->showError(error);
+        return false;
+    }
+    bool opened = false;
+    vcl::dispatch([&] {
+        open();
+        opened = true;
+    });
+    return opened;
+}
+
+void MainWindow::closeScreens()
+{
+    const QList<QMdiSubWindow *> windows = m_mdiArea->subWindowList();
+    for (QMdiSubWindow *window : windows)
+        window->close();
+    // Screens that free themselves on close go now, not on the next turn of the event loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QList<ModuleEntry> MainWindow::moduleEntries()
+{
+    QList<ModuleEntry> entries;
+    QStringList seen;
+    for (const ScreenEntry &screen : std::as_const(m_catalog)) {
+        if (seen.contains(screen.moduleStem))
+            continue;
+        seen.append(screen.moduleStem);
+        ModuleEntry entry;
+        entry.stem = screen.moduleStem;
+        if (std::optional<ModuleInfo> info = m_modules->info(screen.moduleStem, &entry.error))
+            entry.info = *info;
+        entries.append(entry);
+    }
+    return entries;
+}
+
+void MainWindow::showAboutModules()
+{
+    AboutModulesDialog dialog(moduleEntries(), this);
+    dialog.exec();
+}
+
+} // namespace host

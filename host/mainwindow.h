@@ -1,0 +1,51 @@
+#pragma once
+
+#include "aboutmodulesdialog.h"
+#include "screencatalog.h"
+
+#include <QMainWindow>
+
+class QLabel;
+class QMdiArea;
+
+namespace host {
+
+class ModuleLoader;
+
+// The application's main window: the MDI area where screens live, the menu that opens them
+// from the screen catalog, and the database address in the status bar.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    MainWindow(ModuleLoader *modules, const QVector<ScreenEntry> &catalog, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    QMdiArea *mdiArea() const { return m_mdiArea; }
+    const QVector<ScreenEntry> &catalog() const { return m_catalog; }
+    // The menu entry of the screen; nullptr for a code the catalog lacks.
+    QAction *screenAction(const QString &code) const;
+
+    QString databaseAddress() const;
+    void setDatabaseAddress(const QString &address);
+
+    // Opens the screen as its menu entry does; false when it did not open (the user was told).
+    bool openScreen(const QString &code);
+    // Closes every screen as its close box would; what refused to close is left open.
+    void closeScreens();
+
+    // Each module the catalog names, read from the module folder.
+    QList<ModuleEntry> moduleEntries();
+    void showAboutModules();
+
+private:
+    void buildMenus();
+
+    ModuleLoader *m_modules;
+    QVector<ScreenEntry> m_catalog;
+    QMdiArea *m_mdiArea;
+    QLabel *m_databaseLabel;
+    QHash<QString, QAction *> m_screenActions;
+};
+
+} // namespace host

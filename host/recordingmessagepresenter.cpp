@@ -1,0 +1,28 @@
+#include "recordingmessagepresenter.h"
+
+#include "transcript.h"
+
+namespace host {
+
+RecordingMessagePresenter::RecordingMessagePresenter(Transcript *transcript)
+    : m_transcript(transcript)
+{
+}
+
+void RecordingMessagePresenter::showMessage(const QString &text, bool abort)
+{
+    m_transcript->message(text, abort);
+}
+
+void RecordingMessagePresenter::showError(const QString &text)
+{
+    m_transcript->error(text);
+}
+
+bool RecordingMessagePresenter::askText(const QString &caption, const QString &prompt, QString *value)
+{
+    m_transcript->message(prompt, false);
+    return true;
+}
+
+} // namespace host

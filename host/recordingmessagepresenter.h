@@ -1,0 +1,24 @@
+#pragma once
+
+#include <vcl/messagepresenter.h>
+
+namespace host {
+
+class Transcript;
+
+// Answers every message box at once with its default button and records it.
+class RecordingMessagePresenter : public MessagePresenter
+{
+public:
+    explicit RecordingMessagePresenter(Transcript *transcript);
+
+    void showMessage(const QString &text, bool abort) override;
+    void showError(const QString &text) override;
+    // The input box is confirmed with the text it proposes, as its default button would.
+    bool askText(const QString &caption, const QString &prompt, QString *value) override;
+
+private:
+    Transcript *m_transcript;
+};
+
+} // namespace host

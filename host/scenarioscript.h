@@ -1,0 +1,30 @@
+#pragma once
+
+#include "keyspec.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace host {
+
+// One line of a scenario script that does something.
+struct ScenarioStep
+{
+    enum class Kind { Open, Focus, Type, Key, Click, Pick, Minimize, Maximize, Restore, Close, Dump, Invalid };
+
+    int line = 0;      // 1-based line in the file
+    QString text;      // the line as written
+    Kind kind = Kind::Invalid;
+    QString name;      // screen code (open) or control name
+    QString argument;  // the text to type
+    QStringList codes; // pick: the codes, empty to cancel
+    KeySpec key;
+    QString error;     // Invalid: why the line is no step
+};
+
+// Every step of the script, blank lines and '#' comments left out. A line that is no valid
+// step stays in the list as Invalid, so that the run reports it when it gets there.
+QList<ScenarioStep> parseScenario(const QString &script);
+
+} // namespace host

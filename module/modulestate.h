@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+class TfrmLancSemCodGer;
+
+// The module's state, shared by whichever screen instance exists and visible to the host
+// under these names.
+extern "C" {
+// The screen instance created last; meaningful only while boStCriado is set. Not owning.
+extern TfrmLancSemCodGer *frmLancSemCodGer;
+// A screen instance has been created and not yet closed.
+extern bool boStCriado;
+// The standard-history filter for the report: empty, "T" for all, or the picked codes.
+extern QString stHist;
+}

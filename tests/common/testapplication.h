@@ -1,0 +1,50 @@
+#pragma once
+
+#include "recordingpresenters.h"
+
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+class TApplication;
+class TdtmDBGeral;
+
+// What a screen needs around it in a test: the application object with a real MDI main window
+// on the offscreen platform, the shared data module on a fresh demo database (SQLite by
+// default, Firebird embedded on request), and recording presenters for messages and searches.
+class TestApplication
+{
+public:
+    enum class Database { Sqlite, Firebird };
+
+    explicit TestApplication(Database database = Database::Sqlite);
+    ~TestApplication();
+
+    bool isReady() const { return m_error.isEmpty(); }
+    QString error() const { return m_error; }
+    QString databasePath() const { return m_path; }
+    // A second connection that may write, for fixtures that change the demo data.
+    bool execute(const QString &sql, QString *error = nullptr);
+
+    QMainWindow *mainWindow() { return &m_window; }
+    RecordingMessagePresenter *messages() const { return m_messages; }
+    ScriptedSearchPresenter *searches() const { return m_searches; }
+
+    // Where tests keep their files (CONTABIL_TEST_TMP or the system's temp folder).
+    static QString scratchRoot();
+    static bool hasFirebird();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    QString m_error;
+    Database m_database;
+    std::unique_ptr<TApplication> m_application;
+    QMainWindow m_window;
+    QMdiArea *m_area = nullptr;
+    TdtmDBGeral *m_data = nullptr;
+    RecordingMessagePresenter *m_messages = nullptr;
+    ScriptedSearchPresenter *m_searches = nullptr;
+};
