@@ -28,6 +28,14 @@ void PesquisaLista(TDataSource *dataSource, const QString &keyField, const QStri
     request.kind = kit::SearchKind::MultiPick;
     request.title = caption;
     request.table = kit::searchTableOf(dataSet, keyField, QString());
+    // The codes already picked come checked, so the list shows the current choice.
+    QStringList current = result.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (QString &code : current)
+        code = code.trimmed().remove(QLatin1Char('\''));
+    for (int row = 0; row < request.table.rows.size(); ++row) {
+        if (current.contains(kit::cellText(request.table, row, request.table.keyColumn).trimmed()))
+            request.checkedRows.append(row);
+    }
     const std::optional<QVector<int>> picked = kit::searchPresenter()->pickMany(request);
     if (!picked)
         return;

@@ -45,6 +45,7 @@ std::optional<QVector<int>> DialogSearchPresenter::pickMany(const SearchRequest 
 {
     vcl::ModalGuard guard;
     MultiPickDialog dialog(request.title, request.table, guard.parentWindow());
+    dialog.setCheckedRows(request.checkedRows);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.checkedRows();

@@ -17,6 +17,7 @@ struct SearchRequest
     QString title;
     QString source; // name of the component that asked (the search button), for scripts and logs
     SearchTable table;
+    QVector<int> checkedRows; // rows a multi-pick starts with checked (the current pick)
 };
 
 // Where a search reaches a person. The default runs the real dialogs; the scenario runner and

@@ -34,6 +34,9 @@ public:
 private:
     [[noreturn]] void fail(const QString &what) const
     {
+        // Inside a value, name the property being read: the line alone may not show it.
+        if (!m_property.isEmpty())
+            throw EDefinitionError(QStringLiteral("%1 line %2: %3: %4").arg(m_name).arg(m_line).arg(m_property, what));
         throw EDefinitionError(QStringLiteral("%1 line %2: %3").arg(m_name).arg(m_line).arg(what));
     }
 
@@ -124,8 +127,10 @@ private:
             DfmProperty property;
             property.line = saveLine;
             property.name = word;
+            m_property = object.name + QLatin1Char('.') + word;
             expect(QLatin1Char('='));
             property.value = parseValue();
+            m_property.clear();
             object.properties.append(property);
         }
     }
@@ -305,6 +310,7 @@ private:
 
     const QString &m_text;
     QString m_name;
+    QString m_property; // "Object.Property" while its value is read
     int m_pos = 0;
     int m_line = 1;
 };
