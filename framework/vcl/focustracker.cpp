@@ -73,13 +73,9 @@ void FocusTracker::focusChanged(QWidget *, QWidget *now)
     }
     TControl *focused = controlOf(QApplication::focusWidget());
     if (!completed) {
-        // An aborted exit keeps the focus where the handler put it, else back on the control.
-        if (focused && focused != next) {
-            m_entered = focused->object();
-        } else if (previous->CanFocus()) {
-            m_form->activate();
-            previous->widget()->setFocus(Qt::OtherFocusReason);
-        }
+        // A failed exit leaves the focus where the handler left it; the next control was not
+        // entered, so leaving it later runs the same exit again.
+        m_entered = (focused && focused != next) ? focused->object() : previous->object();
         m_busy = false;
         return;
     }

@@ -1,9 +1,12 @@
 #include "glyph.h"
 
+#include <QHash>
 #include <QImage>
 #include <QPixmap>
 
 namespace vcl {
+
+QIcon decodeGlyph(const QByteArray &data, int numGlyphs);
 
 QImage glyphImage(const QByteArray &data)
 {
@@ -16,6 +19,20 @@ QImage glyphImage(const QByteArray &data)
 }
 
 QIcon glyphIcon(const QByteArray &data, int numGlyphs)
+{
+    // Every search button of a screen carries the same picture: decode it once.
+    static QHash<QPair<QByteArray, int>, QIcon> cache;
+    const auto key = qMakePair(data, numGlyphs);
+    if (const auto it = cache.constFind(key); it != cache.cend())
+        return *it;
+    const QIcon icon = decodeGlyph(data, numGlyphs);
+    if (cache.size() > 256)
+        cache.clear();
+    cache.insert(key, icon);
+    return icon;
+}
+
+QIcon decodeGlyph(const QByteArray &data, int numGlyphs)
 {
     QImage image = glyphImage(data);
     if (image.isNull())
