@@ -7,6 +7,7 @@
 #include "form.h"
 #include "vclexception.h"
 
+#include <QHash>
 #include <QMetaMethod>
 #include <QMetaProperty>
 
@@ -111,23 +112,45 @@ FormReader::FormReader(TForm *form)
 {
 }
 
-QString FormReader::where(int line, const QString &component) const
+FormReader::Location FormReader::where(int line, const QString &component) const
 {
-    return QStringLiteral("%1 line %2: %3").arg(m_definition).arg(line).arg(component);
+    return {m_definition, line, component};
+}
+
+QString FormReader::describe(const Location &location)
+{
+    return QStringLiteral("%1 line %2: %3").arg(location.definition).arg(location.line).arg(location.component);
+}
+
+// Every opening of a screen reads the same definitions: each is parsed once per process.
+const DfmObject &FormReader::parsed(const QString &text, const QString &definitionName)
+{
+    struct Parsed
+    {
+        QString text;
+        DfmObject root;
+    };
+    static QHash<QString, Parsed> cache;
+    auto it = cache.find(definitionName);
+    if (it == cache.end() || it->text != text) {
+        DfmObject root = DfmParser::parse(text, definitionName);
+        it = cache.insert(definitionName, {text, std::move(root)});
+    }
+    return it->root;
 }
 
 void FormReader::read(const QString &text, const QString &definitionName)
 {
     m_definition = definitionName;
-    const DfmObject root = DfmParser::parse(text, definitionName);
-    const QString at = where(root.line, root.name);
+    const DfmObject &root = parsed(text, definitionName);
+    const Location at = where(root.line, root.name);
     bool classMatches = false;
     for (const QMetaObject *meta = m_form->metaObject(); meta; meta = meta->superClass()) {
         if (root.className.compare(QLatin1String(meta->className()), Qt::CaseInsensitive) == 0)
             classMatches = true;
     }
     if (!classMatches)
-        fail(at, QStringLiteral("the definition is of class %1, not of %2").arg(root.className, QLatin1String(m_form->metaObject()->className())));
+        fail(describe(at), QStringLiteral("the definition is of class %1, not of %2").arg(root.className, QLatin1String(m_form->metaObject()->className())));
     m_form->SetName(root.name);
     for (const DfmProperty &property : root.properties)
         applyProperty(m_form, property);
@@ -137,19 +160,19 @@ void FormReader::read(const QString &text, const QString &definitionName)
 
 void FormReader::readObject(const DfmObject &object, TComponent *parent)
 {
-    const QString at = where(object.line, object.name);
+    const Location at = where(object.line, object.name);
     TComponent *component = m_form->FindComponent(object.name);
     if (object.inherited) {
         if (!component)
-            fail(at, QStringLiteral("unknown component '%1': no inherited member of that name").arg(object.name));
+            fail(describe(at), QStringLiteral("unknown component '%1': no inherited member of that name").arg(object.name));
         if (object.className.compare(QLatin1String(component->object()->metaObject()->className()), Qt::CaseInsensitive) != 0)
-            fail(at, QStringLiteral("inherited component '%1' is a %2, not a %3")
+            fail(describe(at), QStringLiteral("inherited component '%1' is a %2, not a %3")
                          .arg(object.name, QLatin1String(component->object()->metaObject()->className()), object.className));
     } else {
         if (component)
-            fail(at, QStringLiteral("a component named '%1' already exists").arg(object.name));
+            fail(describe(at), QStringLiteral("a component named '%1' already exists").arg(object.name));
         if (!ClassRegistry::isRegistered(object.className))
-            fail(at, QStringLiteral("unknown class '%1'").arg(object.className));
+            fail(describe(at), QStringLiteral("unknown class '%1'").arg(object.className));
         component = ClassRegistry::create(object.className, m_form);
         component->SetName(object.name);
         if (!dynamic_cast<TControl *>(component))
@@ -165,14 +188,14 @@ void FormReader::readObject(const DfmObject &object, TComponent *parent)
 
 void FormReader::applyProperty(TComponent *component, const DfmProperty &property)
 {
-    const QString at = where(property.line, component->Name());
+    const Location at = where(property.line, component->Name());
     const QString &name = property.name;
     const bool isEvent = !name.contains(QLatin1Char('.')) && !component->eventSignature(name).isEmpty();
     if (isEvent || (name.startsWith(QLatin1String("On")) && !name.contains(QLatin1Char('.')))) {
         if (!isEvent)
-            fail(at, QStringLiteral("unknown event '%1' of %2").arg(name, QLatin1String(component->object()->metaObject()->className())));
+            fail(describe(at), QStringLiteral("unknown event '%1' of %2").arg(name, QLatin1String(component->object()->metaObject()->className())));
         if (property.value.kind != DfmValue::Kind::Ident || property.value.text.contains(QLatin1Char('.')))
-            fail(at, QStringLiteral("event '%1' needs a handler name, not %2").arg(name, property.value.describe()));
+            fail(describe(at), QStringLiteral("event '%1' needs a handler name, not %2").arg(name, property.value.describe()));
         m_events.append({component, component->object(), name, property.value.text, at});
         return;
     }
@@ -181,13 +204,13 @@ void FormReader::applyProperty(TComponent *component, const DfmProperty &propert
             if (control->setControlProperty(name, property.value))
                 return;
         } catch (const EDefinitionError &e) {
-            fail(at, e.Message());
+            fail(describe(at), e.Message());
         }
     }
     applyObjectProperty(component->object(), name, property.value, at);
 }
 
-void FormReader::applyObjectProperty(QObject *target, const QString &name, const DfmValue &value, const QString &at)
+void FormReader::applyObjectProperty(QObject *target, const QString &name, const DfmValue &value, const Location &at)
 {
     QString propertyName = name;
     // Lists and binary data are written as "SQL.Strings = (...)" and "Glyph.Data = {...}".
@@ -196,7 +219,7 @@ void FormReader::applyObjectProperty(QObject *target, const QString &name, const
     const QMetaObject *meta = target->metaObject();
     const int index = meta->indexOfProperty(propertyName.toLatin1().constData());
     if (index < 0)
-        fail(at, QStringLiteral("unknown property '%1' of %2").arg(name, QLatin1String(meta->className())));
+        fail(describe(at), QStringLiteral("unknown property '%1' of %2").arg(name, QLatin1String(meta->className())));
     const QMetaProperty property = meta->property(index);
     if (value.kind == DfmValue::Kind::Collection) {
         applyCollection(target, propertyName, value, at);
@@ -204,23 +227,23 @@ void FormReader::applyObjectProperty(QObject *target, const QString &name, const
     }
     if (isReferenceType(property)) {
         if (value.kind != DfmValue::Kind::Ident)
-            fail(at, QStringLiteral("property '%1' needs a component name, not %2").arg(name, value.describe()));
+            fail(describe(at), QStringLiteral("property '%1' needs a component name, not %2").arg(name, value.describe()));
         m_references.append({target, propertyName, value.text, at});
         return;
     }
     const QVariant converted = convert(property, value);
     if (!converted.isValid() || !property.write(target, converted))
-        fail(at, QStringLiteral("invalid value %1 for property '%2'").arg(value.describe(), name));
+        fail(describe(at), QStringLiteral("invalid value %1 for property '%2'").arg(value.describe(), name));
 }
 
-void FormReader::applyCollection(QObject *target, const QString &name, const DfmValue &value, const QString &at)
+void FormReader::applyCollection(QObject *target, const QString &name, const DfmValue &value, const Location &at)
 {
     for (const DfmCollectionItem &item : value.collection) {
         QObject *created = nullptr;
         if (!QMetaObject::invokeMethod(target, "newItem", Qt::DirectConnection, Q_RETURN_ARG(QObject *, created),
                                        Q_ARG(QString, name))
             || !created)
-            fail(at, QStringLiteral("property '%1' is not a collection").arg(name));
+            fail(describe(at), QStringLiteral("property '%1' is not a collection").arg(name));
         for (const DfmProperty &property : item.properties)
             applyObjectProperty(created, property.name, property.value, where(property.line, target->objectName()));
     }
@@ -259,11 +282,11 @@ void FormReader::finish()
             continue;
         QObject *resolved = resolvePath(ref.path);
         if (!resolved)
-            fail(ref.where, QStringLiteral("unknown component '%1' for property '%2'").arg(ref.path, ref.property));
+            fail(describe(ref.where), QStringLiteral("unknown component '%1' for property '%2'").arg(ref.path, ref.property));
         ref.target->setProperty(ref.property.toLatin1().constData(), QVariant::fromValue(resolved));
         const QObject *stored = ref.target->property(ref.property.toLatin1().constData()).value<QObject *>();
         if (stored != resolved)
-            fail(ref.where, QStringLiteral("component '%1' (%2) does not fit property '%3'")
+            fail(describe(ref.where), QStringLiteral("component '%1' (%2) does not fit property '%3'")
                                 .arg(ref.path, QLatin1String(resolved->metaObject()->className()), ref.property));
     }
     m_references.clear();
@@ -290,9 +313,9 @@ void FormReader::finish()
             }
         }
         if (found < 0 && foundSignature.isNull())
-            fail(event.where, QStringLiteral("unknown handler '%1' for event %2").arg(event.handler, event.event));
+            fail(describe(event.where), QStringLiteral("unknown handler '%1' for event %2").arg(event.handler, event.event));
         if (found < 0)
-            fail(event.where, QStringLiteral("handler '%1' takes (%2) but event %3 passes (%4)")
+            fail(describe(event.where), QStringLiteral("handler '%1' takes (%2) but event %3 passes (%4)")
                                   .arg(event.handler, foundSignature, event.event, expected));
         event.component->bindEvent(event.event, m_form, found);
     }

@@ -24,12 +24,19 @@ public:
     void finish();
 
 private:
+    // Where a value came from, turned into text only when something fails.
+    struct Location
+    {
+        QString definition;
+        int line = 0;
+        QString component;
+    };
     struct PendingReference
     {
         QPointer<QObject> target;
         QString property;
         QString path;
-        QString where;
+        Location where;
     };
     struct PendingEvent
     {
@@ -37,15 +44,17 @@ private:
         QPointer<QObject> object;
         QString event;
         QString handler;
-        QString where;
+        Location where;
     };
 
+    static const DfmObject &parsed(const QString &text, const QString &definitionName);
     void readObject(const DfmObject &object, TComponent *parent);
     void applyProperty(TComponent *component, const DfmProperty &property);
-    void applyObjectProperty(QObject *target, const QString &name, const DfmValue &value, const QString &where);
-    void applyCollection(QObject *target, const QString &name, const DfmValue &value, const QString &where);
+    void applyObjectProperty(QObject *target, const QString &name, const DfmValue &value, const Location &where);
+    void applyCollection(QObject *target, const QString &name, const DfmValue &value, const Location &where);
     QObject *resolvePath(const QString &path) const;
-    QString where(int line, const QString &component) const;
+    Location where(int line, const QString &component) const;
+    static QString describe(const Location &location);
 
     TForm *m_form;
     QString m_definition;

@@ -1,0 +1,316 @@
+// Prints the median time from IniProc() until the screen has painted (definition read, widgets
+// built, framed, shown, events processed) against a hand-written Qt form with the same widgets,
+// geometry, fonts and colours in the same kind of MDI main window, and their ratio.
+
+#include <module/moduleentry.h>
+#include <module/modulestate.h>
+#include <screen/cli_ctb44300.h>
+
+#include <demodatabase.h>
+#include <kit/databaseurl.h>
+#include <kit/dtmdbgeral.h>
+#include <vcl/application.h>
+#include <vcl/glyph.h>
+#include <vcl/vclexception.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+double median(QVector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values.at(values.size() / 2);
+}
+
+// Notes when the widget of a given name paints: the last control of the screen, so the whole
+// window has been drawn once.
+class PaintWatcher : public QObject
+{
+public:
+    explicit PaintWatcher(const QString &name) : m_name(name) {}
+    bool painted = false;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->objectName() == m_name)
+            painted = true;
+        return false;
+    }
+
+private:
+    QString m_name;
+};
+
+bool waitForPaint(PaintWatcher &watcher)
+{
+    QElapsedTimer guard;
+    guard.start();
+    while (!watcher.painted && guard.elapsed() < 10000)
+        QCoreApplication::processEvents();
+    return watcher.painted;
+}
+
+// The search button picture of the screen's definition, as a PNG a hand-written form would
+// carry among its resources.
+QByteArray glyphPng()
+{
+    QFile file(QStringLiteral(":/forms/TFRMLANCSEMCODGER.dfm"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromLatin1(file.readAll());
+    const int start = text.indexOf(QStringLiteral("Glyph.Data"));
+    const int open = text.indexOf(QLatin1Char('{'), start);
+    const int close = text.indexOf(QLatin1Char('}'), open);
+    QString hex = text.mid(open + 1, close - open - 1);
+    hex.remove(QRegularExpression(QStringLiteral("\\s")));
+    const QImage image = vcl::glyphImage(QByteArray::fromHex(hex.toLatin1()));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.copy(0, 0, image.height(), image.height()).save(&buffer, "PNG");
+    return png;
+}
+
+QFont sansSerif(bool bold)
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    font.setBold(bold);
+    return font;
+}
+
+const QColor infoBk(255, 255, 225);
+const QColor btnFace(240, 240, 240);
+
+template<class W>
+W *place(QWidget *parent, const char *name, int left, int top, int width, int height)
+{
+    auto *widget = new W(parent);
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+
+QLabel *label(QWidget *parent, const char *name, const QString &text, QRect r, bool bold, QColor color = Qt::black)
+{
+    auto *l = place<QLabel>(parent, name, r.x(), r.y(), r.width(), r.height());
+    l->setText(text);
+    l->setFont(sansSerif(bold));
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, color);
+    l->setPalette(p);
+    return l;
+}
+
+QToolButton *button(QWidget *parent, const char *name, QRect r, const QByteArray &png, bool flat)
+{
+    auto *b = place<QToolButton>(parent, name, r.x(), r.y(), r.width(), r.height());
+    QPixmap pixmap;
+    pixmap.loadFromData(png, "PNG");
+    b->setIcon(QIcon(pixmap));
+    b->setIconSize(QSize(16, 16));
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setAutoRaise(flat);
+    b->setToolTip(QStringLiteral("Pesquisar"));
+    return b;
+}
+
+QLineEdit *edit(QWidget *parent, const char *name, QRect r, QColor base, bool enabled, const QString &mask = QString())
+{
+    auto *e = place<QLineEdit>(parent, name, r.x(), r.y(), r.width(), r.height());
+    e->setFont(sansSerif(false));
+    QPalette p = e->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        p.setColor(group, QPalette::Base, base);
+    e->setPalette(p);
+    e->setEnabled(enabled);
+    if (!mask.isEmpty())
+        e->setInputMask(mask);
+    return e;
+}
+
+// The screen as one would write it directly against Qt.
+QMdiSubWindow *openHandWritten(QMdiArea *area, const QByteArray &png)
+{
+    auto *form = new QWidget;
+    form->setObjectName(QStringLiteral("frmLancSemCodGer"));
+    form->setWindowTitle(QStringLiteral("Lançamento sem Lançamento Centro de Custo"));
+    form->setAutoFillBackground(true);
+    QPalette fp = form->palette();
+    fp.setColor(QPalette::Window, btnFace);
+    form->setPalette(fp);
+    form->setFont(sansSerif(false));
+    form->resize(400, 207);
+
+    label(form, "lblCodTela", QStringLiteral("CTB44300"), {341, 7, 51, 13}, true)->setAlignment(Qt::AlignRight);
+    auto *panel = place<QFrame>(form, "panMenu", 0, 0, 290, 27);
+    panel->setAutoFillBackground(true);
+    const char *const actions[] = {"sbtPrint", "sbtPreview", "sbtSalvarComo", "sbtReportEdit"};
+    for (int i = 0; i < 4; ++i)
+        button(panel, actions[i], {2 + 24 * i, 2, 23, 22}, png, true);
+    label(panel, "lblCodRel", QStringLiteral("CTB443"), {245, 7, 39, 13}, true);
+
+    auto *box = place<QGroupBox>(form, "grbDadosRel", 0, 27, 400, 180);
+    box->setTitle(QStringLiteral(" Parâmetros do relatório "));
+    box->setFont(sansSerif(true));
+    label(box, "lblInstrucao", QStringLiteral("Informe os parâmetros e escolha a ação na barra acima."), {8, 22, 380, 13},
+          false, QColor(128, 128, 128));
+    label(box, "Label1", QStringLiteral("Empresa"), {8, 52, 57, 13}, true);
+    label(box, "Label2", QStringLiteral("Data Inicial"), {8, 129, 70, 13}, true);
+    label(box, "Label3", QStringLiteral("Data Final"), {8, 154, 68, 13}, true);
+    label(box, "Label4", QStringLiteral("Conta Inicial"), {8, 79, 72, 13}, true);
+    label(box, "Label5", QStringLiteral("Conta Final"), {8, 105, 68, 13}, true);
+    button(box, "BtnPesquisa1", {112, 50, 21, 21}, png, false);
+    button(box, "BtnPesquisa2", {187, 76, 21, 21}, png, false);
+    button(box, "BtnPesquisa3", {187, 102, 21, 21}, png, false);
+    QLineEdit *company = edit(box, "edtCdEmpresa", {82, 50, 25, 21}, infoBk, true);
+    company->setMaxLength(2);
+    QLineEdit *companyName = edit(box, "edtNmEmpresa", {138, 50, 246, 21}, btnFace, false);
+    QLineEdit *from = edit(box, "depInicial", {82, 127, 100, 21}, infoBk, true, QStringLiteral("99/99/9999;_"));
+    QLineEdit *to = edit(box, "depFinal", {82, 152, 100, 21}, infoBk, true, QStringLiteral("99/99/9999;_"));
+    QLineEdit *first = edit(box, "medContIni", {82, 76, 100, 21}, infoBk, true, QStringLiteral("9.9.99.999.9999;_"));
+    QLineEdit *last = edit(box, "medContFim", {82, 102, 100, 21}, infoBk, true, QStringLiteral("9.9.99.999.9999;_"));
+    QLineEdit *firstName = edit(box, "edtContIni", {212, 76, 172, 21}, btnFace, false);
+    QLineEdit *lastName = edit(box, "edtContFim", {212, 101, 172, 21}, btnFace, false);
+    auto *history = place<QGroupBox>(box, "GroupBox1", 212, 122, 173, 52);
+    history->setTitle(QStringLiteral("Histórico Padrão"));
+    auto *all = place<QRadioButton>(history, "rbtTodos", 5, 13, 70, 17);
+    all->setText(QStringLiteral("Todos"));
+    all->setChecked(true);
+    auto *list = place<QRadioButton>(history, "rbtLista", 6, 30, 72, 17);
+    list->setText(QStringLiteral("Lista"));
+    button(history, "btnLista", {79, 27, 21, 21}, png, false)->setEnabled(false);
+    QWidget::setTabOrder(company, first);
+    QWidget::setTabOrder(first, last);
+    QWidget::setTabOrder(last, from);
+    QWidget::setTabOrder(from, to);
+    QWidget::setTabOrder(to, all);
+    QWidget::setTabOrder(all, list);
+    QWidget::setTabOrder(list, companyName);
+    QWidget::setTabOrder(companyName, firstName);
+    QWidget::setTabOrder(firstName, lastName);
+
+    form->setFixedSize(form->size());
+    QMdiSubWindow *window = area->addSubWindow(form, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                                         | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->adjustSize();
+    const QSize outer = window->size();
+    window->move(qMax(0, (area->viewport()->width() - outer.width()) / 2),
+                 qMax(0, (area->viewport()->height() - outer.height()) / 2));
+    window->show();
+    window->raise();
+    area->setActiveSubWindow(window);
+    company->setFocus();
+    return window;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qapp(argc, argv);
+    const int warmUp = 5;
+    const int runs = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 50;
+
+    QTemporaryDir dir;
+    qputenv("XDG_CONFIG_HOME", dir.path().toUtf8() + "/config");
+    const QString path = dir.filePath(QStringLiteral("demo.sqlite"));
+    QString error;
+    if (!db::createSqliteDemo(path, &error)) {
+        std::fprintf(stderr, "demo database: %s\n", qPrintable(error));
+        return 1;
+    }
+
+    TApplication application;
+    QMainWindow window;
+    auto *area = new QMdiArea(&window);
+    window.setCentralWidget(area);
+    window.resize(1024, 720);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    application.setMdiArea(area);
+    auto *data = new TdtmDBGeral(&application);
+    try {
+        data->open(*DatabaseUrl::parse(QStringLiteral("sqlite:") + path, nullptr));
+    } catch (const Exception &e) {
+        std::fprintf(stderr, "database: %s\n", qPrintable(e.Message()));
+        return 1;
+    }
+    Initialize();
+    const QByteArray png = glyphPng();
+    if (png.isEmpty())
+        std::fprintf(stderr, "no glyph found in the screen's definition\n");
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+
+    QVector<double> screenTimes, handTimes;
+    for (int run = 0; run < warmUp + runs; ++run) {
+        {
+            PaintWatcher watcher(QStringLiteral("btnLista"));
+            qapp.installEventFilter(&watcher);
+            QElapsedTimer timer;
+            timer.start();
+            IniProc();
+            const bool painted = waitForPaint(watcher);
+            const double ms = timer.nsecsElapsed() / 1e6;
+            qapp.removeEventFilter(&watcher);
+            if (!painted)
+                std::fprintf(stderr, "screen: no paint\n");
+            if (run >= warmUp)
+                screenTimes.append(ms);
+            QPointer<TfrmLancSemCodGer> form = frmLancSemCodGer;
+            frmLancSemCodGer->Close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (form || boStCriado)
+                std::fprintf(stderr, "screen: not released on close\n");
+            QCoreApplication::processEvents();
+        }
+        {
+            PaintWatcher watcher(QStringLiteral("btnLista"));
+            qapp.installEventFilter(&watcher);
+            QElapsedTimer timer;
+            timer.start();
+            QMdiSubWindow *sub = openHandWritten(area, png);
+            const bool painted = waitForPaint(watcher);
+            const double ms = timer.nsecsElapsed() / 1e6;
+            qapp.removeEventFilter(&watcher);
+            if (!painted)
+                std::fprintf(stderr, "hand-written: no paint\n");
+            if (run >= warmUp)
+                handTimes.append(ms);
+            area->removeSubWindow(sub);
+            delete sub;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
+    }
+    Finalize();
+
+    const double screen = median(screenTimes), hand = median(handTimes);
+    std::printf("runs %d (after %d warm-up)\n", runs, warmUp);
+    std::printf("screen_open_ms %.2f\n", screen);
+    std::printf("handwritten_open_ms %.2f\n", hand);
+    std::printf("ratio screen/handwritten %.2f (goal <= 1.30)\n", hand > 0 ? screen / hand : 0);
+    return 0;
+}
