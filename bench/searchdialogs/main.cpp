@@ -8,6 +8,8 @@
 #include "kit/searchtable.h"
 #include "kit/searchtreedialog.h"
 #include "kit/searchtreemodel.h"
+#include "kit/multipickdialog.h"
+#include "kit/searchlistdialog.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -22,6 +24,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <numeric>
 
 namespace {
 
@@ -123,7 +126,7 @@ double sqliteReadMs(const kit::SearchTable &table, int runs)
             std::fprintf(stderr, "sqlite: %s\n", qPrintable(db.lastError().text()));
         } else {
             QSqlQuery q(db);
-            q.exec(QStringLiteral("CREATE TABLE conta (codigo TEXT, nome TEXT, nivel INTEGER)"));
+            q.exec(QStringLiteral("CREATE TABLE conta (codigo TEXT PRIMARY KEY, nome TEXT, nivel INTEGER)"));
             db.transaction();
             q.prepare(QStringLiteral("INSERT INTO conta VALUES (?, ?, ?)"));
             for (const QStringList &row : table.rows) {
@@ -174,8 +177,13 @@ int main(int argc, char **argv)
     QStringList codes;
     for (const QStringList &row : chart.rows)
         codes.append(row.at(0));
-    QStringList shuffled = codes;
-    std::shuffle(shuffled.begin(), shuffled.end(), *QRandomGenerator::global());
+    // Fresh copies in the shuffled order, laid out in memory as a query in that order would be.
+    QVector<int> permutation(codes.size());
+    std::iota(permutation.begin(), permutation.end(), 0);
+    std::shuffle(permutation.begin(), permutation.end(), *QRandomGenerator::global());
+    QStringList shuffled;
+    for (const int i : permutation)
+        shuffled.append(QString(codes.at(i).constData(), codes.at(i).size()));
     QVector<double> sortedTimes, shuffledTimes;
     for (int run = 0; run < keyRuns; ++run) {
         sortedTimes.append(timeMs([&] { kit::AccountTree tree(codes); }));
@@ -199,8 +207,32 @@ int main(int argc, char **argv)
     }
     std::printf("tree_open_ms %.1f\n", median(openTimes));
 
-    // (b) one keystroke against (c) the plain scan, for a few filters: one letter (nearly every
-    // row matches), a word, a code prefix, nothing.
+    // The flat dialogs: the list over the same rows, the multi-pick over 10 000.
+    const auto openMs = [&](auto make) {
+        QVector<double> times;
+        for (int run = 0; run < openRuns; ++run) {
+            std::unique_ptr<QDialog> dialog;
+            times.append(timeMs([&] {
+                dialog = make();
+                dialog->show();
+                waitForPaint(dialog->template findChild<QTreeView *>());
+            }));
+        }
+        return median(times);
+    };
+    std::printf("list_open_ms %.1f\n", openMs([&] {
+        return std::make_unique<kit::SearchListDialog>(QStringLiteral("Contas"), chart);
+    }));
+    kit::SearchTable histories = chart;
+    histories.rows.resize(10000);
+    std::printf("multipick_10k_open_ms %.1f\n", openMs([&] {
+        return std::make_unique<kit::MultiPickDialog>(QStringLiteral("Históricos"), histories);
+    }));
+
+    // (b) one keystroke against (c) the plain scan, for a few filters: one letter (most rows
+    // match, the worst case, reported last), a word, a code prefix, one account, nothing. A
+    // keystroke is timed three ways: until the model has reset, until setText() returns (the
+    // view has expanded and laid out the filtered tree too), and until the view has painted.
     QVector<QString> foldedCodes, foldedNames;
     for (const QStringList &row : chart.rows) {
         foldedCodes.append(kit::searchFold(row.at(0)));
@@ -209,17 +241,26 @@ int main(int argc, char **argv)
     kit::SearchTreeDialog dialog(QStringLiteral("Plano de contas"), chart);
     dialog.show();
     waitForPaint(dialog.view());
-    const QStringList filters = {QStringLiteral("c"), QStringLiteral("ação"), QStringLiteral("1.2.03"),
-                                 QStringLiteral("3.4.05.017.0009"), QStringLiteral("zzz")};
-    double mainKey = 0, mainScan = 0;
+    QElapsedTimer keyTimer;
+    double modelReady = 0;
+    QObject::connect(dialog.model(), &QAbstractItemModel::modelReset, &dialog,
+                     [&] { modelReady = keyTimer.nsecsElapsed() / 1e6; });
+    const QStringList filters = {QStringLiteral("ação"), QStringLiteral("1.2.03"),
+                                 QStringLiteral("3.4.05.017.0009"), QStringLiteral("zzz"),
+                                 QStringLiteral("c")};
+    double worstModel = 0, worstKey = 0, worstScan = 0;
     for (const QString &filter : filters) {
-        QVector<double> keyTimes, paintTimes, scanTimes;
-        int shown = 0, matched = 0;
+        QVector<double> modelTimes, keyTimes, paintTimes, scanTimes;
+        int matched = 0;
         for (int run = 0; run < keyRuns; ++run) {
             dialog.filterEdit()->setText(QString());
             waitForPaint(dialog.view());
-            keyTimes.append(timeMs([&] { dialog.filterEdit()->setText(filter); }));
-            paintTimes.append(keyTimes.constLast() + timeMs([&] { waitForPaint(dialog.view()); }));
+            keyTimer.start();
+            dialog.filterEdit()->setText(filter);
+            keyTimes.append(keyTimer.nsecsElapsed() / 1e6);
+            modelTimes.append(modelReady);
+            waitForPaint(dialog.view());
+            paintTimes.append(keyTimer.nsecsElapsed() / 1e6);
             scanTimes.append(timeMs([&] {
                 const QString needle = kit::searchFold(filter);
                 matched = 0;
@@ -229,17 +270,17 @@ int main(int argc, char **argv)
                 }
             }));
         }
-        shown = int(dialog.model()->isFiltered() ? dialog.model()->rowCount() : 0);
-        const double key = median(keyTimes), scan = median(scanTimes);
-        std::printf("filter \"%s\": matches %d, roots shown %d\n", qPrintable(filter), matched, shown);
-        std::printf("  filter_key_ms %.2f  filter_key_to_paint_ms %.2f  plain_scan_ms %.2f  ratio %.2f\n",
-                    key, median(paintTimes), scan, scan > 0 ? key / scan : 0);
-        if (filter == filters.first()) {
-            mainKey = key;
-            mainScan = scan;
-        }
+        worstModel = median(modelTimes);
+        worstKey = median(keyTimes);
+        worstScan = median(scanTimes);
+        std::printf("filter \"%s\" (%d matches): model %.2f ms, setText %.2f ms, to paint %.2f ms, "
+                    "plain scan %.2f ms, model/scan %.2f, setText/scan %.2f\n",
+                    qPrintable(filter), matched, worstModel, worstKey, median(paintTimes), worstScan,
+                    worstModel / worstScan, worstKey / worstScan);
     }
-    std::printf("filter_key_ms %.2f\nplain_scan_ms %.2f\nratio filter/scan %.2f\n", mainKey, mainScan,
-                mainScan > 0 ? mainKey / mainScan : 0);
+    std::printf("filter_model_ms %.2f\nfilter_key_ms %.2f\nplain_scan_ms %.2f\n", worstModel,
+                worstKey, worstScan);
+    std::printf("ratio filter/scan %.2f (model only %.2f)\n", worstKey / worstScan,
+                worstModel / worstScan);
     return 0;
 }

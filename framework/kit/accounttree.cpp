@@ -1,8 +1,6 @@
 #include "accounttree.h"
 
 #include <QStringView>
-#include <QElapsedTimer>
-#include <cstdio>
 
 #include <algorithm>
 #include <numeric>
@@ -61,6 +59,44 @@ void appendKey(std::basic_string<Char> &buffer, QStringView code)
         buffer.push_back(KeyTraits<Char>::key(c));
 }
 
+// Sorts rows by key, ties by row. Each row carries the first 16 bytes of its key as two
+// big-endian words, so most comparisons are two integer compares instead of two jumps into the
+// key buffer and a memcmp; only rows whose first 16 bytes agree look at the rest.
+template <typename Char, typename KeyAt>
+void sortByKey(QVector<int> &order, KeyAt key)
+{
+    struct Entry
+    {
+        quint64 high = 0;
+        quint64 low = 0;
+        int row = 0;
+    };
+    constexpr int bits = 8 * int(sizeof(Char));
+    constexpr std::size_t perWord = 64 / bits;
+    std::vector<Entry> entries(order.size());
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        const std::basic_string_view<Char> k = key(order.at(i));
+        Entry &e = entries[i];
+        e.row = order.at(i);
+        for (std::size_t j = 0; j < 2 * perWord; ++j) {
+            // Short keys are padded with zeros, below any character they could have next.
+            const quint64 unit = j < k.size() ? quint64(std::make_unsigned_t<Char>(k[j])) : 0;
+            quint64 &word = j < perWord ? e.high : e.low;
+            word = (word << bits) | unit;
+        }
+    }
+    std::sort(entries.begin(), entries.end(), [&key](const Entry &a, const Entry &b) {
+        if (a.high != b.high)
+            return a.high < b.high;
+        if (a.low != b.low)
+            return a.low < b.low;
+        const int c = key(a.row).compare(key(b.row));
+        return c != 0 ? c < 0 : a.row < b.row;
+    });
+    for (qsizetype i = 0; i < order.size(); ++i)
+        order[i] = entries[i].row;
+}
+
 // Fills order (rows in code order, each before its descendants) and parent. keyEnd[i] is where
 // row i's key ends in buffer.
 template <typename Char>
@@ -69,32 +105,29 @@ void buildHierarchy(const std::basic_string<Char> &buffer, const std::vector<std
 {
     using View = std::basic_string_view<Char>;
     const int rows = int(keyEnd.size());
-    std::vector<View> keys;
-    keys.reserve(rows);
-    std::size_t start = 0;
-    for (const std::size_t end : keyEnd) {
-        keys.emplace_back(buffer.data() + start, end - start);
-        start = end;
-    }
+    const auto key = [&](int row) {
+        const std::size_t start = row > 0 ? keyEnd[row - 1] : 0;
+        return View(buffer.data() + start, keyEnd[row] - start);
+    };
 
     // Queries usually come ordered by code already; checking is cheaper than sorting.
     order.resize(rows);
     std::iota(order.begin(), order.end(), 0);
-    const auto less = [&keys](int a, int b) {
-        const int c = keys[a].compare(keys[b]);
+    const auto less = [&key](int a, int b) {
+        const int c = key(a).compare(key(b));
         return c != 0 ? c < 0 : a < b;
     };
     if (!std::is_sorted(order.cbegin(), order.cend(), less))
-        std::sort(order.begin(), order.end(), less);
+        sortByKey<Char>(order, key);
 
     // The stack holds the chain of ancestors of the previous row.
     parent.fill(-1, rows);
     std::vector<int> stack;
     for (const int row : std::as_const(order)) {
-        const View code = keys[row];
+        const View code = key(row);
         bool repeated = false;
         while (!stack.empty()) {
-            const View top = keys[stack.back()];
+            const View top = key(stack.back());
             if (isParentKey(top, code))
                 break;
             if (top == code && !code.empty()) {
@@ -116,61 +149,66 @@ void buildHierarchy(const std::basic_string<Char> &buffer, const std::vector<std
 
 AccountTree::AccountTree(const QStringList &codes)
 {
+    build(codes.size(), [&codes](qsizetype i) { return QStringView(codes.at(i)); });
+}
+
+AccountTree AccountTree::fromColumn(const QVector<QStringList> &rows, int column)
+{
+    // Reads the codes in place: a list of them would touch every string twice more.
+    static const QString empty;
+    AccountTree tree;
+    tree.build(rows.size(), [&rows, column](qsizetype i) {
+        const QStringList &row = rows.at(i);
+        return QStringView(column >= 0 && column < row.size() ? row.at(column) : empty);
+    });
+    return tree;
+}
+
+template <typename CodeAt>
+void AccountTree::build(qsizetype count, CodeAt codeAt)
+{
     // One pass over the codes: their text is scattered over the heap, and reading it is most of
     // the cost. A code outside ASCII, rare, restarts the keys at 32 bits.
-    QElapsedTimer T; T.start();
     qsizetype length = 0;
-    for (const QString &code : codes)
-        length += code.size();
+    for (qsizetype i = 0; i < count; ++i)
+        length += codeAt(i).size();
     std::string bytes(std::size_t(length), '\0');
     std::vector<std::size_t> keyEnd;
-    keyEnd.reserve(codes.size());
+    keyEnd.reserve(count);
     std::size_t end = 0;
     bool ascii = true;
-    for (qsizetype i = 0; i < codes.size(); ++i) {
-        // Each code's text is its own heap block: asking for the next ones early overlaps the
-        // cache misses, which are most of the cost of this loop.
-        if (false && i + 16 < codes.size())
-            __builtin_prefetch(codes.at(i + 16).constData());
-        const QStringView trimmed = trimmedCode(codes.at(i));
-        for (const QChar c : trimmed) {
+    for (qsizetype i = 0; i < count && ascii; ++i) {
+        for (const QChar c : trimmedCode(codeAt(i))) {
             ascii = ascii && c.unicode() < 0x80;
             bytes[end++] = KeyTraits<char>::key(c);
         }
-        if (!ascii)
-            break;
         keyEnd.push_back(end);
     }
-    double t1 = T.nsecsElapsed()/1e6;
     if (ascii) {
         buildHierarchy(bytes, keyEnd, m_order, m_parent);
     } else {
         std::u32string wide;
         keyEnd.clear();
-        for (const QString &code : codes) {
-            appendKey(wide, trimmedCode(code));
+        for (qsizetype i = 0; i < count; ++i) {
+            appendKey(wide, trimmedCode(codeAt(i)));
             keyEnd.push_back(wide.size());
         }
         buildHierarchy(wide, keyEnd, m_order, m_parent);
     }
-    double t2 = T.nsecsElapsed()/1e6;
     buildChildren();
-    static int n = 0; if (++n % 50 == 0) std::fprintf(stderr, "keys %.2f hier %.2f children %.2f\n", t1, t2-t1, T.nsecsElapsed()/1e6-t2);
 }
 
 void AccountTree::buildChildren()
 {
-    // Children of one parent appear in m_order in code order, so filling their slots in that
-    // order keeps them sorted.
+    // Children of one parent appear in m_order in code order, so counting them in that order
+    // gives each its position, and their slots come out sorted.
     const int rows = size();
     m_childCount.fill(0, rows);
+    m_position.resize(rows);
     m_rootCount = 0;
     for (const int row : std::as_const(m_order)) {
         const int p = m_parent.at(row);
-        if (p < 0)
-            ++m_rootCount;
-        else
-            ++m_childCount[p];
+        m_position[row] = p < 0 ? m_rootCount++ : m_childCount[p]++;
     }
     m_firstChild.resize(rows);
     int next = m_rootCount;
@@ -179,25 +217,10 @@ void AccountTree::buildChildren()
         next += m_childCount.at(row);
     }
     m_children.resize(next);
-    m_position.fill(-1, rows);
-    QVector<int> filled(rows, 0);
-    int rootsFilled = 0;
     for (const int row : std::as_const(m_order)) {
         const int p = m_parent.at(row);
-        const int pos = p < 0 ? rootsFilled++ : filled[p]++;
-        m_position[row] = pos;
-        m_children[(p < 0 ? 0 : m_firstChild.at(p)) + pos] = row;
+        m_children[(p < 0 ? 0 : m_firstChild.at(p)) + m_position.at(row)] = row;
     }
-}
-
-int AccountTree::childCount(int parentRow) const
-{
-    return parentRow < 0 ? m_rootCount : m_childCount.at(parentRow);
-}
-
-int AccountTree::child(int parentRow, int position) const
-{
-    return m_children.at((parentRow < 0 ? 0 : m_firstChild.at(parentRow)) + position);
 }
 
 QVector<int> AccountTree::children(int parentRow) const

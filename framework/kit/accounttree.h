@@ -16,6 +16,8 @@ class AccountTree
 public:
     AccountTree() = default;
     explicit AccountTree(const QStringList &codes);
+    // The codes taken from one column of a table's rows; a short row counts as an empty code.
+    static AccountTree fromColumn(const QVector<QStringList> &rows, int column);
 
     int size() const { return int(m_parent.size()); }
     bool contains(int row) const { return m_position.at(row) >= 0; }
@@ -23,8 +25,14 @@ public:
     // -1 for a root.
     int parent(int row) const { return m_parent.at(row); }
     // parentRow -1 stands for the roots.
-    int childCount(int parentRow) const;
-    int child(int parentRow, int position) const;
+    int childCount(int parentRow) const
+    {
+        return parentRow < 0 ? m_rootCount : m_childCount.at(parentRow);
+    }
+    int child(int parentRow, int position) const
+    {
+        return m_children.at((parentRow < 0 ? 0 : m_firstChild.at(parentRow)) + position);
+    }
     QVector<int> children(int parentRow) const;
     // Where the row stands among its parent's children.
     int position(int row) const { return m_position.at(row); }
@@ -36,6 +44,8 @@ public:
     AccountTree filtered(const QVector<int> &rows) const;
 
 private:
+    template <typename CodeAt>
+    void build(qsizetype count, CodeAt codeAt);
     void buildChildren();
 
     QVector<int> m_parent;

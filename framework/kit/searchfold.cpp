@@ -123,7 +123,7 @@ QVector<int> FoldedRows::matchingRows(const QString &filter) const
         if (pos < 0 || pos > last)
             break;
         const qsizetype start = pos - anchor;
-        if (text.mid(start, needle.size()) != needle) {
+        if (needle.size() > 1 && text.mid(start, needle.size()) != needle) {
             ++pos;
             continue;
         }

@@ -4,25 +4,12 @@
 
 namespace kit {
 
-namespace {
-
-QStringList keyCodes(const SearchTable &table)
-{
-    QStringList codes;
-    codes.reserve(table.rows.size());
-    for (const QStringList &row : table.rows)
-        codes.append(row.value(table.keyColumn));
-    return codes;
-}
-
-} // namespace
-
 SearchTreeModel::SearchTreeModel(const SearchTable &table, QObject *parent)
     : QAbstractItemModel(parent)
     , m_table(table)
     , m_columns(visibleColumns(table))
     , m_folded(table)
-    , m_tree(keyCodes(table))
+    , m_tree(AccountTree::fromColumn(table.rows, table.keyColumn))
 {
     m_firstMatch = m_tree.childCount(-1) > 0 ? m_tree.child(-1, 0) : -1;
 }
@@ -61,12 +48,13 @@ bool SearchTreeModel::hasChildren(const QModelIndex &parent) const
 
 Qt::ItemFlags SearchTreeModel::flags(const QModelIndex &index) const
 {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
     // Without this mark QTreeView::expandAll() records every leaf as expanded too, which costs
     // more than the whole filter.
-    Qt::ItemFlags result = QAbstractItemModel::flags(index);
-    if (index.isValid() && shownTree().childCount(int(index.internalId())) == 0)
-        result |= Qt::ItemNeverHasChildren;
-    return result;
+    const Qt::ItemFlags result = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    return shownTree().childCount(int(index.internalId())) == 0 ? result | Qt::ItemNeverHasChildren
+                                                                  : result;
 }
 
 QVariant SearchTreeModel::data(const QModelIndex &index, int role) const

@@ -1,0 +1,186 @@
+#include "kit/multipickdialog.h"
+#include "kit/searchfilteredit.h"
+#include "kit/searchtable.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <QTreeView>
+
+using kit::MultiPickDialog;
+
+namespace {
+
+kit::SearchTable histories()
+{
+    kit::SearchTable table;
+    table.columns = {{QStringLiteral("Código")}, {QStringLiteral("Histórico")}};
+    table.rows = {
+        {"01", "Pagamento de fornecedores"},
+        {"02", "Recebimento de clientes"},
+        {"03", "Depósito bancário"},
+        {"04", "Transferência entre contas"},
+        {"05", "Pagamento de salários"},
+    };
+    return table;
+}
+
+QStringList shownCodes(const QTreeView *view)
+{
+    QStringList codes;
+    for (int r = 0; r < view->model()->rowCount(); ++r)
+        codes.append(view->model()->index(r, 0).data().toString());
+    return codes;
+}
+
+// The codes whose box the user sees checked.
+QStringList checkedCodes(const QTreeView *view)
+{
+    QStringList codes;
+    for (int r = 0; r < view->model()->rowCount(); ++r) {
+        const QModelIndex index = view->model()->index(r, 0);
+        if (index.data(Qt::CheckStateRole).value<Qt::CheckState>() == Qt::Checked)
+            codes.append(index.data().toString());
+    }
+    return codes;
+}
+
+bool showActive(QDialog &dialog)
+{
+    dialog.show();
+    dialog.activateWindow();
+    return QTest::qWaitForWindowActive(&dialog);
+}
+
+void keyClicks(QWidget *widget, Qt::Key key, int times)
+{
+    for (int i = 0; i < times; ++i)
+        QTest::keyClick(widget, key);
+}
+
+} // namespace
+
+class TestMultiPickDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void spaceTogglesCurrentRowFromFilter();
+    void checkedRowsComeInTableOrder();
+    void markAllActsOnFilteredRows();
+    void clearAllActsOnFilteredRows();
+    void marksSurviveFilterChanges();
+    void setCheckedRowsShowsChecks();
+    void escapeCancels();
+};
+
+void TestMultiPickDialog::spaceTogglesCurrentRowFromFilter()
+{
+    MultiPickDialog dialog(QStringLiteral("Históricos padrão"), histories());
+    QVERIFY(showActive(dialog));
+    QLineEdit *filter = dialog.filterEdit();
+    QCOMPARE(QApplication::focusWidget(), filter);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Históricos padrão"));
+
+    QTest::keyClick(filter, Qt::Key_Space);
+    QCOMPARE(checkedCodes(dialog.view()), QStringList{"01"});
+    keyClicks(filter, Qt::Key_Down, 2);
+    QTest::keyClick(filter, Qt::Key_Space);
+    QCOMPARE(checkedCodes(dialog.view()), (QStringList{"01", "03"}));
+    QTest::keyClick(filter, Qt::Key_Space);
+    QCOMPARE(checkedCodes(dialog.view()), QStringList{"01"});
+    QVERIFY(filter->text().isEmpty());
+    QCOMPARE(QApplication::focusWidget(), filter);
+
+    QTest::keyClick(filter, Qt::Key_Return);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.checkedRows(), QVector<int>{0});
+}
+
+void TestMultiPickDialog::checkedRowsComeInTableOrder()
+{
+    MultiPickDialog dialog(QStringLiteral("Históricos padrão"), histories());
+    QVERIFY(showActive(dialog));
+    // Space in the view itself, bottom row first.
+    QTreeView *view = dialog.view();
+    view->setFocus();
+    keyClicks(view, Qt::Key_Down, 4);
+    QTest::keyClick(view, Qt::Key_Space);
+    keyClicks(view, Qt::Key_Up, 3);
+    QTest::keyClick(view, Qt::Key_Space);
+    keyClicks(view, Qt::Key_Down, 2);
+    QTest::keyClick(view, Qt::Key_Space);
+    QTest::keyClick(view, Qt::Key_Enter);
+
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.checkedRows(), (QVector<int>{1, 3, 4}));
+}
+
+void TestMultiPickDialog::markAllActsOnFilteredRows()
+{
+    MultiPickDialog dialog(QStringLiteral("Históricos padrão"), histories());
+    QVERIFY(showActive(dialog));
+    QTest::keyClicks(dialog.filterEdit(), QStringLiteral("PAGAMENTO"));
+    QCOMPARE(shownCodes(dialog.view()), (QStringList{"01", "05"}));
+
+    QTest::mouseClick(dialog.checkAllButton(), Qt::LeftButton);
+    QCOMPARE(dialog.checkedRows(), (QVector<int>{0, 4}));
+    // The click left the focus in the filter, where Enter still confirms.
+    QCOMPARE(QApplication::focusWidget(), dialog.filterEdit());
+
+    dialog.filterEdit()->clear();
+    QCOMPARE(checkedCodes(dialog.view()), (QStringList{"01", "05"}));
+    QTest::keyClick(dialog.filterEdit(), Qt::Key_Return);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.checkedRows(), (QVector<int>{0, 4}));
+}
+
+void TestMultiPickDialog::clearAllActsOnFilteredRows()
+{
+    MultiPickDialog dialog(QStringLiteral("Históricos padrão"), histories());
+    QVERIFY(showActive(dialog));
+    QTest::mouseClick(dialog.checkAllButton(), Qt::LeftButton);
+    QCOMPARE(dialog.checkedRows(), (QVector<int>{0, 1, 2, 3, 4}));
+
+    QTest::keyClicks(dialog.filterEdit(), QStringLiteral("ento"));
+    QCOMPARE(shownCodes(dialog.view()), (QStringList{"01", "02", "05"}));
+    QTest::mouseClick(dialog.uncheckAllButton(), Qt::LeftButton);
+    QCOMPARE(dialog.checkedRows(), (QVector<int>{2, 3}));
+}
+
+void TestMultiPickDialog::marksSurviveFilterChanges()
+{
+    MultiPickDialog dialog(QStringLiteral("Históricos padrão"), histories());
+    QVERIFY(showActive(dialog));
+    QTest::keyClick(dialog.filterEdit(), Qt::Key_Down);
+    QTest::keyClick(dialog.filterEdit(), Qt::Key_Space);
+    QTest::keyClicks(dialog.filterEdit(), QStringLiteral("deposito"));
+    QCOMPARE(shownCodes(dialog.view()), QStringList{"03"});
+    QVERIFY(checkedCodes(dialog.view()).isEmpty());
+    QCOMPARE(dialog.checkedRows(), QVector<int>{1});
+
+    QTest::keyClick(dialog.filterEdit(), Qt::Key_Space);
+    QCOMPARE(dialog.checkedRows(), (QVector<int>{1, 2}));
+}
+
+void TestMultiPickDialog::setCheckedRowsShowsChecks()
+{
+    MultiPickDialog dialog(QStringLiteral("Históricos padrão"), histories());
+    dialog.setCheckedRows({3, 0, 3, 99, -1});
+    QVERIFY(showActive(dialog));
+    QCOMPARE(dialog.checkedRows(), (QVector<int>{0, 3}));
+    QCOMPARE(checkedCodes(dialog.view()), (QStringList{"01", "04"}));
+}
+
+void TestMultiPickDialog::escapeCancels()
+{
+    MultiPickDialog dialog(QStringLiteral("Históricos padrão"), histories());
+    QVERIFY(showActive(dialog));
+    QTest::keyClick(dialog.filterEdit(), Qt::Key_Space);
+    QTest::keyClick(dialog.filterEdit(), Qt::Key_Escape);
+
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(!dialog.isVisible());
+}
+
+QTEST_MAIN(TestMultiPickDialog)
+#include "tst_multipickdialog.moc"

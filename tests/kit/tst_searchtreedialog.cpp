@@ -1,0 +1,229 @@
+#include "kit/searchfilteredit.h"
+#include "kit/searchtable.h"
+#include "kit/searchtreedialog.h"
+
+#include <QTest>
+#include <QTreeView>
+
+using kit::SearchTreeDialog;
+
+namespace {
+
+kit::SearchTable chart()
+{
+    kit::SearchTable table;
+    table.columns = {{QStringLiteral("Código")}, {QStringLiteral("Nome")},
+                     {QStringLiteral("Nível"), false}};
+    table.rows = {
+        {"1", "Ativo", "1"},
+        {"1.1", "Ativo Circulante", "2"},
+        {"1.1.01", "Disponível", "3"},
+        {"1.1.01.001", "Caixa Geral", "4"},
+        {"1.1.01.002", "Bancos Conta Movimento", "4"},
+        {"1.1.02", "Clientes", "3"},
+        {"1.2", "Ativo Não Circulante", "2"},
+        {"2", "Passivo", "1"},
+        {"2.1", "Fornecedores", "2"},
+        {"2.1.01", "Fornecedores Nacionais", "3"},
+        {"3", "Receitas", "1"},
+    };
+    return table;
+}
+
+// The codes the user sees, top to bottom, as the expansion leaves them.
+QStringList visibleCodes(const QTreeView *view)
+{
+    QStringList codes;
+    for (QModelIndex i = view->model()->index(0, 0); i.isValid(); i = view->indexBelow(i))
+        codes.append(i.data().toString());
+    return codes;
+}
+
+QString currentCode(const QTreeView *view)
+{
+    const QModelIndex current = view->currentIndex();
+    return current.sibling(current.row(), 0).data().toString();
+}
+
+bool showActive(QDialog &dialog)
+{
+    dialog.show();
+    dialog.activateWindow();
+    return QTest::qWaitForWindowActive(&dialog);
+}
+
+} // namespace
+
+class TestSearchTreeDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void opensWithTopLevelExpanded();
+    void filterShowsAncestorsExpanded_data();
+    void filterShowsAncestorsExpanded();
+    void clearingFilterRestoresTree();
+    void downInFilterMovesThroughVisibleRows();
+    void rightAndLeftExpandAndCollapse();
+    void enterPicksUnderFilter();
+    void enterWithNoMatchDoesNothing();
+    void escapeCancels();
+    void doubleClickPicksSyntheticAccount();
+};
+
+void TestSearchTreeDialog::opensWithTopLevelExpanded()
+{
+    SearchTreeDialog dialog(QStringLiteral("Plano de contas"), chart());
+    QVERIFY(showActive(dialog));
+
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Plano de contas"));
+    QCOMPARE(QApplication::focusWidget(), dialog.filterEdit());
+    QCOMPARE(visibleCodes(dialog.view()), (QStringList{"1", "1.1", "1.2", "2", "2.1", "3"}));
+    QCOMPARE(currentCode(dialog.view()), QStringLiteral("1"));
+
+    const QAbstractItemModel *model = dialog.view()->model();
+    QCOMPARE(model->columnCount(), 2);
+    QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Nome"));
+    QCOMPARE(model->index(0, 1).data().toString(), QStringLiteral("Ativo"));
+}
+
+void TestSearchTreeDialog::filterShowsAncestorsExpanded_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("visible");
+    QTest::addColumn<QString>("current");
+
+    QTest::newRow("leaf by name") << "caixa"
+        << QStringList{"1", "1.1", "1.1.01", "1.1.01.001"} << "1.1.01.001";
+    QTest::newRow("accents and capitals") << "DISPONIVEL"
+        << QStringList{"1", "1.1", "1.1.01"} << "1.1.01";
+    QTest::newRow("two siblings") << "circulante"
+        << QStringList{"1", "1.1", "1.2"} << "1.1";
+    QTest::newRow("match under a match") << "fornecedores"
+        << QStringList{"2", "2.1", "2.1.01"} << "2.1";
+    QTest::newRow("code prefix") << "1.1.01"
+        << QStringList{"1", "1.1", "1.1.01", "1.1.01.001", "1.1.01.002"} << "1.1.01";
+    QTest::newRow("root without children") << "receitas" << QStringList{"3"} << "3";
+    QTest::newRow("nothing") << "zzz" << QStringList{} << "";
+}
+
+void TestSearchTreeDialog::filterShowsAncestorsExpanded()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, visible);
+    QFETCH(QString, current);
+    SearchTreeDialog dialog(QStringLiteral("Plano de contas"), chart());
+    QVERIFY(showActive(dialog));
+
+    QTest::keyClicks(dialog.filterEdit(), typed);
+    QCOMPARE(visibleCodes(dialog.view()), visible);
+    QCOMPARE(currentCode(dialog.view()), current);
+}
+
+void TestSearchTreeDialog::clearingFilterRestoresTree()
+{
+    SearchTreeDialog dialog(QStringLiteral("Plano de contas"), chart());
+    QVERIFY(showActive(dialog));
+    QTest::keyClicks(dialog.filterEdit(), QStringLiteral("caixa"));
+    QTest::keyClick(dialog.filterEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(dialog.filterEdit(), Qt::Key_Backspace);
+    QVERIFY(dialog.filterEdit()->text().isEmpty());
+
+    // The whole tree again, top level expanded, opened down to the account the filter found.
+    QCOMPARE(visibleCodes(dialog.view()),
+             (QStringList{"1", "1.1", "1.1.01", "1.1.01.001", "1.1.01.002", "1.1.02", "1.2", "2",
+                          "2.1", "3"}));
+    QCOMPARE(currentCode(dialog.view()), QStringLiteral("1.1.01.001"));
+}
+
+void TestSearchTreeDialog::downInFilterMovesThroughVisibleRows()
+{
+    SearchTreeDialog dialog(QStringLiteral("Plano de contas"), chart());
+    QVERIFY(showActive(dialog));
+    QTest::keyClick(dialog.filterEdit(), Qt::Key_Down);
+    QTest::keyClick(dialog.filterEdit(), Qt::Key_Down);
+    QCOMPARE(currentCode(dialog.view()), QStringLiteral("1.2"));
+    QTest::keyClick(dialog.filterEdit(), Qt::Key_Down);
+    QTest::keyClick(dialog.filterEdit(), Qt::Key_Up);
+    QCOMPARE(currentCode(dialog.view()), QStringLiteral("1.2"));
+    QCOMPARE(QApplication::focusWidget(), dialog.filterEdit());
+
+    QTest::keyClick(dialog.filterEdit(), Qt::Key_Return);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.pickedRow(), 6);
+}
+
+void TestSearchTreeDialog::rightAndLeftExpandAndCollapse()
+{
+    SearchTreeDialog dialog(QStringLiteral("Plano de contas"), chart());
+    QVERIFY(showActive(dialog));
+    QTreeView *view = dialog.view();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(currentCode(view), QStringLiteral("1.1"));
+
+    QTest::keyClick(view, Qt::Key_Right);
+    QCOMPARE(visibleCodes(view).mid(0, 5), (QStringList{"1", "1.1", "1.1.01", "1.1.02", "1.2"}));
+    QTest::keyClick(view, Qt::Key_Left);
+    QCOMPARE(visibleCodes(view), (QStringList{"1", "1.1", "1.2", "2", "2.1", "3"}));
+
+    // Left on a collapsed account goes to its parent; once more collapses the parent.
+    QTest::keyClick(view, Qt::Key_Left);
+    QCOMPARE(currentCode(view), QStringLiteral("1"));
+    QTest::keyClick(view, Qt::Key_Left);
+    QCOMPARE(visibleCodes(view), (QStringList{"1", "2", "2.1", "3"}));
+}
+
+void TestSearchTreeDialog::enterPicksUnderFilter()
+{
+    SearchTreeDialog dialog(QStringLiteral("Plano de contas"), chart());
+    QVERIFY(showActive(dialog));
+    QTest::keyClicks(dialog.filterEdit(), QStringLiteral("caixa"));
+    QTest::keyClick(dialog.filterEdit(), Qt::Key_Return);
+
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.pickedRow(), 3);
+}
+
+void TestSearchTreeDialog::enterWithNoMatchDoesNothing()
+{
+    SearchTreeDialog dialog(QStringLiteral("Plano de contas"), chart());
+    QVERIFY(showActive(dialog));
+    QTest::keyClicks(dialog.filterEdit(), QStringLiteral("zzz"));
+    QTest::keyClick(dialog.filterEdit(), Qt::Key_Return);
+
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.pickedRow(), -1);
+}
+
+void TestSearchTreeDialog::escapeCancels()
+{
+    SearchTreeDialog dialog(QStringLiteral("Plano de contas"), chart());
+    QVERIFY(showActive(dialog));
+    QTest::keyClick(dialog.filterEdit(), Qt::Key_Down);
+    QTest::keyClick(dialog.filterEdit(), Qt::Key_Escape);
+
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.pickedRow(), -1);
+}
+
+void TestSearchTreeDialog::doubleClickPicksSyntheticAccount()
+{
+    SearchTreeDialog dialog(QStringLiteral("Plano de contas"), chart());
+    QVERIFY(showActive(dialog));
+    QTreeView *view = dialog.view();
+    const QModelIndex passivo = view->model()->index(1, 1);
+    QCOMPARE(passivo.data().toString(), QStringLiteral("Passivo"));
+    const QPoint center = view->visualRect(passivo).center();
+
+    // A double click arrives as a click and then the second press.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, center);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, center);
+
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.pickedRow(), 7);
+}
+
+QTEST_MAIN(TestSearchTreeDialog)
+#include "tst_searchtreedialog.moc"
