@@ -26,8 +26,8 @@ QJsonObject controlState(TControl *control)
         state.insert(QStringLiteral("text"), object->property("Text").toString());
     state.insert(QStringLiteral("enabled"), control->Enabled());
     state.insert(QStringLiteral("visible"), control->Visible());
-    if (qobject_cast<QRadioButton *>(object))
-        state.insert(QStringLiteral("checked"), object->property("Checked").toBool());
+    if (auto *radio = qobject_cast<QRadioButton *>(object))
+        state.insert(QStringLiteral("checked"), radio->isChecked());
     state.insert(QStringLiteral("focused"), control->Focused());
     return state;
 }

@@ -29,7 +29,7 @@ ParseOutcome parseArguments(const QStringList &arguments, HostOptions *options, 
         *text = parser.errorText();
         return ParseOutcome::Error;
     }
-    if (parser.isSet(help)) {
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
         *text = parser.helpText();
         return ParseOutcome::Help;
     }

@@ -3,6 +3,7 @@
 #include "aboutmodulesdialog.h"
 #include "screencatalog.h"
 
+#include <QHash>
 #include <QMainWindow>
 
 class QLabel;

@@ -64,7 +64,7 @@ void parseArguments(ScenarioStep &step, const StepWord &word, const QString &res
     case Kind::Key: {
         if (!tail.trimmed().isEmpty())
             return invalid(QStringLiteral("step 'key' takes one key, not '%1'").arg(rest.trimmed()));
-        const std::optional<KeySpec> key = parseKey(name);
+        const std::optional<ScriptKey> key = parseKey(name);
         if (!key)
             return invalid(QStringLiteral("unknown key '%1'").arg(name));
         step.key = *key;

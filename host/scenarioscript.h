@@ -1,6 +1,6 @@
 #pragma once
 
-#include "keyspec.h"
+#include "scriptkey.h"
 
 #include <QList>
 #include <QString>
@@ -19,7 +19,7 @@ struct ScenarioStep
     QString name;      // screen code (open) or control name
     QString argument;  // the text to type
     QStringList codes; // pick: the codes, empty to cancel
-    KeySpec key;
+    ScriptKey key;
     QString error;     // Invalid: why the line is no step
 };
 

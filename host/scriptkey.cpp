@@ -1,4 +1,4 @@
-#include "keyspec.h"
+#include "scriptkey.h"
 
 #include <QStringList>
 
@@ -40,13 +40,13 @@ std::optional<Qt::Key> namedKey(const QString &name)
 
 } // namespace
 
-std::optional<KeySpec> parseKey(const QString &text)
+std::optional<ScriptKey> parseKey(const QString &text)
 {
     QStringList parts = text.split(QLatin1Char('+'));
     // "Ctrl++" would name the plus key; scripts have no use for it.
     if (parts.contains(QString()))
         return std::nullopt;
-    KeySpec spec;
+    ScriptKey spec;
     const QString keyName = parts.takeLast();
     for (const QString &modifier : std::as_const(parts)) {
         if (modifier.compare(QLatin1String("Alt"), Qt::CaseInsensitive) == 0)

@@ -9,12 +9,12 @@ namespace host {
 // A key as a script names it: "Tab", "Backtab", "Enter", "Escape", "Delete", "Backspace",
 // "Down", "Up", "F1".."F12", a single character, each optionally after "Alt+", "Ctrl+" or
 // "Shift+" ("Alt+X", "Ctrl+Shift+Delete").
-struct KeySpec
+struct ScriptKey
 {
     Qt::Key key = Qt::Key_unknown;
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
 };
 
-std::optional<KeySpec> parseKey(const QString &text);
+std::optional<ScriptKey> parseKey(const QString &text);
 
 } // namespace host

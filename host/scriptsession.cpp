@@ -1,0 +1,73 @@
+#include "scriptsession.h"
+
+#include "demodatabase.h"
+#include "host.h"
+#include "mainwindow.h"
+#include "scenariorunner.h"
+#include "scenarioscript.h"
+#include "transcript.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace host {
+
+namespace {
+
+bool readScript(const QString &path, QString *text, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read the script %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    *text = QString::fromUtf8(file.readAll());
+    return true;
+}
+
+} // namespace
+
+int runScenario(const HostOptions &given, QIODevice *device)
+{
+    Transcript transcript(device);
+    const auto fail = [&transcript](const QString &text) {
+        transcript.error(text);
+        transcript.done(false);
+        return 1;
+    };
+
+    QString script;
+    QString error;
+    if (!readScript(given.scriptFile, &script, &error))
+        return fail(error);
+
+    HostOptions options = given;
+    // Runs repeat exactly: without --database each one gets the demo database as shipped.
+    QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/contabil-script-XXXXXX"));
+    if (options.databaseUrl.isEmpty()) {
+        const QString path = scratch.filePath(QStringLiteral("contabil.sqlite"));
+        if (!scratch.isValid() || !db::createSqliteDemo(path, &error))
+            return fail(QStringLiteral("Não foi possível abrir o banco de dados: %1")
+                            .arg(scratch.isValid() ? error : scratch.errorString()));
+        options.databaseUrl = QStringLiteral("sqlite:") + path;
+    }
+    if (!options.outputDir.isEmpty() && !QDir().mkpath(options.outputDir))
+        return fail(QStringLiteral("cannot create the output folder %1").arg(options.outputDir));
+
+    Host host(options);
+    if (!host.start(&error))
+        return fail(error);
+    bool ok = false;
+    {
+        ScenarioRunner runner(host.mainWindow(), &transcript);
+        ok = runner.run(parseScenario(script));
+        // Closing the screens may still show messages: they are answered and recorded too.
+        host.shutdown();
+    }
+    ok = ok && !transcript.hasError();
+    transcript.done(ok);
+    return ok ? 0 : 1;
+}
+
+} // namespace host

@@ -1,0 +1,213 @@
+// The host's command line, its settings, and what start-up does with the database address.
+#include <common/testapplication.h>
+
+#include <host/databasesetup.h>
+#include <host/host.h>
+#include <host/hostoptions.h>
+#include <host/hostsettings.h>
+#include <host/mainwindow.h>
+
+#include <QLabel>
+#include <QMenuBar>
+#include <QProcessEnvironment>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <vcl/application.h>
+
+class tst_HostOptions : public QObject
+{
+    Q_OBJECT
+private slots:
+    void parsesTheCommandLine_data();
+    void parsesTheCommandLine();
+    void rejectsBadCommandLines_data();
+    void rejectsBadCommandLines();
+    void settingsFillTheGaps_data();
+    void settingsFillTheGaps();
+    void defaultDatabaseIsCreatedOnFirstRun();
+    void startFailsOnADatabaseThatCannotOpen_data();
+    void startFailsOnADatabaseThatCannotOpen();
+    void mainWindowShowsMenusAndTheAddress();
+};
+
+void tst_HostOptions::parsesTheCommandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("expected"); // database, script, out, output dir, reports, modules
+
+    QTest::newRow("nothing") << QStringList() << QStringList{"", "", "", "", "", ""};
+    QTest::newRow("interactive") << QStringList{"--database", "sqlite:/d/c.sqlite", "--modules", "/m", "--reports", "/r"}
+                                 << QStringList{"sqlite:/d/c.sqlite", "", "", "", "/r", "/m"};
+    QTest::newRow("script") << QStringList{"--script", "s.txt", "--out", "t.jsonl", "--output-dir", "/o"}
+                            << QStringList{"", "s.txt", "t.jsonl", "/o", "", ""};
+    QTest::newRow("equals form") << QStringList{"--script=s.txt", "--database=firebird://srv/x.fdb"}
+                                 << QStringList{"firebird://srv/x.fdb", "s.txt", "", "", "", ""};
+}
+
+void tst_HostOptions::parsesTheCommandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, expected);
+
+    host::HostOptions options;
+    QString text;
+    QCOMPARE(host::parseArguments(QStringList{"contabil"} + arguments, &options, &text), host::ParseOutcome::Run);
+    QCOMPARE((QStringList{options.databaseUrl, options.scriptFile, options.outFile, options.outputDir, options.reportsDir,
+                          options.moduleDir}),
+             expected);
+    QCOMPARE(options.isScriptRun(), !expected.at(1).isEmpty());
+}
+
+void tst_HostOptions::rejectsBadCommandLines_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("text"); // what the printed text holds
+
+    QTest::newRow("help") << QStringList{"--help"} << int(host::ParseOutcome::Help) << "--output-dir <DIR>";
+    QTest::newRow("help with Qt's options") << QStringList{"--help-all"} << int(host::ParseOutcome::Help) << "--script <FILE>";
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << int(host::ParseOutcome::Error) << "bogus";
+    QTest::newRow("option without its value") << QStringList{"--database"} << int(host::ParseOutcome::Error) << "database";
+    QTest::newRow("stray argument") << QStringList{"extra"} << int(host::ParseOutcome::Error) << "Argumento inesperado: extra";
+    QTest::newRow("transcript without script") << QStringList{"--out", "t.jsonl"} << int(host::ParseOutcome::Error)
+                                               << "só valem com --script";
+}
+
+void tst_HostOptions::rejectsBadCommandLines()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, outcome);
+    QFETCH(QString, text);
+
+    host::HostOptions options;
+    QString printed;
+    QCOMPARE(int(host::parseArguments(QStringList{"contabil"} + arguments, &options, &printed)), outcome);
+    QVERIFY2(printed.contains(text), qPrintable(printed));
+}
+
+void tst_HostOptions::settingsFillTheGaps_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("environmentPassword"); // "-" when unset
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("modules");
+    QTest::addColumn<QString>("reports");
+
+    QTest::newRow("settings only") << QStringList() << "-" << "sqlite:/stored.sqlite" << "guardada" << "/stored/modules"
+                                   << "/stored/reports";
+    QTest::newRow("command line wins") << QStringList{"--database", "sqlite:/cli.sqlite", "--modules", "/cli/m", "--reports", "/cli/r"}
+                                       << "-" << "sqlite:/cli.sqlite" << "guardada" << "/cli/m" << "/cli/r";
+    QTest::newRow("environment password wins") << QStringList() << "do-ambiente" << "sqlite:/stored.sqlite" << "do-ambiente"
+                                               << "/stored/modules" << "/stored/reports";
+    QTest::newRow("empty environment password still wins") << QStringList() << "" << "sqlite:/stored.sqlite" << ""
+                                                           << "/stored/modules" << "/stored/reports";
+    // A scenario keeps to a fresh demo database: the stored address is not used.
+    QTest::newRow("script ignores the stored database") << QStringList{"--script", "s.txt"} << "-" << "" << "guardada"
+                                                        << "/stored/modules" << "/stored/reports";
+    QTest::newRow("script with its own database") << QStringList{"--script", "s.txt", "--database", "sqlite:/cli.sqlite"} << "-"
+                                                  << "sqlite:/cli.sqlite" << "guardada" << "/stored/modules" << "/stored/reports";
+}
+
+void tst_HostOptions::settingsFillTheGaps()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, environmentPassword);
+
+    QTemporaryDir dir(TestApplication::scratchRoot() + QStringLiteral("/settings-XXXXXX"));
+    QVERIFY(dir.isValid());
+    QSettings stored(dir.filePath(QStringLiteral("contabil.ini")), QSettings::IniFormat);
+    stored.setValue(QStringLiteral("database/url"), QStringLiteral("sqlite:/stored.sqlite"));
+    stored.setValue(QStringLiteral("database/password"), QStringLiteral("guardada"));
+    stored.setValue(QStringLiteral("modules/dir"), QStringLiteral("/stored/modules"));
+    stored.setValue(QStringLiteral("reports/dir"), QStringLiteral("/stored/reports"));
+    QProcessEnvironment environment;
+    if (environmentPassword != QLatin1String("-"))
+        environment.insert(QStringLiteral("CONTABIL_DB_PASSWORD"), environmentPassword);
+
+    host::HostOptions options;
+    QString text;
+    QCOMPARE(host::parseArguments(QStringList{"contabil"} + arguments, &options, &text), host::ParseOutcome::Run);
+    host::applySettings(&options, host::HostSettings::read(stored, environment));
+    QTEST(options.databaseUrl, "database");
+    QTEST(options.databasePassword, "password");
+    QTEST(options.moduleDir, "modules");
+    QTEST(options.reportsDir, "reports");
+}
+
+void tst_HostOptions::defaultDatabaseIsCreatedOnFirstRun()
+{
+    QTemporaryDir dir(TestApplication::scratchRoot() + QStringLiteral("/firstrun-XXXXXX"));
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("a/b/contabil.sqlite"));
+    QString error;
+    QVERIFY2(host::ensureDemoDatabase(path, &error), qPrintable(error));
+    QVERIFY(QFileInfo(path).size() > 0);
+    // A second run keeps the user's file as it is.
+    const QDateTime written = QFileInfo(path).lastModified();
+    QVERIFY(host::ensureDemoDatabase(path, &error));
+    QCOMPARE(QFileInfo(path).lastModified(), written);
+    QVERIFY(host::defaultDatabasePath().endsWith(QStringLiteral("/contabil.sqlite")));
+}
+
+void tst_HostOptions::startFailsOnADatabaseThatCannotOpen_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::newRow("missing file") << "sqlite:/nonexistent/contabil.sqlite";
+    QTest::newRow("not an address") << "mysql://host/db";
+    QTest::newRow("empty sqlite path") << "sqlite:";
+}
+
+void tst_HostOptions::startFailsOnADatabaseThatCannotOpen()
+{
+    QFETCH(QString, url);
+    host::HostOptions options;
+    options.databaseUrl = url;
+    options.moduleDir = QStringLiteral(CONTABIL_MODULE_DIR);
+    host::Host host(options);
+    QString error;
+    QVERIFY(!host.start(&error));
+    QVERIFY2(error.startsWith(QStringLiteral("Não foi possível abrir o banco de dados: ")), qPrintable(error));
+    QVERIFY(!host.mainWindow());
+}
+
+void tst_HostOptions::mainWindowShowsMenusAndTheAddress()
+{
+    QTemporaryDir dir(TestApplication::scratchRoot() + QStringLiteral("/window-XXXXXX"));
+    QVERIFY(dir.isValid());
+    QString error;
+    const QString path = dir.filePath(QStringLiteral("demo.sqlite"));
+    QVERIFY2(host::ensureDemoDatabase(path, &error), qPrintable(error));
+
+    host::HostOptions options;
+    options.databaseUrl = QStringLiteral("sqlite:") + path;
+    options.databasePassword = QStringLiteral("nao-aparece");
+    options.moduleDir = QStringLiteral(CONTABIL_MODULE_DIR);
+    host::Host host(options);
+    QVERIFY2(host.start(&error), qPrintable(error));
+    host::MainWindow *window = host.mainWindow();
+    QCOMPARE(window->windowTitle(), QStringLiteral("Contábil"));
+    QCOMPARE(window->size(), QSize(1024, 720));
+    QCOMPARE(Application->mdiArea(), window->mdiArea());
+
+    QStringList menus;
+    for (QAction *menu : window->menuBar()->actions())
+        menus.append(menu->text());
+    QCOMPARE(menus, (QStringList{"&Relatórios", "&Janela", "A&juda"}));
+    QStringList entries;
+    for (QAction *action : window->menuBar()->actions().at(0)->menu()->actions())
+        entries.append(action->text());
+    QCOMPARE(entries, (QStringList{"CTB44300 - Lançamento sem Lançamento Centro de Custo", "", "&Sair"}));
+
+    const QList<QLabel *> labels = window->statusBar()->findChildren<QLabel *>();
+    QStringList texts;
+    for (QLabel *label : labels)
+        texts.append(label->text());
+    QVERIFY2(texts.contains(QStringLiteral("Banco de dados: sqlite:") + path), qPrintable(texts.join(QLatin1Char('|'))));
+    QVERIFY(!texts.join(QString()).contains(QStringLiteral("nao-aparece")));
+}
+
+QTEST_MAIN(tst_HostOptions)
+#include "tst_hostoptions.moc"
