@@ -101,8 +101,9 @@ void TControl::SetParentComponent(TComponent *parent)
     TControl *container = dynamic_cast<TControl *>(parent);
     if (!container)
         throw EDefinitionError(QStringLiteral("%1 cannot hold the control %2").arg(parent ? parent->Name() : QString(), Name()));
+    // A widget that was never shown nor hidden shows with its parent: no show() needed
+    // (which would polish it now, before its properties are set).
     widget()->setParent(container->childParent());
-    widget()->show(); // shown with its parent unless the definition hides it
 }
 
 bool TControl::CanFocus() const

@@ -221,6 +221,11 @@ TForm::TWindowState TForm::WindowState() const
 
 void TForm::SetWindowState(TWindowState state)
 {
+    // Restoring a maximised child moves Qt's focus to the next control; the user did not.
+    QPointer<QWidget> focus = QApplication::focusWidget();
+    if (focus && !isAncestorOf(focus))
+        focus = nullptr;
+    m_changingState = true;
     QWidget *frame = frameWidget();
     switch (state) {
     case wsNormal:
@@ -236,6 +241,9 @@ void TForm::SetWindowState(TWindowState state)
         frame->showMaximized();
         break;
     }
+    if (focus && state != wsMinimized && QApplication::focusWidget() != focus && focus->isVisible())
+        focus->setFocus(Qt::OtherFocusReason);
+    m_changingState = false;
 }
 
 void TForm::Close()

@@ -76,8 +76,9 @@ public:
     void Close();
     void Refresh();
     bool isFormVisible() const;
-    // True from the moment a close has been accepted: focus moves then run no exit handlers.
-    bool isClosing() const { return m_closing; }
+    // True from the moment a close has been accepted, and while the window state changes:
+    // focus moves Qt makes then run no exit handlers.
+    bool isClosing() const { return m_closing || m_changingState; }
 
     // The control that holds the focus within the form, as the class library counts it.
     TControl *ActiveControl() const;
@@ -131,6 +132,7 @@ private:
     bool m_visibleRequested = false;
     bool m_placed = false;
     bool m_closing = false;
+    bool m_changingState = false;
     QPoint m_designedPosition;
 };
 
