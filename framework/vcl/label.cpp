@@ -2,6 +2,9 @@
 
 #include "classregistry.h"
 
+#include <QEvent>
+#include <QFontMetrics>
+
 VCL_REGISTER_CLASS(TLabel)
 
 TLabel::TLabel(TComponent *owner)
@@ -16,6 +19,36 @@ void TLabel::SetCaption(const QString &caption)
     setText(caption);
     if (m_autoSize)
         adjustSize();
+    fitCaption();
+}
+
+void TLabel::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitCaption();
+}
+
+void TLabel::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    fitCaption();
+}
+
+void TLabel::fitCaption()
+{
+    if (m_fitting || m_autoSize || wordWrap() || text().isEmpty())
+        return;
+    m_fitting = true;
+    QFont f = font();
+    f.setStretch(QFont::AnyStretch);
+    const int needed = QFontMetrics(f).horizontalAdvance(text());
+    const int available = contentsRect().width();
+    if (needed > available && available > 0)
+        f.setStretch(qMax(60, available * 100 / needed));
+    if (f != font())
+        setFont(f);
+    m_fitting = false;
 }
 
 void TLabel::SetAutoSize(bool autoSize)

@@ -27,8 +27,17 @@ public:
     TAlignment Alignment() const { return m_alignment; }
     void SetAlignment(TAlignment alignment);
 
+protected:
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    // A fixed-width label whose caption is wider than the label in this desktop's substitute
+    // face is drawn slightly condensed rather than clipped.
+    void fitCaption();
+
     bool m_autoSize = true;
+    bool m_fitting = false;
     bool m_transparent = false;
     TAlignment m_alignment = taLeftJustify;
 };
