@@ -1,6 +1,7 @@
 #include "multipickdialog.h"
 
 #include "multipickmodel.h"
+#include "searchdialoglayout.h"
 #include "searchfilteredit.h"
 
 #include <QHBoxLayout>
@@ -23,13 +24,7 @@ MultiPickDialog::MultiPickDialog(const QString &title, const SearchTable &table,
     resize(640, 480);
 
     m_view->setModel(m_model);
-    m_view->setRootIsDecorated(false);
-    m_view->setItemsExpandable(false);
-    m_view->setUniformRowHeights(true);
-    m_view->setAllColumnsShowFocus(true);
-    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setUpSearchView(m_view, false);
     m_view->installEventFilter(this);
     fitSearchColumns(m_view, table);
     m_filter->setView(m_view);
@@ -41,24 +36,10 @@ MultiPickDialog::MultiPickDialog(const QString &title, const SearchTable &table,
         button->setAutoDefault(false);
         button->setFocusPolicy(Qt::TabFocus);
     }
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
-    auto *cancel = new QPushButton(QStringLiteral("Cancelar"), this);
-    ok->setDefault(true);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_checkAll);
-    buttons->addWidget(m_uncheckAll);
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_filter);
-    layout->addWidget(m_view);
-    layout->addLayout(buttons);
+    layOutSearchDialog(this, m_filter, m_view, {m_checkAll, m_uncheckAll});
 
     connect(m_checkAll, &QPushButton::clicked, m_model, &MultiPickModel::checkShownRows);
     connect(m_uncheckAll, &QPushButton::clicked, m_model, &MultiPickModel::uncheckShownRows);
-    connect(ok, &QPushButton::clicked, this, &MultiPickDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &MultiPickDialog::reject);
     connect(m_filter, &QLineEdit::textChanged, this, &MultiPickDialog::applyFilter);
 
     applyFilter(QString());

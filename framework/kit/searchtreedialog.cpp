@@ -1,5 +1,6 @@
 #include "searchtreedialog.h"
 
+#include "searchdialoglayout.h"
 #include "searchfilteredit.h"
 #include "searchtreemodel.h"
 
@@ -20,30 +21,12 @@ SearchTreeDialog::SearchTreeDialog(const QString &title, const SearchTable &tabl
     resize(720, 520);
 
     m_view->setModel(m_model);
-    m_view->setUniformRowHeights(true);
-    m_view->setAllColumnsShowFocus(true);
+    setUpSearchView(m_view, true);
     m_view->setExpandsOnDoubleClick(false);
-    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     fitSearchColumns(m_view, table);
     m_filter->setView(m_view);
 
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
-    auto *cancel = new QPushButton(QStringLiteral("Cancelar"), this);
-    ok->setDefault(true);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_filter);
-    layout->addWidget(m_view);
-    layout->addLayout(buttons);
-
-    // Enter in the filter or the view reaches the default button, which accepts.
-    connect(ok, &QPushButton::clicked, this, &SearchTreeDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &SearchTreeDialog::reject);
+    layOutSearchDialog(this, m_filter, m_view);
     connect(m_view, &QTreeView::doubleClicked, this, [this](const QModelIndex &index) {
         if (!index.isValid())
             return;

@@ -1,6 +1,6 @@
 // The two account boxes as the user meets them: digits typed through the account mask, Tab to
 // leave, F2 for the tree; on SQLite and on Firebird embedded.
-#include <common/testapplication.h>
+#include <common/screensession.h>
 
 #include <QApplication>
 #include <QtTest>
@@ -50,9 +50,7 @@ private:
 
 void tst_AccountLookup::initTestCase_data()
 {
-    QTest::addColumn<bool>("firebird");
-    QTest::newRow("sqlite") << false;
-    QTest::newRow("firebird") << true;
+    screensession::addDatabaseRows();
 }
 
 void tst_AccountLookup::init()
@@ -60,24 +58,13 @@ void tst_AccountLookup::init()
     QFETCH_GLOBAL(bool, firebird);
     if (firebird && !TestApplication::hasFirebird())
         QSKIP("Firebird embedded is not installed here");
-    app = std::make_unique<TestApplication>(firebird ? TestApplication::Database::Firebird : TestApplication::Database::Sqlite);
-    QVERIFY2(app->isReady(), qPrintable(app->error()));
-    Initialize();
-    IniProc();
-    form = frmLancSemCodGer;
-    QVERIFY(form);
+    QString error;
+    QVERIFY2(screensession::open(app, screensession::databaseOf(firebird), form, &error), qPrintable(error));
 }
 
 void tst_AccountLookup::cleanup()
 {
-    if (!app)
-        return;
-    if (boStCriado && frmLancSemCodGer)
-        frmLancSemCodGer->Close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    Finalize();
-    form = nullptr;
-    app.reset();
+    screensession::close(app, form);
 }
 
 void tst_AccountLookup::typeAndLeave(TMaskEdit *box, const QString &keys)

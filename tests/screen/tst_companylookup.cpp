@@ -1,6 +1,6 @@
 // The company box as the user meets it: type a code, leave with Tab, or press F2 for the list;
 // on SQLite and on Firebird embedded.
-#include <common/testapplication.h>
+#include <common/screensession.h>
 
 #include <QApplication>
 #include <QtTest>
@@ -63,9 +63,7 @@ private:
 
 void tst_CompanyLookup::initTestCase_data()
 {
-    QTest::addColumn<bool>("firebird");
-    QTest::newRow("sqlite") << false;
-    QTest::newRow("firebird") << true;
+    screensession::addDatabaseRows();
 }
 
 void tst_CompanyLookup::init()
@@ -73,24 +71,13 @@ void tst_CompanyLookup::init()
     QFETCH_GLOBAL(bool, firebird);
     if (firebird && !TestApplication::hasFirebird())
         QSKIP("Firebird embedded is not installed here");
-    app = std::make_unique<TestApplication>(firebird ? TestApplication::Database::Firebird : TestApplication::Database::Sqlite);
-    QVERIFY2(app->isReady(), qPrintable(app->error()));
-    Initialize();
-    IniProc();
-    form = frmLancSemCodGer;
-    QVERIFY(form);
+    QString error;
+    QVERIFY2(screensession::open(app, screensession::databaseOf(firebird), form, &error), qPrintable(error));
 }
 
 void tst_CompanyLookup::cleanup()
 {
-    if (!app)
-        return;
-    if (boStCriado && frmLancSemCodGer)
-        frmLancSemCodGer->Close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    Finalize();
-    form = nullptr;
-    app.reset();
+    screensession::close(app, form);
 }
 
 // Clicks into the company box, types keys and leaves it with Tab, as a user does.

@@ -1,6 +1,6 @@
 // The standard-history group as the user meets it: the two choices clicked with the mouse and
 // the list button picking histories; on SQLite and on Firebird embedded.
-#include <common/testapplication.h>
+#include <common/screensession.h>
 
 #include <QtTest>
 #include <kit/btnpesquisa.h>
@@ -35,9 +35,7 @@ private:
 
 void tst_HistoryFilter::initTestCase_data()
 {
-    QTest::addColumn<bool>("firebird");
-    QTest::newRow("sqlite") << false;
-    QTest::newRow("firebird") << true;
+    screensession::addDatabaseRows();
 }
 
 void tst_HistoryFilter::init()
@@ -45,25 +43,14 @@ void tst_HistoryFilter::init()
     QFETCH_GLOBAL(bool, firebird);
     if (firebird && !TestApplication::hasFirebird())
         QSKIP("Firebird embedded is not installed here");
-    app = std::make_unique<TestApplication>(firebird ? TestApplication::Database::Firebird : TestApplication::Database::Sqlite);
-    QVERIFY2(app->isReady(), qPrintable(app->error()));
-    Initialize();
     stHist.clear();
-    IniProc();
-    form = frmLancSemCodGer;
-    QVERIFY(form);
+    QString error;
+    QVERIFY2(screensession::open(app, screensession::databaseOf(firebird), form, &error), qPrintable(error));
 }
 
 void tst_HistoryFilter::cleanup()
 {
-    if (!app)
-        return;
-    if (boStCriado && frmLancSemCodGer)
-        frmLancSemCodGer->Close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    Finalize();
-    form = nullptr;
-    app.reset();
+    screensession::close(app, form);
 }
 
 void tst_HistoryFilter::screenOpensOnAll()

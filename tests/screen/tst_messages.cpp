@@ -1,6 +1,6 @@
 // The screen's message catalog and the one way it reports: by key, through MensErro, with the
 // action ending silently after an aborting message.
-#include <common/testapplication.h>
+#include <common/screensession.h>
 
 #include <QApplication>
 #include <QtTest>
@@ -31,22 +31,13 @@ private:
 
 void tst_Messages::init()
 {
-    app = std::make_unique<TestApplication>();
-    QVERIFY2(app->isReady(), qPrintable(app->error()));
-    Initialize();
-    IniProc();
-    form = frmLancSemCodGer;
-    QVERIFY(form);
+    QString error;
+    QVERIFY2(screensession::open(app, TestApplication::Database::Sqlite, form, &error), qPrintable(error));
 }
 
 void tst_Messages::cleanup()
 {
-    if (boStCriado && frmLancSemCodGer)
-        frmLancSemCodGer->Close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    Finalize();
-    form = nullptr;
-    app.reset();
+    screensession::close(app, form);
 }
 
 void tst_Messages::catalogHoldsItsLinesInOrder_data()

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "testapplication.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <memory>
+#include <module/moduleentry.h>
+#include <module/modulestate.h>
+#include <screen/cli_ctb44300.h>
+
+// The screen opened as the host opens it: a test application on a fresh demo database, the
+// module initialised, IniProc called; and closed, released and finalised afterwards. For tests
+// that link the module.
+namespace screensession {
+
+// Rows "sqlite" and "firebird" of a global data column named "firebird".
+inline void addDatabaseRows()
+{
+    QTest::addColumn<bool>("firebird");
+    QTest::newRow("sqlite") << false;
+    QTest::newRow("firebird") << true;
+}
+
+inline TestApplication::Database databaseOf(bool firebird)
+{
+    return firebird ? TestApplication::Database::Firebird : TestApplication::Database::Sqlite;
+}
+
+// False (with the reason in *error) when the application or the screen could not be set up.
+inline bool open(std::unique_ptr<TestApplication> &app, TestApplication::Database database, TfrmLancSemCodGer *&form,
+                 QString *error)
+{
+    app = std::make_unique<TestApplication>(database);
+    if (!app->isReady()) {
+        *error = app->error();
+        return false;
+    }
+    Initialize();
+    IniProc();
+    form = frmLancSemCodGer;
+    if (!form)
+        *error = QStringLiteral("IniProc opened no screen");
+    return form != nullptr;
+}
+
+inline void close(std::unique_ptr<TestApplication> &app, TfrmLancSemCodGer *&form)
+{
+    if (!app)
+        return;
+    if (boStCriado && frmLancSemCodGer)
+        frmLancSemCodGer->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Finalize();
+    form = nullptr;
+    app.reset();
+}
+
+} // namespace screensession
