@@ -34,6 +34,7 @@ void TComponent::SetParentComponent(TComponent *)
 
 void TComponent::Loaded()
 {
+    m_loading = false;
 }
 
 QString TComponent::Name() const

@@ -42,8 +42,11 @@ public:
     // Called by the definition reader for a component nested in another one (a control inside
     // a group box, a field inside its query).
     virtual void SetParentComponent(TComponent *parent);
-    // Called once the whole definition has been read and every reference resolved.
+    // Called once the whole definition has been read and every reference resolved; overrides
+    // call the base first. Until then the component is loading (the class library's csLoading).
     virtual void Loaded();
+    bool isLoading() const { return m_loading; }
+    void setLoading() { m_loading = true; }
 
     // Events: the signature an event expects ("" when the class has no such event), binding a
     // handler (a method of target found by name), and calling it with raw meta-call arguments.
@@ -65,6 +68,7 @@ private:
     };
 
     TComponent *m_owner = nullptr;
+    bool m_loading = false;
     QList<TComponent *> m_components;
     QHash<QString, Binding> m_events;
 };

@@ -174,6 +174,7 @@ void FormReader::readObject(const DfmObject &object, TComponent *parent)
         if (!ClassRegistry::isRegistered(object.className))
             fail(describe(at), QStringLiteral("unknown class '%1'").arg(object.className));
         component = ClassRegistry::create(object.className, m_form);
+        component->setLoading();
         component->SetName(object.name);
         if (!dynamic_cast<TControl *>(component))
             component->object()->setParent(m_form);

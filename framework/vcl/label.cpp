@@ -17,6 +17,16 @@ TLabel::TLabel(TComponent *owner)
 void TLabel::SetCaption(const QString &caption)
 {
     setText(caption);
+    if (isLoading())
+        return; // measured once the definition has set the font too
+    if (m_autoSize)
+        adjustSize();
+    fitCaption();
+}
+
+void TLabel::Loaded()
+{
+    TControl::Loaded();
     if (m_autoSize)
         adjustSize();
     fitCaption();
@@ -37,7 +47,7 @@ void TLabel::resizeEvent(QResizeEvent *event)
 
 void TLabel::fitCaption()
 {
-    if (m_fitting || m_autoSize || wordWrap() || text().isEmpty())
+    if (isLoading() || m_fitting || m_autoSize || wordWrap() || text().isEmpty())
         return;
     m_fitting = true;
     QFont f = font();
@@ -54,7 +64,7 @@ void TLabel::fitCaption()
 void TLabel::SetAutoSize(bool autoSize)
 {
     m_autoSize = autoSize;
-    if (m_autoSize)
+    if (m_autoSize && !isLoading())
         adjustSize();
 }
 

@@ -26,6 +26,7 @@ public:
     void SetAutoSize(bool autoSize);
     TAlignment Alignment() const { return m_alignment; }
     void SetAlignment(TAlignment alignment);
+    void Loaded() override;
 
 protected:
     void changeEvent(QEvent *event) override;

@@ -22,6 +22,6 @@ void TRadioButton::SetChecked(bool checked)
         return;
     setChecked(checked);
     SetTabStop(checked);
-    if (checked && m_loaded)
+    if (checked && !isLoading())
         callNotifyEvent(QStringLiteral("OnClick"), this);
 }

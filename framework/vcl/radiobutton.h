@@ -21,7 +21,4 @@ public:
     bool Checked() const { return isChecked(); }
     void SetChecked(bool checked);
 
-private:
-    bool m_loaded = false;
-    void Loaded() override { m_loaded = true; }
 };
