@@ -46,23 +46,23 @@ std::optional<ScriptKey> parseKey(const QString &text)
     // "Ctrl++" would name the plus key; scripts have no use for it.
     if (parts.contains(QString()))
         return std::nullopt;
-    ScriptKey spec;
+    ScriptKey parsed;
     const QString keyName = parts.takeLast();
     for (const QString &modifier : std::as_const(parts)) {
         if (modifier.compare(QLatin1String("Alt"), Qt::CaseInsensitive) == 0)
-            spec.modifiers |= Qt::AltModifier;
+            parsed.modifiers |= Qt::AltModifier;
         else if (modifier.compare(QLatin1String("Ctrl"), Qt::CaseInsensitive) == 0)
-            spec.modifiers |= Qt::ControlModifier;
+            parsed.modifiers |= Qt::ControlModifier;
         else if (modifier.compare(QLatin1String("Shift"), Qt::CaseInsensitive) == 0)
-            spec.modifiers |= Qt::ShiftModifier;
+            parsed.modifiers |= Qt::ShiftModifier;
         else
             return std::nullopt;
     }
     const std::optional<Qt::Key> key = namedKey(keyName);
     if (!key)
         return std::nullopt;
-    spec.key = *key;
-    return spec;
+    parsed.key = *key;
+    return parsed;
 }
 
 } // namespace host
