@@ -26,10 +26,9 @@ TADOIBQuery::TADOIBQuery(TComponent *owner)
 
 QObject *TADOIBQuery::newItem(const QString &collection)
 {
+    // Only the parameter list takes items; constraints are accepted empty.
     if (collection == QLatin1String("Params"))
         return m_params->CreateParam(ftUnknown, QString(), ptUnknown);
-    if (collection == QLatin1String("Constraints"))
-        return nullptr;
     return nullptr;
 }
 

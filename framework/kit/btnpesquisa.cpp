@@ -43,11 +43,6 @@ void TBtnPesquisa::setAssociateObject(QObject *object)
         m_associate->installEventFilter(this);
 }
 
-void TBtnPesquisa::Loaded()
-{
-    TSpeedButton::Loaded();
-}
-
 bool TBtnPesquisa::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_associate && event->type() == QEvent::KeyPress) {

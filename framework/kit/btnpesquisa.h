@@ -43,7 +43,6 @@ public:
 
     // Runs the search as a press of the button does.
     void Click() override;
-    void Loaded() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
