@@ -4,9 +4,12 @@
 
 #include <QPushButton>
 #include <QTest>
+#include <common/dialogdriving.h>
 #include <QTreeView>
 
 using kit::MultiPickDialog;
+
+using namespace dialogdriving;
 
 namespace {
 
@@ -42,13 +45,6 @@ QStringList checkedCodes(const QTreeView *view)
             codes.append(index.data().toString());
     }
     return codes;
-}
-
-bool showActive(QDialog &dialog)
-{
-    dialog.show();
-    dialog.activateWindow();
-    return QTest::qWaitForWindowActive(&dialog);
 }
 
 void keyClicks(QWidget *widget, Qt::Key key, int times)

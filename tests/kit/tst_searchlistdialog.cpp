@@ -4,9 +4,12 @@
 #include "kit/searchtable.h"
 
 #include <QTest>
+#include <common/dialogdriving.h>
 #include <QTreeView>
 
 using kit::SearchListDialog;
+
+using namespace dialogdriving;
 
 namespace {
 
@@ -34,19 +37,6 @@ QStringList shownCodes(const QTreeView *view)
     for (int r = 0; r < model->rowCount(); ++r)
         codes.append(model->index(r, 0).data().toString());
     return codes;
-}
-
-QString currentCode(const QTreeView *view)
-{
-    const QModelIndex current = view->currentIndex();
-    return current.sibling(current.row(), 0).data().toString();
-}
-
-bool showActive(QDialog &dialog)
-{
-    dialog.show();
-    dialog.activateWindow();
-    return QTest::qWaitForWindowActive(&dialog);
 }
 
 } // namespace

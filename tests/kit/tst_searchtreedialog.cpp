@@ -3,9 +3,12 @@
 #include "kit/searchtreedialog.h"
 
 #include <QTest>
+#include <common/dialogdriving.h>
 #include <QTreeView>
 
 using kit::SearchTreeDialog;
+
+using namespace dialogdriving;
 
 namespace {
 
@@ -37,19 +40,6 @@ QStringList visibleCodes(const QTreeView *view)
     for (QModelIndex i = view->model()->index(0, 0); i.isValid(); i = view->indexBelow(i))
         codes.append(i.data().toString());
     return codes;
-}
-
-QString currentCode(const QTreeView *view)
-{
-    const QModelIndex current = view->currentIndex();
-    return current.sibling(current.row(), 0).data().toString();
-}
-
-bool showActive(QDialog &dialog)
-{
-    dialog.show();
-    dialog.activateWindow();
-    return QTest::qWaitForWindowActive(&dialog);
 }
 
 } // namespace
