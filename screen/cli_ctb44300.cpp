@@ -114,9 +114,10 @@ void TfrmLancSemCodGer::edtCdEmpresaExit(QObject *)
     qryEmpresa->Open();
     if (qryEmpresa->IsEmpty()) {
         edtCdEmpresa->SetFocus();
-        MensErro(msgPadrao->Msg(QStringLiteral("Emp_Cad")), true);
+        MensErro(msgPadrao->Msg(QStringLiteral("Emp_Cad")), true); // ends the action here
+    } else {
+        edtNmEmpresa->SetText(qryEmpresaNMEMPRESA->AsString());
     }
-    edtNmEmpresa->SetText(qryEmpresaNMEMPRESA->AsString());
 }
 
 void TfrmLancSemCodGer::BtnPesquisa1BeforePesq(QObject *, bool &)
@@ -169,8 +170,9 @@ void TfrmLancSemCodGer::lookUpAccount(TMaskEdit *codeBox, TEdit *nameBox)
         QString checked = code; // whatever the check leaves in it is not used
         ValidEx(dtsContCtbl, ptContCtbl, checked, TValidOptions(), QString(), true);
         if (qryContCtbl->IsEmpty())
-            MensErro(msgPadrao->Msg(QStringLiteral("Cont_Cad")), true);
-        nameBox->SetText(qryContCtblNMCONTCTBL->AsString());
+            MensErro(msgPadrao->Msg(QStringLiteral("Cont_Cad")), true); // ends the action here
+        else
+            nameBox->SetText(qryContCtblNMCONTCTBL->AsString());
     } catch (...) {
         codeBox->SetFocus();
         throw;
