@@ -7,6 +7,8 @@
 // Usage: bench_lookups [FILE.sqlite]; without a file one is generated in /tmp (100 companies,
 // 100 000 accounts, 10 000 histories, 1 000 000 entries) and kept for the next run.
 
+#include "../common/benchtiming.h"
+
 #include <module/moduleentry.h>
 #include <module/modulestate.h>
 #include <screen/cli_ctb44300.h>
@@ -39,21 +41,10 @@
 #include <functional>
 #include <vector>
 
+using benchtiming::median;
+using benchtiming::timeMs;
+
 namespace {
-
-double median(QVector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
-
-double timeMs(const std::function<void()> &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1e6;
-}
 
 QVector<double> repeat(int warmUp, int runs, const std::function<void()> &work)
 {

@@ -2,6 +2,8 @@
 // built, framed, shown, events processed) against a hand-written Qt form with the same widgets,
 // geometry, fonts and colours in the same kind of MDI main window, and their ratio.
 
+#include "../common/benchtiming.h"
+
 #include <module/moduleentry.h>
 #include <module/modulestate.h>
 #include <screen/cli_ctb44300.h>
@@ -33,13 +35,9 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace {
+using benchtiming::median;
 
-double median(QVector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
+namespace {
 
 // Notes when the widget of a given name paints: the last control of the screen, so the whole
 // window has been drawn once.

@@ -2,6 +2,8 @@
 // paint, one filter keystroke, and the plain scan a keystroke is measured against. Reading the
 // same rows from SQLite is printed too, as the yardstick for the opening.
 
+#include "../common/benchtiming.h"
+
 #include "kit/accounttree.h"
 #include "kit/searchfilteredit.h"
 #include "kit/searchfold.h"
@@ -25,6 +27,9 @@
 #include <functional>
 #include <memory>
 #include <numeric>
+
+using benchtiming::median;
+using benchtiming::timeMs;
 
 namespace {
 
@@ -73,20 +78,6 @@ kit::SearchTable makeChart()
         }
     }
     return table;
-}
-
-double median(QVector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
-
-double timeMs(const std::function<void()> &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1e6;
 }
 
 class PaintWatcher : public QObject
