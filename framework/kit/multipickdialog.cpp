@@ -6,6 +6,7 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -36,14 +37,26 @@ MultiPickDialog::MultiPickDialog(const QString &title, const SearchTable &table,
         button->setAutoDefault(false);
         button->setFocusPolicy(Qt::TabFocus);
     }
-    layOutSearchDialog(this, m_filter, m_view, {m_checkAll, m_uncheckAll});
+    m_count = new QLabel(this);
+    layOutSearchDialog(this, m_filter, m_view, {m_checkAll, m_uncheckAll}, m_count);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &MultiPickDialog::updateCount);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &MultiPickDialog::updateCount);
 
     connect(m_checkAll, &QPushButton::clicked, m_model, &MultiPickModel::checkShownRows);
     connect(m_uncheckAll, &QPushButton::clicked, m_model, &MultiPickModel::uncheckShownRows);
     connect(m_filter, &QLineEdit::textChanged, this, &MultiPickDialog::applyFilter);
 
     applyFilter(QString());
+    updateCount();
     m_filter->setFocus();
+}
+
+void MultiPickDialog::updateCount()
+{
+    const qsizetype checked = m_model->checkedRows().size();
+    m_count->setText(checked == 0   ? QStringLiteral("Nenhum marcado")
+                     : checked == 1 ? QStringLiteral("1 marcado")
+                                    : QStringLiteral("%1 marcados").arg(checked));
 }
 
 MultiPickDialog::~MultiPickDialog() = default;
@@ -56,6 +69,7 @@ QVector<int> MultiPickDialog::checkedRows() const
 void MultiPickDialog::setCheckedRows(const QVector<int> &tableRows)
 {
     m_model->setCheckedRows(tableRows);
+    updateCount();
 }
 
 bool MultiPickDialog::eventFilter(QObject *watched, QEvent *event)

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QVector>
 
+class QLabel;
 class QPushButton;
 class QTreeView;
 
@@ -31,6 +32,8 @@ public:
     QTreeView *view() const { return m_view; }
     QPushButton *checkAllButton() const { return m_checkAll; }
     QPushButton *uncheckAllButton() const { return m_uncheckAll; }
+    // "3 marcados": how many rows are checked, whatever the filter shows.
+    QLabel *countLabel() const { return m_count; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -43,6 +46,8 @@ private:
     QTreeView *m_view = nullptr;
     QPushButton *m_checkAll = nullptr;
     QPushButton *m_uncheckAll = nullptr;
+    QLabel *m_count = nullptr;
+    void updateCount();
 };
 
 } // namespace kit

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -21,7 +22,8 @@ void setUpSearchView(QTreeView *view, bool tree)
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
-void layOutSearchDialog(QDialog *dialog, QWidget *filter, QTreeView *view, const QList<QPushButton *> &extraButtons)
+void layOutSearchDialog(QDialog *dialog, QWidget *filter, QTreeView *view, const QList<QPushButton *> &extraButtons,
+                        QLabel *status)
 {
     auto *ok = new QPushButton(QStringLiteral("OK"), dialog);
     auto *cancel = new QPushButton(QStringLiteral("Cancelar"), dialog);
@@ -29,6 +31,10 @@ void layOutSearchDialog(QDialog *dialog, QWidget *filter, QTreeView *view, const
     auto *buttons = new QHBoxLayout;
     for (QPushButton *extra : extraButtons)
         buttons->addWidget(extra);
+    if (status) {
+        buttons->addSpacing(8);
+        buttons->addWidget(status);
+    }
     buttons->addStretch();
     buttons->addWidget(ok);
     buttons->addWidget(cancel);

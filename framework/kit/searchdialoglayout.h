@@ -3,6 +3,7 @@
 #include <QList>
 
 class QDialog;
+class QLabel;
 class QPushButton;
 class QTreeView;
 class QWidget;
@@ -10,10 +11,11 @@ class QWidget;
 namespace kit {
 
 // The shape the search dialogs share: a read-only view that selects whole rows, the filter box
-// above it and a row of buttons under it (extra buttons on the left, then OK and Cancelar).
+// above it and a row of buttons under it (extra buttons and a status text on the left, then OK
+// and Cancelar).
 // OK is the default button, so Enter in the filter or in the view confirms.
 void setUpSearchView(QTreeView *view, bool tree);
 void layOutSearchDialog(QDialog *dialog, QWidget *filter, QTreeView *view,
-                        const QList<QPushButton *> &extraButtons = {});
+                        const QList<QPushButton *> &extraButtons = {}, QLabel *status = nullptr);
 
 } // namespace kit

@@ -2,6 +2,7 @@
 #include "kit/searchfilteredit.h"
 #include "kit/searchtable.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <common/dialogdriving.h>
@@ -115,11 +116,13 @@ void TestMultiPickDialog::markAllActsOnFilteredRows()
 {
     MultiPickDialog dialog(QStringLiteral("Históricos padrão"), histories());
     QVERIFY(showActive(dialog));
+    QCOMPARE(dialog.countLabel()->text(), QStringLiteral("Nenhum marcado"));
     QTest::keyClicks(dialog.filterEdit(), QStringLiteral("PAGAMENTO"));
     QCOMPARE(shownCodes(dialog.view()), (QStringList{"01", "05"}));
 
     QTest::mouseClick(dialog.checkAllButton(), Qt::LeftButton);
     QCOMPARE(dialog.checkedRows(), (QVector<int>{0, 4}));
+    QCOMPARE(dialog.countLabel()->text(), QStringLiteral("2 marcados"));
     // The click left the focus in the filter, where Enter still confirms.
     QCOMPARE(QApplication::focusWidget(), dialog.filterEdit());
 
@@ -141,6 +144,7 @@ void TestMultiPickDialog::clearAllActsOnFilteredRows()
     QCOMPARE(shownCodes(dialog.view()), (QStringList{"01", "02", "05"}));
     QTest::mouseClick(dialog.uncheckAllButton(), Qt::LeftButton);
     QCOMPARE(dialog.checkedRows(), (QVector<int>{2, 3}));
+    QCOMPARE(dialog.countLabel()->text(), QStringLiteral("2 marcados")); // counts hidden rows too
 }
 
 void TestMultiPickDialog::marksSurviveFilterChanges()
