@@ -7,6 +7,8 @@
 // Usage: bench_lookups [FILE.sqlite]; without a file one is generated in /tmp (100 companies,
 // 100 000 accounts, 10 000 histories, 1 000 000 entries) and kept for the next run.
 
+#include "../common/benchhost.h"
+#include "../common/paintwatcher.h"
 #include "../common/benchtiming.h"
 
 #include <module/moduleentry.h>
@@ -56,18 +58,6 @@ QVector<double> repeat(int warmUp, int runs, const std::function<void()> &work)
     }
     return times;
 }
-
-class PaintWatcher : public QObject
-{
-public:
-    bool painted = false;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
 
 // Messages are counted, never shown: a lookup that complains is a broken run.
 class CountingMessages : public MessagePresenter
@@ -197,27 +187,16 @@ int main(int argc, char **argv)
     }
     std::printf("database %s\n", qPrintable(path));
 
-    TApplication application;
-    QMainWindow window;
-    auto *area = new QMdiArea(&window);
-    window.setCentralWidget(area);
-    window.resize(1024, 720);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    application.setMdiArea(area);
+    BenchHost host;
+    TApplication &application = host.application;
     auto messages = std::make_unique<CountingMessages>();
     CountingMessages *shown = messages.get();
     application.setMessagePresenter(std::move(messages));
     auto searches = std::make_unique<BenchSearchPresenter>();
     BenchSearchPresenter *presenter = searches.get();
     kit::setSearchPresenter(std::move(searches));
-    auto *data = new TdtmDBGeral(&application);
-    try {
-        data->open(*DatabaseUrl::parse(QStringLiteral("sqlite:") + path, nullptr));
-    } catch (const Exception &e) {
-        std::fprintf(stderr, "database: %s\n", qPrintable(e.Message()));
+    if (!host.open(path))
         return 1;
-    }
     Initialize();
     IniProc();
     TfrmLancSemCodGer *form = frmLancSemCodGer;

@@ -2,6 +2,8 @@
 // built, framed, shown, events processed) against a hand-written Qt form with the same widgets,
 // geometry, fonts and colours in the same kind of MDI main window, and their ratio.
 
+#include "../common/benchhost.h"
+#include "../common/paintwatcher.h"
 #include "../common/benchtiming.h"
 
 #include <module/moduleentry.h>
@@ -38,24 +40,6 @@
 using benchtiming::median;
 
 namespace {
-
-// Notes when the widget of a given name paints: the last control of the screen, so the whole
-// window has been drawn once.
-class PaintWatcher : public QObject
-{
-public:
-    explicit PaintWatcher(const QString &name) : m_name(name) {}
-    bool painted = false;
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && watched->objectName() == m_name)
-            painted = true;
-        return false;
-    }
-
-private:
-    QString m_name;
-};
 
 bool waitForPaint(PaintWatcher &watcher)
 {
@@ -240,21 +224,10 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    TApplication application;
-    QMainWindow window;
-    auto *area = new QMdiArea(&window);
-    window.setCentralWidget(area);
-    window.resize(1024, 720);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    application.setMdiArea(area);
-    auto *data = new TdtmDBGeral(&application);
-    try {
-        data->open(*DatabaseUrl::parse(QStringLiteral("sqlite:") + path, nullptr));
-    } catch (const Exception &e) {
-        std::fprintf(stderr, "database: %s\n", qPrintable(e.Message()));
+    BenchHost host;
+    QMdiArea *area = host.area;
+    if (!host.open(path))
         return 1;
-    }
     Initialize();
     const QByteArray png = glyphPng();
     if (png.isEmpty())

@@ -2,6 +2,7 @@
 // paint, one filter keystroke, and the plain scan a keystroke is measured against. Reading the
 // same rows from SQLite is printed too, as the yardstick for the opening.
 
+#include "../common/paintwatcher.h"
 #include "../common/benchtiming.h"
 
 #include "kit/accounttree.h"
@@ -79,18 +80,6 @@ kit::SearchTable makeChart()
     }
     return table;
 }
-
-class PaintWatcher : public QObject
-{
-public:
-    bool painted = false;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
 
 // Runs the event loop until the view has painted once after the call.
 bool waitForPaint(QTreeView *view)

@@ -1,3 +1,4 @@
+#include <common/testapplication.h>
 #include "demodatabase.h"
 #include "firebirdbuilder.h"
 #include "sqlitebuilder.h"
@@ -19,11 +20,7 @@ namespace {
 
 QString tempBase()
 {
-    const QString base = qEnvironmentVariable("CONTABIL_TEST_TMP");
-    if (base.isEmpty())
-        return QDir::tempPath() + QStringLiteral("/tst_demodatabase-XXXXXX");
-    QDir().mkpath(base);
-    return base + QStringLiteral("/tst_demodatabase-XXXXXX");
+    return TestApplication::scratchRoot() + QStringLiteral("/tst_demodatabase-XXXXXX");
 }
 
 bool hasIsql()

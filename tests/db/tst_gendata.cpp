@@ -1,3 +1,4 @@
+#include <common/testapplication.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,11 +22,7 @@ QString generatorPath()
 
 QString tempBase()
 {
-    const QString base = qEnvironmentVariable("CONTABIL_TEST_TMP");
-    if (base.isEmpty())
-        return QDir::tempPath() + QStringLiteral("/tst_gendata-XXXXXX");
-    QDir().mkpath(base);
-    return base + QStringLiteral("/tst_gendata-XXXXXX");
+    return TestApplication::scratchRoot() + QStringLiteral("/tst_gendata-XXXXXX");
 }
 
 struct Run

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <cstdio>
+#include <kit/databaseurl.h>
+#include <kit/dtmdbgeral.h>
+#include <vcl/application.h>
+#include <vcl/vclexception.h>
+
+// What the host gives a screen, for benchmarks: the application object, an MDI main window
+// and the shared data module on an SQLite file.
+struct BenchHost
+{
+    TApplication application;
+    QMainWindow window;
+    QMdiArea *area = nullptr;
+    TdtmDBGeral *data = nullptr;
+
+    BenchHost()
+    {
+        area = new QMdiArea(&window);
+        window.setCentralWidget(area);
+        window.resize(1024, 720);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        application.setMdiArea(area);
+        data = new TdtmDBGeral(&application);
+    }
+
+    // False, with the reason on stderr, when the file cannot be opened.
+    bool open(const QString &sqlitePath)
+    {
+        try {
+            data->open(*DatabaseUrl::parse(QStringLiteral("sqlite:") + sqlitePath, nullptr));
+        } catch (const Exception &e) {
+            std::fprintf(stderr, "database: %s\n", qPrintable(e.Message()));
+            return false;
+        }
+        return true;
+    }
+};
