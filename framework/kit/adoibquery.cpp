@@ -1,6 +1,7 @@
 #include "adoibquery.h"
 
 #include "dtmdbgeral.h"
+#include "sqldialect.h"
 #include "sqlplaceholders.h"
 
 #include <QSqlError>
@@ -52,15 +53,7 @@ TField *TADOIBQuery::FieldByName(const QString &name) const
 
 QStringList TADOIBQuery::activeSQL() const
 {
-    const TdtmDBGeral::Dialect dialect = dtmDBGeral ? dtmDBGeral->dialect() : TdtmDBGeral::Dialect::Default;
-    const QStringList *text = &m_sql;
-    switch (dialect) {
-    case TdtmDBGeral::Dialect::Oracle: text = &m_sqlOracle; break;
-    case TdtmDBGeral::Dialect::MSSQL: text = &m_sqlMssql; break;
-    case TdtmDBGeral::Dialect::InterBase: text = &m_sqlIb; break;
-    case TdtmDBGeral::Dialect::Default: break;
-    }
-    return text->isEmpty() ? m_sql : *text;
+    return kit::activeText({m_sql, m_sqlOracle, m_sqlMssql, m_sqlIb});
 }
 
 void TADOIBQuery::Open()

@@ -4,7 +4,6 @@
 #include "classregistry.h"
 #include "control.h"
 #include "dfmparser.h"
-#include "form.h"
 #include "vclexception.h"
 
 #include <QHash>
@@ -107,8 +106,8 @@ QVariant convert(const QMetaProperty &property, const DfmValue &value)
 
 } // namespace
 
-FormReader::FormReader(TForm *form)
-    : m_form(form)
+FormReader::FormReader(TComponent *root)
+    : m_root(root)
 {
 }
 
@@ -145,23 +144,23 @@ void FormReader::read(const QString &text, const QString &definitionName)
     const DfmObject &root = parsed(text, definitionName);
     const Location at = where(root.line, root.name);
     bool classMatches = false;
-    for (const QMetaObject *meta = m_form->metaObject(); meta; meta = meta->superClass()) {
+    for (const QMetaObject *meta = m_root->object()->metaObject(); meta; meta = meta->superClass()) {
         if (root.className.compare(QLatin1String(meta->className()), Qt::CaseInsensitive) == 0)
             classMatches = true;
     }
     if (!classMatches)
-        fail(describe(at), QStringLiteral("the definition is of class %1, not of %2").arg(root.className, QLatin1String(m_form->metaObject()->className())));
-    m_form->SetName(root.name);
+        fail(describe(at), QStringLiteral("the definition is of class %1, not of %2").arg(root.className, QLatin1String(m_root->object()->metaObject()->className())));
+    m_root->SetName(root.name);
     for (const DfmProperty &property : root.properties)
-        applyProperty(m_form, property);
+        applyProperty(m_root, property);
     for (const DfmObject &child : root.children)
-        readObject(child, m_form);
+        readObject(child, m_root);
 }
 
 void FormReader::readObject(const DfmObject &object, TComponent *parent)
 {
     const Location at = where(object.line, object.name);
-    TComponent *component = m_form->FindComponent(object.name);
+    TComponent *component = m_root->FindComponent(object.name);
     if (object.inherited) {
         if (!component)
             fail(describe(at), QStringLiteral("unknown component '%1': no inherited member of that name").arg(object.name));
@@ -173,12 +172,12 @@ void FormReader::readObject(const DfmObject &object, TComponent *parent)
             fail(describe(at), QStringLiteral("a component named '%1' already exists").arg(object.name));
         if (!ClassRegistry::isRegistered(object.className))
             fail(describe(at), QStringLiteral("unknown class '%1'").arg(object.className));
-        component = ClassRegistry::create(object.className, m_form);
+        component = ClassRegistry::create(object.className, m_root);
         component->setLoading();
         component->SetName(object.name);
         if (!dynamic_cast<TControl *>(component))
-            component->object()->setParent(m_form);
-        if (parent != m_form || dynamic_cast<TControl *>(component))
+            component->object()->setParent(m_root->object());
+        if (parent != m_root || dynamic_cast<TControl *>(component))
             component->SetParentComponent(parent);
     }
     for (const DfmProperty &property : object.properties)
@@ -254,9 +253,9 @@ QObject *FormReader::resolvePath(const QString &path) const
 {
     const QStringList parts = path.split(QLatin1Char('.'));
     QObject *current = nullptr;
-    if (parts.first().compare(m_form->Name(), Qt::CaseInsensitive) == 0)
-        current = m_form;
-    else if (TComponent *own = m_form->FindComponent(parts.first()))
+    if (parts.first().compare(m_root->Name(), Qt::CaseInsensitive) == 0)
+        current = m_root->object();
+    else if (TComponent *own = m_root->FindComponent(parts.first()))
         current = own->object();
     else if (Application)
         if (TComponent *module = Application->FindDataModule(parts.first()))
@@ -292,7 +291,7 @@ void FormReader::finish()
     }
     m_references.clear();
 
-    const QMetaObject *meta = m_form->metaObject();
+    const QMetaObject *meta = m_root->object()->metaObject();
     for (const PendingEvent &event : std::as_const(m_events)) {
         if (!event.object)
             continue;
@@ -318,7 +317,7 @@ void FormReader::finish()
         if (found < 0)
             fail(describe(event.where), QStringLiteral("handler '%1' takes (%2) but event %3 passes (%4)")
                                   .arg(event.handler, foundSignature, event.event, expected));
-        event.component->bindEvent(event.event, m_form, found);
+        event.component->bindEvent(event.event, m_root->object(), found);
     }
     m_events.clear();
 }

@@ -6,19 +6,19 @@
 
 class QObject;
 class TComponent;
-class TForm;
 struct DfmObject;
 struct DfmProperty;
 struct DfmValue;
 
-// Builds a form from its definitions, base first: creates the components the registry knows,
-// sets properties by name, and, once every level is read, resolves references between
-// components and binds events to the form's handler methods by name. Every error names the
-// definition, the line and the name that failed.
+// Builds a form, or any other root component read from object text (a report definition), from
+// its definitions, base first: creates the components the registry knows, sets properties by
+// name, and, once every level is read, resolves references between components and binds events
+// to the root's handler methods by name. Every error names the definition, the line and the
+// name that failed.
 class FormReader
 {
 public:
-    explicit FormReader(TForm *form);
+    explicit FormReader(TComponent *root);
 
     void read(const QString &text, const QString &definitionName);
     void finish();
@@ -56,7 +56,7 @@ private:
     Location where(int line, const QString &component) const;
     static QString describe(const Location &location);
 
-    TForm *m_form;
+    TComponent *m_root;
     QString m_definition;
     QList<PendingReference> m_references;
     QList<PendingEvent> m_events;
