@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QHash>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+class TParams;
+class TReportQuery;
+
+namespace report {
+
+// A report query running forward-only on the shared connection, its declared parameters
+// bound by position from values (never spliced into the text).
+class ReportCursor
+{
+public:
+    // Raises EDatabaseError with the driver's text when the database refuses the query.
+    ReportCursor(const TReportQuery &query, const TParams &values);
+
+    const QHash<QString, int> &columns() const { return m_columns; }
+    // The next row; false at the end. Raises EDatabaseError when the fetch fails.
+    bool next(QVector<QVariant> *row);
+
+private:
+    [[noreturn]] void fail() const;
+
+    QString m_name;
+    QSqlQuery m_query;
+    QHash<QString, int> m_columns;
+    int m_count = 0;
+};
+
+} // namespace report

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "reportelement.h"
+
+// A column of the current row (or of a lookup query's first row), by a display format.
+class TReportDBText : public TReportElement
+{
+    Q_OBJECT
+    Q_PROPERTY(QString DataField MEMBER m_dataField)
+    Q_PROPERTY(QString DisplayFormat MEMBER m_displayFormat)
+    Q_PROPERTY(QString LookupQuery MEMBER m_lookup)
+public:
+    explicit TReportDBText(TComponent *owner = nullptr);
+    QString text(const report::ReportContext &context) const override;
+    QString describe() const override;
+
+    QString dataField() const { return m_dataField; }
+    QString lookupQuery() const { return m_lookup; }
+
+private:
+    QString m_dataField;
+    QString m_displayFormat;
+    QString m_lookup;
+};

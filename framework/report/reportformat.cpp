@@ -1,0 +1,100 @@
+#include "reportformat.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <cmath>
+
+namespace report {
+
+namespace {
+
+bool isNumericFormat(const QString &format)
+{
+    return format.contains(QLatin1Char('0')) || format.contains(QLatin1Char('#'));
+}
+
+// "dd/mm/yyyy hh:nn" (months mm, minutes nn) to Qt's "dd/MM/yyyy hh:mm".
+QString qtDateFormat(QString format)
+{
+    format.replace(QLatin1String("mm"), QLatin1String("MM"));
+    format.replace(QLatin1String("nn"), QLatin1String("mm"));
+    return format;
+}
+
+bool isDateFormat(const QString &format)
+{
+    return format.contains(QLatin1String("dd")) || format.contains(QLatin1String("yy"))
+           || format.contains(QLatin1String("hh"));
+}
+
+} // namespace
+
+QDateTime toDateTime(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QDate: return value.toDate().startOfDay();
+    case QMetaType::QDateTime: return value.toDateTime();
+    case QMetaType::QString: {
+        const QString text = value.toString().trimmed();
+        QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
+        if (!dt.isValid())
+            dt = QDateTime::fromString(text, Qt::ISODate);
+        if (!dt.isValid()) {
+            const QDate date = QDate::fromString(text.left(10), Qt::ISODate);
+            if (date.isValid())
+                dt = date.startOfDay();
+        }
+        return dt;
+    }
+    default: return {};
+    }
+}
+
+QString formatNumber(double value, int decimals, bool grouped)
+{
+    const double scale = std::pow(10.0, decimals);
+    const double rounded = std::round(std::fabs(value) * scale) / scale;
+    const bool negative = value < 0 && rounded != 0.0;
+    QString digits = QString::number(rounded, 'f', decimals);
+    QString whole = digits.section(QLatin1Char('.'), 0, 0);
+    const QString fraction = decimals > 0 ? digits.section(QLatin1Char('.'), 1, 1) : QString();
+    if (grouped) {
+        for (int i = int(whole.size()) - 3; i > 0; i -= 3)
+            whole.insert(i, QLatin1Char('.'));
+    }
+    QString text = negative ? QStringLiteral("-") + whole : whole;
+    if (decimals > 0)
+        text += QLatin1Char(',') + fraction;
+    return text;
+}
+
+QString formatValue(const QVariant &value, const QString &displayFormat)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    const int type = value.typeId();
+    if (!displayFormat.isEmpty() && isNumericFormat(displayFormat) && !isDateFormat(displayFormat)) {
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        if (ok) {
+            const int point = int(displayFormat.indexOf(QLatin1Char('.')));
+            const int decimals = point < 0 ? 0 : int(displayFormat.size()) - point - 1;
+            return formatNumber(number, decimals, displayFormat.contains(QLatin1Char(',')));
+        }
+    }
+    const bool dateLike = type == QMetaType::QDate || type == QMetaType::QDateTime
+                          || (!displayFormat.isEmpty() && isDateFormat(displayFormat));
+    if (dateLike) {
+        const QDateTime dt = toDateTime(value);
+        if (dt.isValid())
+            return dt.toString(qtDateFormat(displayFormat.isEmpty() ? QStringLiteral("dd/mm/yyyy") : displayFormat));
+    }
+    if (type == QMetaType::Double)
+        return formatNumber(value.toDouble(), 2, true);
+    QString text = value.toString();
+    while (!text.isEmpty() && text.back() == QLatin1Char(' '))
+        text.chop(1);
+    return text;
+}
+
+} // namespace report

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "reportelement.h"
+
+#include <QStringList>
+
+// Text with the report's parameters: a template where {P_NAME} stands for the value the query
+// received ("Período: {P_DTINICIAL} a {P_DTFINAL}"), dates as dd/mm/yyyy. Values maps a value to
+// the text to show instead ("T=Todos").
+class TReportParamText : public TReportElement
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Text MEMBER m_text)
+    Q_PROPERTY(QStringList Values MEMBER m_values)
+public:
+    explicit TReportParamText(TComponent *owner = nullptr);
+    QString text(const report::ReportContext &context) const override;
+    QString describe() const override;
+
+private:
+    QString m_text;
+    QStringList m_values;
+};
