@@ -22,4 +22,8 @@ TForm *showPreview(std::shared_ptr<ReportDocument> document, QWidget *screen);
 TForm *showDesigner(const QString &definitionFile, std::shared_ptr<const TReport> report, const TParams &params,
                     QWidget *screen);
 
+// The document a preview or designer window shows, null for any other window (for the state a
+// scripted run records: pages, rows, complete).
+std::shared_ptr<ReportDocument> reportDocumentOf(const QWidget *window);
+
 } // namespace report

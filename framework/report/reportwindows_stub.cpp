@@ -21,4 +21,9 @@ TForm *showDesigner(const QString &, std::shared_ptr<const TReport>, const TPara
     return nullptr;
 }
 
+std::shared_ptr<ReportDocument> reportDocumentOf(const QWidget *)
+{
+    return nullptr;
+}
+
 } // namespace report
