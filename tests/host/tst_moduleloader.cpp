@@ -185,7 +185,7 @@ void tst_ModuleLoader::aboutModules_data()
     QTest::newRow("file") << "Arquivo" << QDir::cleanPath(moduleDir()) + QStringLiteral("/PKG_CTB44300.so");
     QTest::newRow("package") << "Pacote" << "Pkg_Ctb44300";
     QTest::newRow("description") << "Descrição" << "CTB44300 - Lançamento sem Lançamento Centro de Custo";
-    QTest::newRow("units") << "Units" << "Cli_Ctb44300";
+    QTest::newRow("units") << "Unidades" << "Cli_Ctb44300";
     QTest::newRow("required packages") << "Pacotes requeridos" << "vcl";
     QTest::newRow("language") << "Idioma" << "0416 Português (Brasil)";
     QTest::newRow("code page") << "Página de código" << "1252";
@@ -247,7 +247,7 @@ void tst_ModuleLoader::readsHandMadeTables()
                                    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
     const host::ModuleInfo info = host::ModuleInfo::read(QStringLiteral("/m/Pkg_Teste.so"), &package, &version);
-    QCOMPARE(fieldValue(info, QStringLiteral("Units")), QStringLiteral("UnitA, UnitB"));
+    QCOMPARE(fieldValue(info, QStringLiteral("Unidades")), QStringLiteral("UnitA, UnitB"));
     QCOMPARE(fieldValue(info, QStringLiteral("Pacotes requeridos")), QString());
     QCOMPARE(fieldValue(info, QStringLiteral("Idioma")), QStringLiteral("0816 Português (Portugal)"));
     QCOMPARE(fieldValue(info, QStringLiteral("Versão do arquivo")), QStringLiteral("1.2.3.4"));
