@@ -43,7 +43,7 @@ void tst_Install::laysOutThePrefix_data()
     QTest::newRow("the program") << "bin/contabil";
     QTest::newRow("a framework library") << "lib/contabil/libvcl.so";
     QTest::newRow("the module") << "lib/contabil/modules/PKG_CTB44300.so";
-    QTest::newRow("the reports folder") << "share/contabil/reports";
+    QTest::newRow("the report definition") << "share/contabil/reports/CTB443.rep";
     QTest::newRow("the screen's help page") << "share/contabil/help/1060055.html";
     QTest::newRow("the desktop entry") << "share/applications/contabil.desktop";
     QTest::newRow("the scalable icon") << "share/icons/hicolor/scalable/apps/contabil.svg";
