@@ -154,9 +154,14 @@ void MainWindow::showAboutModules()
 
 int MainWindow::focusedHelpTopic() const
 {
+    // As in the class library: the focused control's own topic, else that of the nearest
+    // control around it that has one, up to its form.
     for (QWidget *widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
-        if (const TForm *form = qobject_cast<const TForm *>(widget))
-            return form->HelpContext();
+        const TControl *control = dynamic_cast<const TControl *>(widget);
+        if (control && control->HelpContext() != 0)
+            return control->HelpContext();
+        if (qobject_cast<const TForm *>(widget))
+            break;
     }
     if (QMdiSubWindow *active = m_mdiArea->activeSubWindow()) {
         if (const TForm *form = qobject_cast<const TForm *>(active->widget()))

@@ -40,8 +40,8 @@ public:
     QList<ModuleEntry> moduleEntries();
     void showAboutModules();
 
-    // F1: the help topic of the screen that holds the focus (its HelpContext), else of the
-    // active screen; 0 when no screen is open.
+    // F1: the help topic of the focused control (its HelpContext, else that of its nearest
+    // parent control or form with one), else of the active screen; 0 when there is none.
     int focusedHelpTopic() const;
     void showHelpForFocus();
     // Opens the topic's page in the help window, or tells the user that the topic has none.

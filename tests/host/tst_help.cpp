@@ -16,6 +16,7 @@
 #include <kit/messages.h>
 #include <screen/cli_ctb44300.h>
 #include <vcl/edit.h>
+#include <vcl/maskedit.h>
 #include <vcl/application.h>
 
 class tst_Help : public QObject
@@ -29,6 +30,7 @@ private slots:
     void f1InABoxOpensTheScreensPage();
     void pageNamesEveryMessageOfTheScreen();
     void topicWithoutAPageSaysSo();
+    void controlsOwnTopicWinsOverTheScreens();
 
 private:
     QWidget *focused() const { return QApplication::focusWidget(); }
@@ -129,6 +131,21 @@ void tst_Help::topicWithoutAPageSaysSo()
     QVERIFY(!m_messages->shown.first().abort);
     const host::HelpWindow *help = m_host->mainWindow()->helpWindow();
     QVERIFY(!help || !help->isVisible());
+}
+
+void tst_Help::controlsOwnTopicWinsOverTheScreens()
+{
+    m_form->medContIni->SetHelpContext(77);
+    QTest::mouseClick(m_form->medContIni, Qt::LeftButton);
+    QTest::keyClick(focused(), Qt::Key_F1);
+    QCOMPARE(m_messages->shown.size(), 1);
+    QCOMPARE(m_messages->shown.first().text, QStringLiteral("Não há página de ajuda para o tópico 77."));
+
+    // Its neighbour has no topic of its own: the screen's page opens.
+    QTest::mouseClick(m_form->medContFim, Qt::LeftButton);
+    QTest::keyClick(focused(), Qt::Key_F1);
+    QVERIFY(m_host->mainWindow()->helpWindow());
+    QCOMPARE(m_host->mainWindow()->helpWindow()->topic(), 1060055);
 }
 
 QTEST_MAIN(tst_Help)
