@@ -32,6 +32,7 @@ class ValueRecorder : public RecordingReportPresenter
 {
 public:
     QList<QHash<QString, QVariant>> values;
+    QList<report::ReportAction> actions;
 
     void queryParams(report::ReportAction action, const TParams &params) override
     {
@@ -40,6 +41,7 @@ public:
         for (int i = 0; i < params.Count(); ++i)
             byName.insert(params.Items(i)->Name(), params.Items(i)->Value());
         values.append(byName);
+        actions.append(action);
     }
 };
 
@@ -60,6 +62,8 @@ private slots:
 
     void filledScreenIsSentAsTyped_data();
     void filledScreenIsSentAsTyped();
+    void everyActionSendsTheSameValues_data();
+    void everyActionSendsTheSameValues();
     void todosSendsTWhateverWasPicked_data();
     void todosSendsTWhateverWasPicked();
     void finalAccountIsPaddedToTwentyNeverCut_data();
@@ -193,6 +197,32 @@ void tst_ParamBinding::filledScreenIsSentAsTyped()
     for (const char *text : {"P_CDEMPRESA", "P_CDCONTINI", "P_CDCONTFIM", "P_CDHISTPADR"})
         QVERIFY2(isText(values.value(QLatin1String(text))), text);
     QCOMPARE(stHist, QStringLiteral("0001,0003")); // under "Lista" the pick is left alone
+}
+
+void tst_ParamBinding::everyActionSendsTheSameValues_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("action");
+    QTest::newRow("print") << "sbtPrint" << int(report::ReportAction::Print);
+    QTest::newRow("preview") << "sbtPreview" << int(report::ReportAction::Preview);
+    QTest::newRow("save as") << "sbtSalvarComo" << int(report::ReportAction::SaveAs);
+    QTest::newRow("report edit") << "sbtReportEdit" << int(report::ReportAction::Edit);
+}
+
+void tst_ParamBinding::everyActionSendsTheSameValues()
+{
+    QFETCH(QString, button);
+    QFETCH(int, action);
+    fill(QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("01022026"),
+         QStringLiteral("28022026"));
+    pickHistories({QStringLiteral("0002")});
+    QVERIFY(run(form->findChild<QAbstractButton *>(button)));
+    QVERIFY2(app->messages()->shown.isEmpty(), qPrintable(shown()));
+    QVERIFY(!reports->params.isEmpty());
+    QCOMPARE(reports->params.first(),
+             (QStringList{"P_CDEMPRESA=02", "P_DTINICIAL=2026-02-01T00:00:00", "P_DTFINAL=2026-02-28T00:00:00",
+                          "P_CDCONTINI=1", "P_CDCONTFIM=3zzzzzzzzzzzzzzzzzzz", "P_CDHISTPADR=0002"}));
+    QCOMPARE(int(reports->actions.first()), action);
 }
 
 void tst_ParamBinding::todosSendsTWhateverWasPicked_data()

@@ -311,11 +311,13 @@ void tst_Validation::impossibleDateIsRefusedOnLeavingAndBeforePrint_data()
     QTest::addColumn<bool>("final");
     QTest::addColumn<QString>("keys");
     QTest::addColumn<bool>("leaveFirst"); // Tab out of the field before clicking print
-    QTest::newRow("31 February in the initial date, left, then print") << false << "31022026" << true;
-    QTest::newRow("31 February in the final date, print while still in it") << true << "31022026" << false;
-    QTest::newRow("a half-typed initial date, left, then print") << false << "3102" << true;
-    QTest::newRow("a half-typed final date, print while still in it") << true << "310" << false;
-    QTest::newRow("month 13 in the final date, left, then print") << true << "01132026" << true;
+    QTest::addColumn<QString>("company");
+    QTest::newRow("31 February in the initial date, left, then print") << false << "31022026" << true << "1";
+    QTest::newRow("31 February in the final date, print while still in it") << true << "31022026" << false << "1";
+    QTest::newRow("a half-typed initial date, left, then print") << false << "3102" << true << "1";
+    QTest::newRow("a half-typed final date, print while still in it") << true << "310" << false << "1";
+    QTest::newRow("month 13 in the final date, left, then print") << true << "01132026" << true << "1";
+    QTest::newRow("an impossible date is named before the empty company") << false << "31022026" << false << "";
 }
 
 void tst_Validation::impossibleDateIsRefusedOnLeavingAndBeforePrint()
@@ -323,9 +325,10 @@ void tst_Validation::impossibleDateIsRefusedOnLeavingAndBeforePrint()
     QFETCH(bool, final);
     QFETCH(QString, keys);
     QFETCH(bool, leaveFirst);
+    QFETCH(QString, company);
     TDateEditPlus *date = final ? form->depFinal : form->depInicial;
     // Everything else is in order, the other date included.
-    fill({QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("4"), final ? QStringLiteral("01012026") : QString(),
+    fill({company, QStringLiteral("1"), QStringLiteral("4"), final ? QStringLiteral("01012026") : QString(),
           final ? QString() : QStringLiteral("31012026")});
     QVERIFY2(app->messages()->shown.isEmpty(), qPrintable(shown()));
     typeInto(date, keys, leaveFirst);
@@ -344,6 +347,8 @@ void tst_Validation::impossibleDateIsRefusedOnLeavingAndBeforePrint()
     // Corrected, the same screen prints.
     app->messages()->clear();
     typeInto(date, final ? QStringLiteral("28022026") : QStringLiteral("15012026"));
+    if (company.isEmpty())
+        typeInto(form->edtCdEmpresa, QStringLiteral("1"));
     QVERIFY2(app->messages()->shown.isEmpty(), qPrintable(shown()));
     QVERIFY2(printPasses(), qPrintable(shown()));
 }
