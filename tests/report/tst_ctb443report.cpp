@@ -1,6 +1,7 @@
 // The report CTB443 as the accountant gets it: the screen filled with key presses, the report
 // buttons clicked, and the PDF that comes out read back as text; on SQLite and Firebird embedded.
 #include <common/recordingreportpresenter.h>
+#include <common/reportscreen.h>
 #include <common/screensession.h>
 
 #include <QDir>
@@ -82,8 +83,10 @@ private slots:
 
 private:
     void fill(const QString &company, const QString &first, const QString &last, const QString &from,
-              const QString &to);
-    void typeInto(QWidget *box, const QString &keys);
+              const QString &to)
+    {
+        reportscreen::fill(form, company, first, last, from, to);
+    }
     void click(QAbstractButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
     QString saveAs(const QString &name);
 
@@ -125,25 +128,6 @@ void tst_Ctb443Report::cleanup()
     reports.reset();
     screensession::close(app, form);
     kit::setFolderOverride(QStringLiteral("reports"), QString());
-}
-
-void tst_Ctb443Report::typeInto(QWidget *box, const QString &keys)
-{
-    QTest::mouseClick(box, Qt::LeftButton);
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(box, Qt::Key_Home);
-    QTest::keyClicks(box, keys);
-    QTest::keyClick(box, Qt::Key_Tab);
-}
-
-void tst_Ctb443Report::fill(const QString &company, const QString &first, const QString &last, const QString &from,
-                            const QString &to)
-{
-    typeInto(form->edtCdEmpresa, company);
-    typeInto(form->medContIni, first);
-    typeInto(form->medContFim, last);
-    typeInto(form->depInicial, from);
-    typeInto(form->depFinal, to);
 }
 
 QString tst_Ctb443Report::saveAs(const QString &name)
