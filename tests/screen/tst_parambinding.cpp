@@ -2,7 +2,7 @@
 // button clicked, and the parameter values the query got, with their kinds; on SQLite and
 // Firebird embedded, with the shipped report and small definitions that declare fewer names.
 #include <common/recordingreportpresenter.h>
-#include <common/screenkeys.h>
+#include <common/reportscreen.h>
 #include <common/screensession.h>
 
 #include <QDir>
@@ -18,7 +18,7 @@
 #include <vcl/radiobutton.h>
 #include <vcl/speedbutton.h>
 
-using screenkeys::typeInto;
+using reportscreen::typeIn;
 
 namespace {
 
@@ -77,7 +77,10 @@ private slots:
 
 private:
     void fill(const QString &company, const QString &first, const QString &last, const QString &from,
-              const QString &to);
+              const QString &to)
+    {
+        reportscreen::fill(form, company, first, last, from, to);
+    }
     void fillInOrder() { fill("1", "1", "4", "01012026", "31012026"); }
     void click(QAbstractButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
     void pickHistories(const QStringList &codes);
@@ -121,16 +124,6 @@ void tst_ParamBinding::cleanup()
     screensession::close(app, form);
     kit::settings().remove(QStringLiteral("pictures/ContCtbl"));
     kit::setFolderOverride(QStringLiteral("reports"), QString());
-}
-
-void tst_ParamBinding::fill(const QString &company, const QString &first, const QString &last, const QString &from,
-                            const QString &to)
-{
-    typeInto(form->edtCdEmpresa, company);
-    typeInto(form->medContIni, first);
-    typeInto(form->medContFim, last);
-    typeInto(form->depInicial, from);
-    typeInto(form->depFinal, to);
 }
 
 void tst_ParamBinding::pickHistories(const QStringList &codes)
@@ -273,7 +266,7 @@ void tst_ParamBinding::finalAccountIsPaddedToTwentyNeverCut()
     kit::settings().sync();
     reopen();
     QVERIFY(form);
-    typeInto(form->medContFim, keys, false); // still in the box: no lookup, and no warning
+    typeIn(form->medContFim, keys); // still in the box: no lookup, and no warning
     QCOMPARE(form->medContFim->Text(), typed);
     QVERIFY(run(form->sbtReportEdit));
     QVERIFY2(app->messages()->shown.isEmpty(), qPrintable(shown()));

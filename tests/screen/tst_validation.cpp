@@ -2,7 +2,7 @@
 // presses, the report buttons clicked, one refusal at a time with the focus on the field it
 // names; and the warning-only check before report editing. On SQLite and Firebird embedded.
 #include <common/recordingreportpresenter.h>
-#include <common/screenkeys.h>
+#include <common/reportscreen.h>
 #include <common/screensession.h>
 
 #include <QApplication>
@@ -16,8 +16,9 @@
 #include <vcl/radiobutton.h>
 #include <vcl/speedbutton.h>
 
-using screenkeys::holdsFocus;
-using screenkeys::typeInto;
+using reportscreen::holdsFocus;
+using reportscreen::typeIn;
+using reportscreen::typeInto;
 
 namespace {
 
@@ -295,7 +296,7 @@ void tst_Validation::focusedCodeBoxIsLookedUpBeforeAnyOtherCheck()
     QFETCH(QString, companyName);
     auto *field = form->findChild<QWidget *>(box);
     QVERIFY(field);
-    typeInto(field, keys, false); // still in the box when the button is clicked
+    typeIn(field, keys); // still in the box when the button is clicked
     QVERIFY(holdsFocus(control(box)));
     QVERIFY(app->messages()->shown.isEmpty());
     verifyPrintRefused(message);
@@ -331,7 +332,10 @@ void tst_Validation::impossibleDateIsRefusedOnLeavingAndBeforePrint()
     fill({company, QStringLiteral("1"), QStringLiteral("4"), final ? QStringLiteral("01012026") : QString(),
           final ? QString() : QStringLiteral("31012026")});
     QVERIFY2(app->messages()->shown.isEmpty(), qPrintable(shown()));
-    typeInto(date, keys, leaveFirst);
+    if (leaveFirst)
+        typeInto(date, keys);
+    else
+        typeIn(date, keys);
     if (leaveFirst) {
         QCOMPARE(app->messages()->texts(), QStringList{kBadDate});
         QVERIFY(app->messages()->shown.first().abort);
@@ -373,7 +377,7 @@ void tst_Validation::clearedBoxCountsAsEmpty()
     QFETCH(QString, message);
     fill({QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("01012026"), QStringLiteral("31012026")});
     auto *field = form->findChild<QWidget *>(box);
-    typeInto(field, keys, false);
+    typeIn(field, keys);
     if (byBackspace) {
         QTest::keyClick(field, Qt::Key_End);
         for (int i = 0; i < 12; ++i)
