@@ -231,7 +231,7 @@ void tst_ParamBinding::todosSendsTWhateverWasPicked()
     QFETCH(QString, before);
     fillInOrder();
     QVERIFY(form->rbtTodos->isChecked());
-    stHist = before;
+    stHist = before; // the module's filter text, which a click on a choice would clear
     QVERIFY(run(form->sbtPrint));
     QVERIFY2(app->messages()->shown.isEmpty(), qPrintable(shown()));
     QCOMPARE(reports->params.size(), 1);

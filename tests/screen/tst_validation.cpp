@@ -311,32 +311,36 @@ void tst_Validation::impossibleDateIsRefusedOnLeavingAndBeforePrint_data()
 {
     QTest::addColumn<bool>("final");
     QTest::addColumn<QString>("keys");
-    QTest::addColumn<bool>("leaveFirst"); // Tab out of the field before clicking print
+    QTest::addColumn<QString>("leave"); // how the user leaves the field before print; empty: stays
     QTest::addColumn<QString>("company");
-    QTest::newRow("31 February in the initial date, left, then print") << false << "31022026" << true << "1";
-    QTest::newRow("31 February in the final date, print while still in it") << true << "31022026" << false << "1";
-    QTest::newRow("a half-typed initial date, left, then print") << false << "3102" << true << "1";
-    QTest::newRow("a half-typed final date, print while still in it") << true << "310" << false << "1";
-    QTest::newRow("month 13 in the final date, left, then print") << true << "01132026" << true << "1";
-    QTest::newRow("an impossible date is named before the empty company") << false << "31022026" << false << "";
+    QTest::newRow("31 February in the initial date, left with Tab, then print") << false << "31022026" << "Tab" << "1";
+    QTest::newRow("31 February in the final date, print while still in it") << true << "31022026" << "" << "1";
+    QTest::newRow("a half-typed initial date, left with Shift+Tab, then print") << false << "3102" << "Shift+Tab" << "1";
+    QTest::newRow("a half-typed final date, print while still in it") << true << "310" << "" << "1";
+    QTest::newRow("month 13 in the final date, left by a click on the company, then print")
+        << true << "01132026" << "click" << "1";
+    QTest::newRow("an impossible date is named before the empty company") << false << "31022026" << "" << "";
 }
 
 void tst_Validation::impossibleDateIsRefusedOnLeavingAndBeforePrint()
 {
     QFETCH(bool, final);
     QFETCH(QString, keys);
-    QFETCH(bool, leaveFirst);
+    QFETCH(QString, leave);
     QFETCH(QString, company);
     TDateEditPlus *date = final ? form->depFinal : form->depInicial;
     // Everything else is in order, the other date included.
     fill({company, QStringLiteral("1"), QStringLiteral("4"), final ? QStringLiteral("01012026") : QString(),
           final ? QString() : QStringLiteral("31012026")});
     QVERIFY2(app->messages()->shown.isEmpty(), qPrintable(shown()));
-    if (leaveFirst)
-        typeInto(date, keys);
-    else
-        typeIn(date, keys);
-    if (leaveFirst) {
+    typeIn(date, keys);
+    if (leave == QLatin1String("Tab"))
+        QTest::keyClick(date, Qt::Key_Tab);
+    else if (leave == QLatin1String("Shift+Tab"))
+        QTest::keyClick(date, Qt::Key_Tab, Qt::ShiftModifier);
+    else if (leave == QLatin1String("click"))
+        QTest::mouseClick(form->edtCdEmpresa, Qt::LeftButton);
+    if (!leave.isEmpty()) {
         QCOMPARE(app->messages()->texts(), QStringList{kBadDate});
         QVERIFY(app->messages()->shown.first().abort);
         QVERIFY(holdsFocus(date)); // the user is kept in the field
