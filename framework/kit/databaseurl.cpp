@@ -1,5 +1,7 @@
 #include "databaseurl.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QUrl>
 
 std::optional<DatabaseUrl> DatabaseUrl::parse(const QString &text, QString *error)
@@ -10,7 +12,7 @@ std::optional<DatabaseUrl> DatabaseUrl::parse(const QString &text, QString *erro
     const QString rest = colon < 0 ? QString() : text.mid(colon + 1);
     const auto invalid = [&](const QString &why) -> std::optional<DatabaseUrl> {
         if (error)
-            *error = QStringLiteral("invalid database address '%1': %2").arg(text, why);
+            *error = QStringLiteral("endereço de banco de dados inválido '%1': %2").arg(text, why);
         return std::nullopt;
     };
     if (scheme == QLatin1String("sqlite")) {
@@ -20,14 +22,14 @@ std::optional<DatabaseUrl> DatabaseUrl::parse(const QString &text, QString *erro
     } else if (scheme == QLatin1String("postgresql") || scheme == QLatin1String("postgres")) {
         url.m_kind = Kind::PostgreSql;
     } else {
-        return invalid(QStringLiteral("expected sqlite:, firebird: or postgresql:"));
+        return invalid(QStringLiteral("use sqlite:, firebird: ou postgresql:"));
     }
     if (rest.startsWith(QLatin1String("//"))) {
         const QUrl parsed(scheme + QLatin1Char(':') + rest, QUrl::StrictMode);
         if (!parsed.isValid() || parsed.host().isEmpty())
-            return invalid(QStringLiteral("no host"));
+            return invalid(QStringLiteral("falta o servidor"));
         if (!parsed.password().isEmpty())
-            return invalid(QStringLiteral("a password does not belong in the address; use the setting or the environment"));
+            return invalid(QStringLiteral("a senha não vai no endereço; use a configuração database/password ou a variável CONTABIL_DB_PASSWORD"));
         url.m_host = parsed.host();
         url.m_port = parsed.port(-1);
         url.m_user = parsed.userName();
@@ -35,14 +37,17 @@ std::optional<DatabaseUrl> DatabaseUrl::parse(const QString &text, QString *erro
         if (url.m_kind == Kind::PostgreSql && url.m_path.startsWith(QLatin1Char('/')))
             url.m_path = url.m_path.mid(1);
         if (url.m_kind == Kind::Sqlite)
-            return invalid(QStringLiteral("an SQLite database is a file, not a server"));
+            return invalid(QStringLiteral("um banco SQLite é um arquivo, não um servidor"));
     } else {
         if (url.m_kind == Kind::PostgreSql)
-            return invalid(QStringLiteral("a PostgreSQL database needs //HOST/DATABASE"));
+            return invalid(QStringLiteral("um banco PostgreSQL pede //SERVIDOR/BANCO"));
         url.m_path = rest;
     }
     if (url.m_path.isEmpty())
-        return invalid(QStringLiteral("no database path"));
+        return invalid(QStringLiteral("falta o caminho do banco de dados"));
+    // A file of this machine is named by its clean absolute path, in messages as in the connection.
+    if (url.m_host.isEmpty())
+        url.m_path = QDir::cleanPath(QFileInfo(url.m_path).absoluteFilePath());
     return url;
 }
 

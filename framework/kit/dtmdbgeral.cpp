@@ -2,6 +2,7 @@
 
 #include "dbconnections.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
 #include <vcl/vclexception.h>
@@ -47,9 +48,10 @@ void TdtmDBGeral::open(const DatabaseUrl &url, const QString &password)
     case DatabaseUrl::Kind::PostgreSql: driver = QStringLiteral("QPSQL"); break;
     }
     if (!QSqlDatabase::isDriverAvailable(driver))
-        throw EDatabaseError(QStringLiteral("Database driver %1 is not installed").arg(driver));
+        throw EDatabaseError(QStringLiteral("o driver de banco de dados %1 não está instalado").arg(driver));
     if (url.kind() == DatabaseUrl::Kind::Sqlite && !QFileInfo::exists(url.path()))
-        throw EDatabaseError(QStringLiteral("Database file %1 does not exist").arg(url.path()));
+        throw EDatabaseError(QStringLiteral("o arquivo de banco de dados %1 não existe")
+                                 .arg(QDir::toNativeSeparators(url.path())));
 
     QSqlDatabase db = QSqlDatabase::addDatabase(driver, connectionName());
     db.setDatabaseName(url.path());
@@ -77,7 +79,7 @@ void TdtmDBGeral::open(const DatabaseUrl &url, const QString &password)
         const QString why = db.lastError().text();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName());
-        throw EDatabaseError(QStringLiteral("Cannot open the database %1: %2").arg(url.toString(), why));
+        throw EDatabaseError(QStringLiteral("a conexão com %1 falhou: %2").arg(url.toString(), why));
     }
     m_url = url;
     m_dialect = dialect;

@@ -67,8 +67,6 @@ public:
     void SetClientHeight(int height);
     int ClientWidth() const { return width(); }
     void SetClientWidth(int width);
-    int HelpContext() const { return m_helpContext; }
-    void SetHelpContext(int context) { m_helpContext = context; }
 
     TWindowState WindowState() const;
     void SetWindowState(TWindowState state);
@@ -126,7 +124,6 @@ private:
     TFormBorderStyle m_borderStyle = bsSizeable;
     TFormStyle m_formStyle = fsNormal;
     TPosition m_position = poDesigned;
-    int m_helpContext = 0;
     int m_pixelsPerInch = 96;
     int m_textHeight = 13;
     bool m_oldCreateOrder = false;
