@@ -109,6 +109,8 @@ DesignerWindow::DesignerWindow(const QString &definitionFile, std::shared_ptr<co
     main->addWidget(m_pane);
     main->setStretchFactor(0, 1);
     main->setStretchFactor(1, 1);
+    const int width = reportWindowSize().width();
+    main->setSizes({width / 2, width - width / 2});
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
