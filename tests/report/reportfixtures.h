@@ -1,18 +1,15 @@
 #pragma once
 
-// What the report window tests share: the fixture definitions, the parameters they take, a
-// report presenter that prints to a PDF file and records what it was asked, and a page count
-// read back from a written PDF.
+// What the report window tests share: the fixture definitions, the parameters they take, and
+// a page count read back from a written PDF.
 
 #include <common/testapplication.h>
 
 #include <QFile>
-#include <QPrinter>
 #include <QRegularExpression>
 #include <QTest>
 #include <memory>
 #include <report/report.h>
-#include <report/reportpresenter.h>
 #include <vcl/params.h>
 
 namespace reportfixtures {
@@ -43,35 +40,6 @@ inline void addDatabaseRows()
     QTest::newRow("sqlite") << false;
     QTest::newRow("firebird") << true;
 }
-
-// Answers the printer dialog with "Print to File" into pdfFile and records each request.
-class RecordingReportPresenter : public report::ReportPresenter
-{
-public:
-    explicit RecordingReportPresenter(QString pdfFile)
-        : m_pdfFile(std::move(pdfFile))
-    {
-    }
-
-    QStringList printerRequests; // the report code of each request
-    bool cancelPrinter = false;
-
-    bool choosePrinter(QPrinter *printer, const QString &reportCode, QWidget *) override
-    {
-        printerRequests.append(reportCode);
-        if (cancelPrinter)
-            return false;
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(m_pdfFile);
-        return true;
-    }
-    bool askText(const QString &, const QString &, QString *, QWidget *) override { return false; }
-    QString chooseSaveFile(const QString &, const QString &, const QStringList &, QWidget *) override { return {}; }
-    bool showsProgress() const override { return false; }
-
-private:
-    QString m_pdfFile;
-};
 
 // The pages of a PDF file as its page objects count them; -1 when it is no PDF.
 inline int pdfPageCount(const QString &path)

@@ -3,6 +3,8 @@
 // stops reading when it is closed; on SQLite and on Firebird embedded.
 #include "reportfixtures.h"
 
+#include <common/recordingreportpresenter.h>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -81,7 +83,6 @@ void tst_PreviewWindow::cleanup()
         preview->Close();
     QTRY_VERIFY(report::ReportJob::running().isEmpty());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    report::setReportPresenter(nullptr);
     document.reset();
     app.reset();
 }
@@ -324,17 +325,20 @@ void tst_PreviewWindow::printReachesThePresenterAndWritesEveryPage()
 {
     QTemporaryDir out(TestApplication::scratchRoot() + QStringLiteral("/print-XXXXXX"));
     const QString pdf = out.filePath(QStringLiteral("impresso.pdf"));
-    auto presenter = std::make_unique<RecordingReportPresenter>(pdf);
-    RecordingReportPresenter *recorder = presenter.get();
-    report::setReportPresenter(std::move(presenter));
+    RecordingReportPresenter recorder;
+    recorder.printFile = pdf;
     QVERIFY(open(QStringLiteral("entries.rep")));
-    QTRY_VERIFY(document->pageCount() >= 1);
+    waitFirstPage();
 
     QTest::mouseClick(child<QToolButton>("btnPrint"), Qt::LeftButton);
-    QCOMPARE(recorder->printerRequests, QStringList{QStringLiteral("TESTLANC")});
-    QTRY_VERIFY_WITH_TIMEOUT(report::ReportJob::running().isEmpty(), 60000);
+    QCOMPARE(recorder.asked, QStringList{QStringLiteral("printer")});
+    QVERIFY(RecordingReportPresenter::waitForJobs());
     QVERIFY2(app->messages()->texts().isEmpty(), qPrintable(app->messages()->texts().join(QLatin1Char('\n'))));
     QVERIFY(document->isComplete());
+    QCOMPARE(recorder.written.size(), 1);
+    QCOMPARE(recorder.written.first().action, report::ReportAction::Print);
+    QCOMPARE(recorder.written.first().file, pdf);
+    QCOMPARE(recorder.written.first().pages, document->pageCount());
     QCOMPARE(pdfPageCount(pdf), document->pageCount());
     QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{QStringLiteral("impresso.pdf")});
 }
