@@ -300,9 +300,10 @@ void tst_PreviewWindow::pagesAreRenderedOncePerZoom()
 {
     QVERIFY(open(QStringLiteral("entries.rep")));
     waitComplete();
-    QTest::qWait(50);
     const int pages = document->pageCount();
     const auto rendered = [this] { return view()->property("renderedPages").toInt(); };
+    QTRY_VERIFY(rendered() >= 1);
+    QTest::qWait(50);
     const int atStart = rendered();
     QVERIFY2(atStart >= 1 && atStart <= 2, qPrintable(QString::number(atStart)));
     QVERIFY(pages > atStart);
@@ -316,8 +317,8 @@ void tst_PreviewWindow::pagesAreRenderedOncePerZoom()
     QCOMPARE(rendered(), afterMoving);
     // Another zoom renders again what is in sight, and only that.
     QTest::keyClick(view(), Qt::Key_Plus, Qt::ControlModifier);
+    QTRY_VERIFY(rendered() > afterMoving);
     QTest::qWait(50);
-    QVERIFY(rendered() > afterMoving);
     QVERIFY2(rendered() - afterMoving <= 2, qPrintable(QString::number(rendered() - afterMoving)));
 }
 
