@@ -25,4 +25,10 @@ bool RecordingMessagePresenter::askText(const QString &caption, const QString &p
     return true;
 }
 
+bool RecordingMessagePresenter::askYesNo(const QString &text)
+{
+    m_transcript->message(text, false);
+    return false;
+}
+
 } // namespace host

@@ -16,6 +16,8 @@ public:
     void showError(const QString &text) override;
     // The input box is confirmed with the text it proposes, as its default button would.
     bool askText(const QString &caption, const QString &prompt, QString *value) override;
+    // A question is recorded and answered with its default button, "Não".
+    bool askYesNo(const QString &text) override;
 
 private:
     Transcript *m_transcript;
