@@ -284,10 +284,12 @@ void PageComposer::drawBand(const TReportBand &band, double y, const ReportConte
     QPen pen(Qt::black);
     pen.setWidthF(0.2 * dpm);
     painter->setPen(pen);
+    // Lines sit inside the band, so that a shaded band below does not cover them.
+    const double inset = pen.widthF() / 2;
     if (band.hasFrameTop())
-        painter->drawLine(area.topLeft(), area.topRight());
+        painter->drawLine(QPointF(area.left(), area.top() + inset), QPointF(area.right(), area.top() + inset));
     if (band.hasFrameBottom())
-        painter->drawLine(area.bottomLeft(), area.bottomRight());
+        painter->drawLine(QPointF(area.left(), area.bottom() - inset), QPointF(area.right(), area.bottom() - inset));
     const double deviceDpi = painter->device() ? painter->device()->logicalDpiY() : 96.0;
     for (const TReportElement *element : band.elements()) {
         const QString text = element->text(context);

@@ -2,6 +2,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
+#include <QStringList>
 #include <cmath>
 
 namespace report {
@@ -68,6 +70,38 @@ QString formatNumber(double value, int decimals, bool grouped)
     return text;
 }
 
+namespace {
+
+// One section of a number format: literal text around the digit placeholders, which give the
+// decimals (after '.') and the grouping (a ',').
+QString formatNumberSection(double value, const QString &section)
+{
+    const qsizetype first = section.indexOf(QRegularExpression(QStringLiteral("[#0]")));
+    if (first < 0) {
+        QString literal = section;
+        return literal.remove(QLatin1Char('"'));
+    }
+    const qsizetype last = section.lastIndexOf(QRegularExpression(QStringLiteral("[#0]")));
+    const QString core = section.mid(first, last - first + 1);
+    const qsizetype point = core.indexOf(QLatin1Char('.'));
+    const int decimals = point < 0 ? 0 : int(core.size() - point - 1);
+    QString prefix = section.left(first), suffix = section.mid(last + 1);
+    return prefix.remove(QLatin1Char('"')) + formatNumber(value, decimals, core.contains(QLatin1Char(',')))
+           + suffix.remove(QLatin1Char('"'));
+}
+
+} // namespace
+
+QString formatNumberBySections(double value, const QString &displayFormat)
+{
+    const QStringList sections = displayFormat.split(QLatin1Char(';'));
+    if (sections.size() >= 3 && formatNumberSection(value, sections.at(0)).remove(QRegularExpression(QStringLiteral("[^1-9]"))).isEmpty())
+        return formatNumberSection(0, sections.at(2));
+    if (sections.size() >= 2 && value < 0)
+        return formatNumberSection(-value, sections.at(1));
+    return formatNumberSection(value, sections.at(0));
+}
+
 QString formatValue(const QVariant &value, const QString &displayFormat)
 {
     if (!value.isValid() || value.isNull())
@@ -76,11 +110,8 @@ QString formatValue(const QVariant &value, const QString &displayFormat)
     if (!displayFormat.isEmpty() && isNumericFormat(displayFormat) && !isDateFormat(displayFormat)) {
         bool ok = false;
         const double number = value.toDouble(&ok);
-        if (ok) {
-            const int point = int(displayFormat.indexOf(QLatin1Char('.')));
-            const int decimals = point < 0 ? 0 : int(displayFormat.size()) - point - 1;
-            return formatNumber(number, decimals, displayFormat.contains(QLatin1Char(',')));
-        }
+        if (ok)
+            return formatNumberBySections(number, displayFormat);
     }
     const bool dateLike = type == QMetaType::QDate || type == QMetaType::QDateTime
                           || (!displayFormat.isEmpty() && isDateFormat(displayFormat));

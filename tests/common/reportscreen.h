@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QTest>
+#include <QWidget>
+#include <screen/cli_ctb44300.h>
+#include <kit/dateeditplus.h>
+#include <vcl/edit.h>
+#include <vcl/maskedit.h>
+
+// The screen filled as a user fills it: a click into each box, its text replaced by key presses,
+// Tab to leave it (so that its exit check runs).
+namespace reportscreen {
+
+inline void typeInto(QWidget *box, const QString &keys)
+{
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier); // typing replaces all of it
+    QTest::keyClicks(box, keys);
+    QTest::keyClick(box, Qt::Key_Tab);
+}
+
+// Dates as typed digits ("01012026"); account codes as typed digits ("41" for 4.1).
+inline void fill(TfrmLancSemCodGer *form, const QString &company, const QString &first, const QString &last,
+                 const QString &from, const QString &to)
+{
+    typeInto(form->edtCdEmpresa, company);
+    typeInto(form->medContIni, first);
+    typeInto(form->medContFim, last);
+    typeInto(form->depInicial, from);
+    typeInto(form->depFinal, to);
+}
+
+} // namespace reportscreen
