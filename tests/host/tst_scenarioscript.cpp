@@ -15,6 +15,11 @@ private slots:
     void skipsBlankAndCommentLinesKeepingLineNumbers();
     void parsesKeys_data();
     void parsesKeys();
+    void filesAreNamedInTheOutputFolder_data();
+    void filesAreNamedInTheOutputFolder();
+    void answerIsTakenOnce();
+    void filterSuffixes_data();
+    void filterSuffixes();
 };
 
 void tst_ScenarioScript::parsesSteps_data()
@@ -39,6 +44,14 @@ void tst_ScenarioScript::parsesSteps_data()
     QTest::newRow("indented") << "   dump" << int(Kind::Dump) << "" << "" << QStringList() << "";
     QTest::newRow("windows line end") << "minimize\r" << int(Kind::Minimize) << "" << "" << QStringList() << "";
 
+    QTest::newRow("file") << "file Razão 2026.pdf" << int(Kind::File) << "Razão 2026.pdf" << "" << QStringList() << "";
+    QTest::newRow("file of another format") << "file saida.CSV " << int(Kind::File) << "saida.CSV" << "" << QStringList() << "";
+    QTest::newRow("answer keeps the rest of the line") << "answer  Razão  final" << int(Kind::Answer) << "" << " Razão  final"
+                                                       << QStringList() << "";
+    QTest::newRow("answer without text answers empty") << "answer" << int(Kind::Answer) << "" << "" << QStringList() << "";
+    QTest::newRow("cancel") << "cancel" << int(Kind::Cancel) << "" << "" << QStringList() << "";
+    QTest::newRow("wait") << "wait" << int(Kind::Wait) << "" << "" << QStringList() << "";
+
     QTest::newRow("unknown step") << "press edtA" << int(Kind::Invalid) << "" << "" << QStringList() << "unknown step 'press'";
     QTest::newRow("step words are lower case") << "Dump" << int(Kind::Invalid) << "" << "" << QStringList() << "unknown step 'Dump'";
     QTest::newRow("focus without name") << "focus" << int(Kind::Invalid) << "" << "" << QStringList()
@@ -52,6 +65,22 @@ void tst_ScenarioScript::parsesSteps_data()
     QTest::newRow("unknown key") << "key F13" << int(Kind::Invalid) << "F13" << "" << QStringList() << "unknown key 'F13'";
     QTest::newRow("pick without codes") << "pick btnLista" << int(Kind::Invalid) << "btnLista" << "" << QStringList()
                                         << "step 'pick' needs the codes to pick, or '-' to cancel";
+    QTest::newRow("wait with argument") << "wait 10" << int(Kind::Invalid) << "" << "" << QStringList()
+                                        << "step 'wait' takes no argument";
+    QTest::newRow("file without name") << "file  " << int(Kind::Invalid) << "" << "" << QStringList()
+                                       << "step 'file' needs a file name";
+    QTest::newRow("file in a folder") << "file sub/a.pdf" << int(Kind::Invalid) << "" << "" << QStringList()
+                                      << "step 'file' takes a file name in the output folder, not 'sub/a.pdf'";
+    QTest::newRow("file outside the output folder") << "file ../a.pdf" << int(Kind::Invalid) << "" << "" << QStringList()
+                                                    << "step 'file' takes a file name in the output folder, not '../a.pdf'";
+    QTest::newRow("file with an absolute path") << "file /etc/a.pdf" << int(Kind::Invalid) << "" << "" << QStringList()
+                                                << "step 'file' takes a file name in the output folder, not '/etc/a.pdf'";
+    QTest::newRow("file with a backslash") << "file ..\\a.pdf" << int(Kind::Invalid) << "" << "" << QStringList()
+                                           << "step 'file' takes a file name in the output folder, not '..\\a.pdf'";
+    QTest::newRow("file of an unknown format") << "file a.txt" << int(Kind::Invalid) << "" << "" << QStringList()
+                                               << "step 'file' needs a name ending in .pdf, .csv, .html or .xlsx, not 'a.txt'";
+    QTest::newRow("file that is only an extension") << "file .pdf" << int(Kind::Invalid) << "" << "" << QStringList()
+                                                    << "step 'file' needs a name ending in .pdf, .csv, .html or .xlsx, not '.pdf'";
     QTest::newRow("pick with an empty code") << "pick btnLista 01,,02" << int(Kind::Invalid) << "btnLista" << ""
                                              << QStringList{"01"} << "empty code in '01,,02'";
 }
@@ -125,6 +154,66 @@ void tst_ScenarioScript::parsesKeys()
         return;
     QTEST(int(key->key), "key");
     QTEST(int(key->modifiers.toInt()), "modifiers");
+}
+
+void tst_ScenarioScript::filesAreNamedInTheOutputFolder_data()
+{
+    // Each entry is "CODE" for a dialog of that report, or "=NAME" for a file step.
+    QTest::addColumn<QStringList>("sequence");
+    QTest::addColumn<QStringList>("files");
+
+    QTest::newRow("report code and a count") << QStringList{"CTB443", "CTB443"} << QStringList{"CTB443-1.pdf", "CTB443-2.pdf"};
+    QTest::newRow("a count for each report") << QStringList{"CTB443", "CTB101", "CTB443"}
+                                             << QStringList{"CTB443-1.pdf", "CTB101-1.pdf", "CTB443-2.pdf"};
+    QTest::newRow("the file step's name, once") << QStringList{"=razao.pdf", "CTB443", "CTB443"}
+                                                << QStringList{"razao.pdf", "CTB443-1.pdf"};
+    QTest::newRow("the last file step counts") << QStringList{"=a.pdf", "=b.csv", "CTB443"} << QStringList{"b.csv"};
+}
+
+void tst_ScenarioScript::filesAreNamedInTheOutputFolder()
+{
+    QFETCH(QStringList, sequence);
+    QFETCH(QStringList, files);
+
+    host::ScriptAnswers answers;
+    answers.setOutputDir(QStringLiteral("/saida"));
+    QStringList given;
+    for (const QString &entry : std::as_const(sequence)) {
+        if (entry.startsWith(QLatin1Char('=')))
+            answers.setNextFile(entry.mid(1));
+        else
+            given.append(answers.takeFile(entry));
+    }
+    for (QString &file : files)
+        file.prepend(QStringLiteral("/saida/"));
+    QCOMPARE(given, files);
+}
+
+void tst_ScenarioScript::answerIsTakenOnce()
+{
+    host::ScriptAnswers answers;
+    QVERIFY(!answers.takeAnswer());
+    answers.setNextAnswer(QStringLiteral("primeiro"));
+    answers.setNextAnswer(QString()); // the last answer step counts, an empty one too
+    QCOMPARE(answers.takeAnswer(), std::optional<QString>(QString()));
+    QVERIFY(!answers.takeAnswer());
+}
+
+void tst_ScenarioScript::filterSuffixes_data()
+{
+    QTest::addColumn<QStringList>("filters");
+    QTest::addColumn<QStringList>("suffixes");
+
+    QTest::newRow("one") << QStringList{"Documento PDF (*.pdf)"} << QStringList{"pdf"};
+    QTest::newRow("several in one filter, any case") << QStringList{"Planilhas (*.CSV *.xlsx)"} << QStringList{"csv", "xlsx"};
+    QTest::newRow("several filters") << QStringList{"PDF (*.pdf)", "HTML (*.html)"} << QStringList{"pdf", "html"};
+    QTest::newRow("any file") << QStringList{"Todos (*)"} << QStringList();
+}
+
+void tst_ScenarioScript::filterSuffixes()
+{
+    QFETCH(QStringList, filters);
+    QTEST(host::filterSuffixes(filters), "suffixes");
 }
 
 QTEST_MAIN(tst_ScenarioScript)
