@@ -1,6 +1,7 @@
 // `contabil --script` end to end: the real executable, its transcript, its exit status.
 #include <common/testapplication.h>
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -67,6 +68,65 @@ bool writeFile(const QString &path, const QByteArray &content)
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
 }
+
+// The screen filled with the demo data's whole first half of 2026, as a user types it.
+const QByteArray filledScreen = "open CTB44300\n"
+                                "type edtCdEmpresa 1\nkey Tab\n"
+                                "type medContIni 1\nkey Tab\n"
+                                "type medContFim 4\nkey Tab\n"
+                                "type depInicial 01012026\nkey Tab\n"
+                                "type depFinal 30062026\nkey Tab\n";
+
+// One script run by the real executable on a fresh demo database (or the one given), its files
+// going to an output folder of the test's.
+struct ScriptRun
+{
+    QTemporaryDir dir{TestApplication::scratchRoot() + QStringLiteral("/script-XXXXXX")};
+    ProcessResult result;
+    QList<QJsonObject> events;
+
+    QString outputDir() const { return dir.filePath(QStringLiteral("saida")); }
+
+    bool run(const QByteArray &script, const QStringList &extra = {})
+    {
+        const QString scriptPath = dir.filePath(QStringLiteral("script.txt"));
+        if (!dir.isValid() || !writeFile(scriptPath, script))
+            return false;
+        result = runContabil(QStringList{"--script", scriptPath, "--output-dir", outputDir(), "--modules", CONTABIL_MODULE_DIR} + extra,
+                             dir.path());
+        events = jsonLines(result.out);
+        return result.exitCode == 0;
+    }
+
+    QList<QJsonObject> eventsOf(const QString &kind) const
+    {
+        QList<QJsonObject> found;
+        for (const QJsonObject &event : events) {
+            if (event.value(QLatin1String("event")).toString() == kind)
+                found.append(event);
+        }
+        return found;
+    }
+
+    // What the last dump recorded of a control.
+    QJsonObject control(const QString &name) const
+    {
+        const QList<QJsonObject> states = eventsOf(QStringLiteral("state"));
+        return states.isEmpty() ? QJsonObject()
+                                : states.last().value(QLatin1String("controls")).toObject().value(name).toObject();
+    }
+
+    QString transcript() const { return QString::fromUtf8(result.out + result.err); }
+};
+
+QString pdfText(const QString &file)
+{
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+    text.waitForFinished();
+    return QString::fromUtf8(text.readAllStandardOutput());
+}
+
 } // namespace
 
 class tst_ScenarioCommandLine : public QObject
@@ -77,6 +137,13 @@ private slots:
     void commandLine();
     void passwordNeverAppears();
     void endToEndThroughTheModule();
+    void controlCharactersNeverAbortTheRun();
+    void pickThroughTheScreensCodeBoxes_data();
+    void pickThroughTheScreensCodeBoxes();
+    void reportFiles_data();
+    void reportFiles();
+    void printRecordsTheParamsTheQueryReceived();
+    void cancelDuringALongLayoutLeavesNoFile();
 };
 
 void tst_ScenarioCommandLine::commandLine_data()
@@ -171,6 +238,157 @@ void tst_ScenarioCommandLine::endToEndThroughTheModule()
     QCOMPARE(controls.value(QLatin1String("edtCdEmpresa")).toObject().value(QLatin1String("text")).toString(), QStringLiteral("01"));
     QCOMPARE(controls.value(QLatin1String("edtNmEmpresa")).toObject().value(QLatin1String("text")).toString(),
              QStringLiteral("Comércio Exemplo Ltda"));
+}
+
+void tst_ScenarioCommandLine::controlCharactersNeverAbortTheRun()
+{
+    // Every control character that has no key, NUL first, in the middle and last, and an emoji
+    // once the box is full, typed into the company box: the box keeps the digits, as a user's
+    // typing would leave it.
+    QByteArray noise;
+    for (char c = 1; c < 0x20; ++c) {
+        if (c != '\b' && c != '\t' && c != '\n' && c != '\r' && c != 0x1b)
+            noise += c;
+    }
+    noise += '\x7f';
+    QByteArray script = "open CTB44300\ntype edtCdEmpresa ";
+    script += QByteArray(1, '\0') + noise + "0" + QByteArray(1, '\0') + "2" + "\xF0\x9F\x98\x80" + QByteArray(1, '\0');
+    script += "\nkey Tab\ndump\n";
+
+    ScriptRun run;
+    QVERIFY2(run.run(script), qPrintable(run.transcript()));
+    QCOMPARE(run.events.last(), (QJsonObject{{"event", "done"}, {"ok", true}}));
+    QCOMPARE(run.control(QStringLiteral("edtCdEmpresa")).value(QLatin1String("text")).toString(), QStringLiteral("02"));
+    QCOMPARE(run.control(QStringLiteral("edtNmEmpresa")).value(QLatin1String("text")).toString(),
+             QStringLiteral("Indústria Modelo S.A."));
+}
+
+void tst_ScenarioCommandLine::pickThroughTheScreensCodeBoxes_data()
+{
+    QTest::addColumn<QByteArray>("steps");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("nameBox");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("company by its box") << QByteArray("pick edtCdEmpresa 03") << "edtCdEmpresa" << "03" << "edtNmEmpresa"
+                                        << "Serviços Alfa Ltda";
+    QTest::newRow("company after F2 in its box") << QByteArray("focus edtCdEmpresa\nkey F2\npick edtCdEmpresa 04")
+                                                 << "edtCdEmpresa" << "04" << "edtNmEmpresa" << "Agropecuária São João Ltda";
+    QTest::newRow("company by its button") << QByteArray("pick BtnPesquisa1 02") << "edtCdEmpresa" << "02" << "edtNmEmpresa"
+                                           << "Indústria Modelo S.A.";
+    QTest::newRow("account tree by its box") << QByteArray("pick medContIni 4.1") << "medContIni" << "4.1" << "edtNmContIni"
+                                             << "";
+    QTest::newRow("account tree after F2") << QByteArray("focus medContFim\nkey F2\npick medContFim 4.1") << "medContFim"
+                                           << "4.1" << "" << "";
+}
+
+void tst_ScenarioCommandLine::pickThroughTheScreensCodeBoxes()
+{
+    QFETCH(QByteArray, steps);
+    QFETCH(QString, box);
+    QFETCH(QString, code);
+    QFETCH(QString, nameBox);
+    QFETCH(QString, name);
+
+    ScriptRun run;
+    QVERIFY2(run.run("open CTB44300\n" + steps + "\ndump\n"), qPrintable(run.transcript()));
+    QVERIFY2(run.control(box).value(QLatin1String("text")).toString().startsWith(code), qPrintable(run.transcript()));
+    if (!name.isEmpty())
+        QCOMPARE(run.control(nameBox).value(QLatin1String("text")).toString(), name);
+    QVERIFY(run.eventsOf(QStringLiteral("error")).isEmpty());
+}
+
+void tst_ScenarioCommandLine::reportFiles_data()
+{
+    QTest::addColumn<QByteArray>("steps");
+    QTest::addColumn<QStringList>("outputs"); // "action file" for each output event
+    QTest::addColumn<QString>("title");       // what the last file's pages say as the title
+
+    const QString defaultTitle = QStringLiteral("Lançamento sem Lançamento Centro de Custo");
+    QTest::newRow("print") << QByteArray("click sbtPrint") << QStringList{"print CTB443-1.pdf"} << defaultTitle;
+    QTest::newRow("print twice counts up") << QByteArray("click sbtPrint\nwait\nclick sbtPrint")
+                                           << QStringList{"print CTB443-1.pdf", "print CTB443-2.pdf"} << defaultTitle;
+    QTest::newRow("print into a named file") << QByteArray("file Razão julho.pdf\nclick sbtPrint")
+                                             << QStringList{"print Razão julho.pdf"} << defaultTitle;
+    QTest::newRow("save as keeps the title it proposes") << QByteArray("click sbtSalvarComo")
+                                                         << QStringList{"save CTB443-1.pdf"} << defaultTitle;
+    QTest::newRow("save as with a file and an answer")
+        << QByteArray("file titulo.pdf\nanswer Conferência de rateio\nclick sbtSalvarComo")
+        << QStringList{"save titulo.pdf"} << "Conferência de rateio";
+    QTest::newRow("file and answer taken once") << QByteArray("file a.pdf\nanswer Primeiro\nclick sbtSalvarComo\nwait\nclick sbtSalvarComo")
+                                                << QStringList{"save a.pdf", "save CTB443-1.pdf"} << defaultTitle;
+}
+
+void tst_ScenarioCommandLine::reportFiles()
+{
+    QFETCH(QByteArray, steps);
+    QFETCH(QStringList, outputs);
+    QFETCH(QString, title);
+
+    ScriptRun run;
+    QVERIFY2(run.run(filledScreen + steps + "\n"), qPrintable(run.transcript()));
+    QStringList written;
+    QString lastFile;
+    for (const QJsonObject &output : run.eventsOf(QStringLiteral("output"))) {
+        lastFile = output.value(QLatin1String("file")).toString();
+        QCOMPARE(QFileInfo(lastFile).absolutePath(), QFileInfo(run.outputDir()).absoluteFilePath());
+        QVERIFY2(QFileInfo(lastFile).isFile(), qPrintable(lastFile));
+        QCOMPARE(output.value(QLatin1String("rows")).toInt(), 26);
+        QCOMPARE(output.value(QLatin1String("pages")).toInt(), 2);
+        written.append(output.value(QLatin1String("action")).toString() + QLatin1Char(' ') + QFileInfo(lastFile).fileName());
+    }
+    QCOMPARE(written, outputs);
+    // Nothing else in the folder: no temporary file left beside them.
+    QCOMPARE(QDir(run.outputDir()).entryList(QDir::Files).size(), outputs.size());
+    QVERIFY2(pdfText(lastFile).contains(title), qPrintable(pdfText(lastFile)));
+}
+
+void tst_ScenarioCommandLine::printRecordsTheParamsTheQueryReceived()
+{
+    ScriptRun run;
+    QVERIFY2(run.run("open CTB44300\npick edtCdEmpresa 01\npick medContIni 4\npick medContFim 4.1\n"
+                     "type depInicial 01022026\nkey Tab\ntype depFinal 28022026\nkey Tab\n"
+                     "pick rbtLista 0001,0003\nclick sbtPrint\n"),
+             qPrintable(run.transcript()));
+    const QList<QJsonObject> params = run.eventsOf(QStringLiteral("params"));
+    QCOMPARE(params.size(), 1);
+    const QJsonObject expected{
+        {"event", "params"},
+        {"action", "print"},
+        {"values",
+         QJsonObject{{"P_CDEMPRESA", QJsonObject{{"type", "text"}, {"value", "01"}}},
+                     {"P_CDCONTINI", QJsonObject{{"type", "text"}, {"value", "4"}}},
+                     {"P_CDCONTFIM", QJsonObject{{"type", "text"}, {"value", "4.1zzzzzzzzzzzzzzzzz"}}},
+                     {"P_DTINICIAL", QJsonObject{{"type", "datetime"}, {"value", "2026-02-01T00:00:00"}}},
+                     {"P_DTFINAL", QJsonObject{{"type", "datetime"}, {"value", "2026-02-28T00:00:00"}}},
+                     {"P_CDHISTPADR", QJsonObject{{"type", "text"}, {"value", "0001,0003"}}}}},
+    };
+    QCOMPARE(params.first(), expected);
+    // The params come before the file they produced.
+    QVERIFY(run.events.indexOf(params.first()) < run.events.indexOf(run.eventsOf(QStringLiteral("output")).value(0)));
+}
+
+void tst_ScenarioCommandLine::cancelDuringALongLayoutLeavesNoFile()
+{
+    ScriptRun run;
+    QVERIFY(run.dir.isValid());
+    // Some 16 000 listed entries: seconds of layout, so that the cancel comes while it runs.
+    const QString data = run.dir.filePath(QStringLiteral("grande.sqlite"));
+    QProcess generator;
+    generator.start(QStringLiteral(CONTABIL_BINARY_DIR "/bin/contabil-gendata"),
+                    {"--out", data, "--companies", "1", "--accounts", "2000", "--histories", "50", "--entries", "400000",
+                     "--cost-centres", "2"});
+    QVERIFY(generator.waitForFinished(120000));
+    QCOMPARE(generator.exitCode(), 0);
+
+    QByteArray script = filledScreen;
+    script.replace("type medContFim 4", "type medContFim 3").replace("30062026", "31122026");
+    QVERIFY2(run.run(script + "click sbtPrint\ncancel\ndump\n", {"--database", "sqlite:" + data}), qPrintable(run.transcript()));
+    QCOMPARE(run.eventsOf(QStringLiteral("params")).size(), 1);
+    QVERIFY2(run.eventsOf(QStringLiteral("output")).isEmpty(), qPrintable(run.transcript()));
+    QCOMPARE(QDir(run.outputDir()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(run.eventsOf(QStringLiteral("state")).size(), 1); // the screen is there and usable after it
 }
 
 QTEST_MAIN(tst_ScenarioCommandLine)
