@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QRegularExpression>
 #include <QStringList>
 #include <cmath>
 
@@ -76,13 +75,20 @@ namespace {
 // decimals (after '.') and the grouping (a ',').
 QString formatNumberSection(double value, const QString &section)
 {
-    const qsizetype first = section.indexOf(QRegularExpression(QStringLiteral("[#0]")));
+    const auto isPlaceholder = [](QChar c) { return c == QLatin1Char('#') || c == QLatin1Char('0'); };
+    qsizetype first = -1, last = -1;
+    for (qsizetype i = 0; i < section.size(); ++i) {
+        if (isPlaceholder(section.at(i))) {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    }
     if (first < 0) {
         QString literal = section;
         return literal.remove(QLatin1Char('"'));
     }
-    const qsizetype last = section.lastIndexOf(QRegularExpression(QStringLiteral("[#0]")));
-    const QString core = section.mid(first, last - first + 1);
+    const QStringView core = QStringView(section).mid(first, last - first + 1);
     const qsizetype point = core.indexOf(QLatin1Char('.'));
     const int decimals = point < 0 ? 0 : int(core.size() - point - 1);
     QString prefix = section.left(first), suffix = section.mid(last + 1);
@@ -90,12 +96,23 @@ QString formatNumberSection(double value, const QString &section)
            + suffix.remove(QLatin1Char('"'));
 }
 
+// Whether a formatted number shows no digit other than zero.
+bool showsZero(const QString &text)
+{
+    for (const QChar c : text)
+        if (c >= QLatin1Char('1') && c <= QLatin1Char('9'))
+            return false;
+    return true;
+}
+
 } // namespace
 
 QString formatNumberBySections(double value, const QString &displayFormat)
 {
+    if (!displayFormat.contains(QLatin1Char(';')))
+        return formatNumberSection(value, displayFormat);
     const QStringList sections = displayFormat.split(QLatin1Char(';'));
-    if (sections.size() >= 3 && formatNumberSection(value, sections.at(0)).remove(QRegularExpression(QStringLiteral("[^1-9]"))).isEmpty())
+    if (sections.size() >= 3 && showsZero(formatNumberSection(value, sections.at(0))))
         return formatNumberSection(0, sections.at(2));
     if (sections.size() >= 2 && value < 0)
         return formatNumberSection(-value, sections.at(1));
