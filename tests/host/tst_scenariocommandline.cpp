@@ -1,6 +1,8 @@
 // `contabil --script` end to end: the real executable, its transcript, its exit status.
 #include <common/testapplication.h>
 
+#include "demodatabase.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -142,6 +144,7 @@ private slots:
     void pickThroughTheScreensCodeBoxes();
     void reportFiles_data();
     void reportFiles();
+    void printRecordsTheParamsTheQueryReceived_data();
     void printRecordsTheParamsTheQueryReceived();
     void cancelDuringALongLayoutLeavesNoFile();
 };
@@ -344,12 +347,30 @@ void tst_ScenarioCommandLine::reportFiles()
     QVERIFY2(pdfText(lastFile).contains(title), qPrintable(pdfText(lastFile)));
 }
 
+void tst_ScenarioCommandLine::printRecordsTheParamsTheQueryReceived_data()
+{
+    QTest::addColumn<bool>("firebird");
+    QTest::newRow("SQLite") << false;
+    QTest::newRow("Firebird embedded") << true;
+}
+
 void tst_ScenarioCommandLine::printRecordsTheParamsTheQueryReceived()
 {
+    QFETCH(bool, firebird);
     ScriptRun run;
+    QStringList database;
+    if (firebird) {
+        if (!TestApplication::hasFirebird())
+            QSKIP("no Firebird embedded engine here");
+        const QString path = run.dir.filePath(QStringLiteral("demo.fdb"));
+        QString error;
+        QVERIFY2(db::createFirebirdDemo(path, &error), qPrintable(error));
+        database = QStringList{"--database", "firebird:" + path};
+    }
     QVERIFY2(run.run("open CTB44300\npick edtCdEmpresa 01\npick medContIni 4\npick medContFim 4.1\n"
                      "type depInicial 01022026\nkey Tab\ntype depFinal 28022026\nkey Tab\n"
-                     "pick rbtLista 0001,0003\nclick sbtPrint\n"),
+                     "pick rbtLista 0001,0003\nclick sbtPrint\n",
+                     database),
              qPrintable(run.transcript()));
     const QList<QJsonObject> params = run.eventsOf(QStringLiteral("params"));
     QCOMPARE(params.size(), 1);
@@ -366,7 +387,10 @@ void tst_ScenarioCommandLine::printRecordsTheParamsTheQueryReceived()
     };
     QCOMPARE(params.first(), expected);
     // The params come before the file they produced.
-    QVERIFY(run.events.indexOf(params.first()) < run.events.indexOf(run.eventsOf(QStringLiteral("output")).value(0)));
+    const QList<QJsonObject> outputs = run.eventsOf(QStringLiteral("output"));
+    QCOMPARE(outputs.size(), 1);
+    QVERIFY(run.events.indexOf(params.first()) < run.events.indexOf(outputs.first()));
+    QVERIFY(QFileInfo(outputs.first().value(QLatin1String("file")).toString()).isFile());
 }
 
 void tst_ScenarioCommandLine::cancelDuringALongLayoutLeavesNoFile()
