@@ -121,6 +121,27 @@ struct ScriptRun
     QString transcript() const { return QString::fromUtf8(result.out + result.err); }
 };
 
+// Some 16 000 listed entries: seconds of layout, so that a cancel comes while it runs. Empty
+// when the generator failed.
+QString largeDatabase(const QTemporaryDir &dir)
+{
+    const QString data = dir.filePath(QStringLiteral("grande.sqlite"));
+    QProcess generator;
+    generator.start(QStringLiteral(CONTABIL_BINARY_DIR "/bin/contabil-gendata"),
+                    {"--out", data, "--companies", "1", "--accounts", "2000", "--histories", "50", "--entries", "400000",
+                     "--cost-centres", "2"});
+    if (!generator.waitForFinished(120000) || generator.exitCode() != 0)
+        return QString();
+    return data;
+}
+
+// The screen filled to list the whole large data set.
+QByteArray largeScreen()
+{
+    QByteArray script = filledScreen;
+    return script.replace("type medContFim 4", "type medContFim 3").replace("30062026", "31122026");
+}
+
 QString pdfText(const QString &file)
 {
     QProcess text;
@@ -396,19 +417,10 @@ void tst_ScenarioCommandLine::printRecordsTheParamsTheQueryReceived()
 void tst_ScenarioCommandLine::cancelDuringALongLayoutLeavesNoFile()
 {
     ScriptRun run;
-    QVERIFY(run.dir.isValid());
-    // Some 16 000 listed entries: seconds of layout, so that the cancel comes while it runs.
-    const QString data = run.dir.filePath(QStringLiteral("grande.sqlite"));
-    QProcess generator;
-    generator.start(QStringLiteral(CONTABIL_BINARY_DIR "/bin/contabil-gendata"),
-                    {"--out", data, "--companies", "1", "--accounts", "2000", "--histories", "50", "--entries", "400000",
-                     "--cost-centres", "2"});
-    QVERIFY(generator.waitForFinished(120000));
-    QCOMPARE(generator.exitCode(), 0);
-
-    QByteArray script = filledScreen;
-    script.replace("type medContFim 4", "type medContFim 3").replace("30062026", "31122026");
-    QVERIFY2(run.run(script + "click sbtPrint\ncancel\ndump\n", {"--database", "sqlite:" + data}), qPrintable(run.transcript()));
+    const QString data = largeDatabase(run.dir);
+    QVERIFY(!data.isEmpty());
+    QVERIFY2(run.run(largeScreen() + "click sbtPrint\ncancel\ndump\n", {"--database", "sqlite:" + data}),
+             qPrintable(run.transcript()));
     QCOMPARE(run.eventsOf(QStringLiteral("params")).size(), 1);
     QVERIFY2(run.eventsOf(QStringLiteral("output")).isEmpty(), qPrintable(run.transcript()));
     QCOMPARE(QDir(run.outputDir()).entryList(QDir::Files | QDir::Hidden), QStringList());

@@ -13,6 +13,7 @@
 #include "demodatabase.h"
 
 #include <QBuffer>
+#include <QAction>
 #include <QDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -444,6 +445,8 @@ private slots:
     void pickThroughTheCodeBox_data();
     void pickThroughTheCodeBox();
     void pickAnsweringF2IsRecordedOnceAndTheRunGoesOn();
+    void keyStepReachesShortcuts_data();
+    void keyStepReachesShortcuts();
 };
 
 void tst_ScenarioRunner::stepThatCannotRunStopsTheRun_data()
@@ -769,6 +772,39 @@ void tst_ScenarioRunner::pickAnsweringF2IsRecordedOnceAndTheRunGoesOn()
     QCOMPARE(fixture.brief(), (QStringList{"step 1", "step 2", "step 3", "step 4", "focus edtB"}));
     QCOMPARE(form->edtA->Text(), QStringLiteral("02"));
     QCOMPARE(form->edtB->Text(), QStringLiteral("ok"));
+}
+
+void tst_ScenarioRunner::keyStepReachesShortcuts_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QKeySequence>("shortcut");
+    QTest::addColumn<bool>("onTheScreen"); // else on the main window
+
+    QTest::newRow("Ctrl+letter on the screen") << "Ctrl+K" << QKeySequence(Qt::CTRL | Qt::Key_K) << true;
+    QTest::newRow("function key on the screen") << "F5" << QKeySequence(Qt::Key_F5) << true;
+    QTest::newRow("Alt+letter on the main window") << "Alt+Q" << QKeySequence(Qt::ALT | Qt::Key_Q) << false;
+}
+
+void tst_ScenarioRunner::keyStepReachesShortcuts()
+{
+    QFETCH(QString, key);
+    QFETCH(QKeySequence, shortcut);
+    QFETCH(bool, onTheScreen);
+
+    Fixture fixture;
+    QVERIFY(fixture.ready);
+    TfrmTeste *form = fixture.openForm();
+    QWidget *owner = onTheScreen ? static_cast<QWidget *>(form) : form->window();
+    QAction action(owner);
+    action.setShortcut(shortcut);
+    action.setShortcutContext(onTheScreen ? Qt::WidgetWithChildrenShortcut : Qt::WindowShortcut);
+    owner->addAction(&action);
+    int triggered = 0;
+    QObject::connect(&action, &QAction::triggered, [&triggered] { ++triggered; });
+    // The keys go to the focused box; the shortcut takes them before the box would.
+    QVERIFY(fixture.run(QStringLiteral("type edtA abc\nkey %1\n").arg(key)));
+    QCOMPARE(triggered, 1);
+    QCOMPARE(form->edtA->Text(), QStringLiteral("abc"));
 }
 
 QTEST_MAIN(tst_ScenarioRunner)
