@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <functional>
 
-namespace vcl { class FocusTracker; }
+namespace vcl { class FocusTracker; class FormFrame; }
 
 // A form: a window built from its class's definitions (Q_CLASSINFO("Definition", resource) on
 // each level of the class chain, base first), living as an MDI child of the application's main
@@ -102,6 +102,8 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    friend class vcl::FormFrame;
+
     struct Member
     {
         QString name;
@@ -114,6 +116,7 @@ private:
     void ensureFrame();
     void placeFrame();
     void activated();
+    void frameDestroyed();
 
     QList<Member> m_members;
     vcl::FocusTracker *m_focus = nullptr;
