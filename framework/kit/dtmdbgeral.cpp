@@ -1,6 +1,7 @@
 #include "dtmdbgeral.h"
 
 #include "dbconnections.h"
+#include "sqlitereading_p.h"
 
 #include <QFileInfo>
 #include <QSqlError>
@@ -29,6 +30,11 @@ TdtmDBGeral::~TdtmDBGeral()
     close();
     if (dtmDBGeral == this)
         dtmDBGeral = nullptr;
+}
+
+QString TdtmDBGeral::readingUser()
+{
+    return QStringLiteral("CONTABIL_LEITOR");
 }
 
 QString TdtmDBGeral::connectionName()
@@ -63,7 +69,8 @@ void TdtmDBGeral::open(const DatabaseUrl &url, const QString &password)
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         break;
     case DatabaseUrl::Kind::Firebird:
-        db.setUserName(url.user().isEmpty() ? QStringLiteral("SYSDBA") : url.user());
+        // The reading user holds SELECT alone; the embedded engine checks its grants too.
+        db.setUserName(url.user().isEmpty() ? readingUser() : url.user());
         db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
         break;
     case DatabaseUrl::Kind::PostgreSql:
@@ -78,6 +85,15 @@ void TdtmDBGeral::open(const DatabaseUrl &url, const QString &password)
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName());
         throw EDatabaseError(QStringLiteral("Cannot open the database %1: %2").arg(url.toString(), why));
+    }
+    if (url.kind() == DatabaseUrl::Kind::Sqlite) {
+        QString why;
+        if (!kit::allowReadingOnly(db, &why)) {
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(connectionName());
+            throw EDatabaseError(QStringLiteral("Cannot open the database %1 for reading only: %2").arg(url.toString(), why));
+        }
     }
     m_url = url;
     m_dialect = dialect;

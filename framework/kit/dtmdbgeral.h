@@ -34,6 +34,8 @@ public:
     DatabaseUrl url() const { return m_url; }
 
     static QString connectionName();
+    // The user granted SELECT alone that screens log in as where the address names none.
+    static QString readingUser();
 
 private:
     Dialect m_dialect = Dialect::Default;

@@ -94,20 +94,19 @@ TestApplication::~TestApplication()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-bool TestApplication::execute(const QString &sql, QString *error)
+bool TestApplication::withWriter(const std::function<bool(QSqlDatabase &)> &work, QString *error)
 {
     const QString name = QStringLiteral("fixture-writer");
     bool ok = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(m_database == Database::Firebird ? QStringLiteral("QIBASE") : QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(m_path);
-        if (m_database == Database::Firebird)
+        if (m_database == Database::Firebird) {
             db.setUserName(QStringLiteral("SYSDBA"));
+            db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+        }
         if (db.open()) {
-            QSqlQuery query(db);
-            ok = query.exec(sql);
-            if (!ok && error)
-                *error = query.lastError().text();
+            ok = work(db);
             db.close();
         } else if (error) {
             *error = db.lastError().text();
@@ -115,4 +114,31 @@ bool TestApplication::execute(const QString &sql, QString *error)
     }
     QSqlDatabase::removeDatabase(name);
     return ok;
+}
+
+bool TestApplication::execute(const QString &sql, QString *error)
+{
+    return withWriter([&](QSqlDatabase &db) {
+        QSqlQuery query(db);
+        const bool ok = query.exec(sql);
+        if (!ok && error)
+            *error = query.lastError().text();
+        return ok;
+    }, error);
+}
+
+QVariant TestApplication::scalar(const QString &sql, QString *error)
+{
+    QVariant value;
+    withWriter([&](QSqlDatabase &db) {
+        QSqlQuery query(db);
+        if (query.exec(sql) && query.next()) {
+            value = query.value(0);
+            return true;
+        }
+        if (error)
+            *error = query.lastError().text();
+        return false;
+    }, error);
+    return value;
 }

@@ -6,9 +6,12 @@
 #include <QMdiArea>
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariant>
+#include <functional>
 #include <memory>
 
 class TApplication;
+class QSqlDatabase;
 class TdtmDBGeral;
 
 // What a screen needs around it in a test: the application object with a real MDI main window
@@ -27,6 +30,9 @@ public:
     QString databasePath() const { return m_path; }
     // A second connection that may write, for fixtures that change the demo data.
     bool execute(const QString &sql, QString *error = nullptr);
+    // The first column of the first row, read through that second connection (so it sees only
+    // what was committed); invalid on failure.
+    QVariant scalar(const QString &sql, QString *error = nullptr);
 
     QMainWindow *mainWindow() { return &m_window; }
     RecordingMessagePresenter *messages() const { return m_messages; }
@@ -37,6 +43,8 @@ public:
     static bool hasFirebird();
 
 private:
+    bool withWriter(const std::function<bool(QSqlDatabase &)> &work, QString *error);
+
     QTemporaryDir m_dir;
     QString m_path;
     QString m_error;
