@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMessageBox>
 #include <cstdio>
 #include <vcl/application.h>
 #include <vcl/messagepresenter.h>
@@ -76,6 +77,13 @@ int main(int argc, char **argv)
     case host::ParseOutcome::Run:
         break;
     }
-    host::applySettings(&options, host::HostSettings::read());
+    const host::HostSettings settings = host::HostSettings::read();
+    if (!settings.error.isEmpty()) {
+        std::fprintf(stderr, "contabil: %s\n", qPrintable(settings.error));
+        if (!options.isScriptRun())
+            QMessageBox::critical(nullptr, QStringLiteral("Contábil"), settings.error);
+        return 1;
+    }
+    host::applySettings(&options, settings);
     return options.isScriptRun() ? runScript(options) : runInteractive(options);
 }

@@ -146,7 +146,9 @@ void tst_QueryModes::companies()
             runCompanies(all, code);
             QFAIL("an over-long code was accepted");
         } catch (const EDatabaseError &e) {
-            QVERIFY2(e.Message().startsWith(QLatin1String("qryEmpresa: ")), qPrintable(e.Message()));
+            QVERIFY2(e.Message().startsWith(QStringLiteral("Não foi possível consultar o banco de dados: "))
+                         && e.Message().endsWith(QLatin1String("(qryEmpresa)")),
+                     qPrintable(e.Message()));
         }
         QVERIFY(!query->Active());
         QCOMPARE(runCompanies(QStringLiteral("T"), QString()), demoCodes(QStringLiteral("EMPRESA")));
