@@ -14,6 +14,16 @@
 
 namespace host {
 
+namespace {
+
+bool isReadableByOthers(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() && (info.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
+}
+
+} // namespace
+
 HostSettings HostSettings::read()
 {
     QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Contabil"), QStringLiteral("contabil"));
@@ -25,6 +35,12 @@ HostSettings HostSettings::read(QSettings &settings, const QProcessEnvironment &
     HostSettings result;
     result.databaseUrl = settings.value(QStringLiteral("database/url")).toString();
     result.databasePassword = settings.value(QStringLiteral("database/password")).toString();
+    if (settings.contains(QStringLiteral("database/password")) && isReadableByOthers(settings.fileName())) {
+        result.databasePassword.clear();
+        result.error = QStringLiteral("O arquivo de configurações %1 guarda a senha do banco de dados e pode ser lido por "
+                                      "outros usuários. Deixe-o legível só pelo dono (chmod 600 \"%1\") ou use a variável "
+                                      "CONTABIL_DB_PASSWORD.").arg(settings.fileName());
+    }
     result.moduleDir = settings.value(QStringLiteral("modules/dir")).toString();
     result.reportsDir = settings.value(QStringLiteral("reports/dir")).toString();
     if (environment.contains(QStringLiteral("CONTABIL_DB_PASSWORD")))

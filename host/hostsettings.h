@@ -16,6 +16,9 @@ struct HostSettings
     QString databasePassword;
     QString moduleDir;
     QString reportsDir;
+    // Set when the settings cannot be used as they are: a stored password in a file that other
+    // users may read. The password is then left out.
+    QString error;
 
     static HostSettings read();
     // CONTABIL_DB_PASSWORD in the environment wins over the stored password.

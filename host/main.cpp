@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMessageBox>
 #include <cstdio>
 #include <optional>
 #include <vcl/application.h>
@@ -94,7 +95,13 @@ int main(int argc, char **argv)
     vcl::installPortuguese(app.get());
     QApplication::setWindowIcon(host::applicationIcon());
 
-    host::applySettings(&options, host::HostSettings::read());
-    const int status = options.isScriptRun() ? runScript(options) : runInteractive(options);
-    return status;
+    const host::HostSettings settings = host::HostSettings::read();
+    if (!settings.error.isEmpty()) {
+        std::fprintf(stderr, "contabil: %s\n", qPrintable(settings.error));
+        if (!options.isScriptRun())
+            QMessageBox::critical(nullptr, QStringLiteral("Contábil"), settings.error);
+        return 1;
+    }
+    host::applySettings(&options, settings);
+    return options.isScriptRun() ? runScript(options) : runInteractive(options);
 }

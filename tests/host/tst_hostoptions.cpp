@@ -26,6 +26,8 @@ private slots:
     void rejectsBadCommandLines();
     void settingsFillTheGaps_data();
     void settingsFillTheGaps();
+    void storedPasswordNeedsAPrivateFile_data();
+    void storedPasswordNeedsAPrivateFile();
     void defaultDatabaseIsCreatedOnFirstRun();
     void startFailsOnADatabaseThatCannotOpen_data();
     void startFailsOnADatabaseThatCannotOpen();
@@ -135,6 +137,48 @@ void tst_HostOptions::settingsFillTheGaps()
     QTEST(options.databasePassword, "password");
     QTEST(options.moduleDir, "modules");
     QTEST(options.reportsDir, "reports");
+}
+
+void tst_HostOptions::storedPasswordNeedsAPrivateFile_data()
+{
+    QTest::addColumn<bool>("storesPassword");
+    QTest::addColumn<int>("permissions");
+    QTest::addColumn<QString>("password"); // what the run gets; "-" for a refusal
+
+    const int owner = int(QFile::ReadOwner | QFile::WriteOwner);
+    QTest::newRow("a password in a file only its owner reads") << true << owner << "guardada";
+    QTest::newRow("a password in a file the group reads") << true << (owner | int(QFile::ReadGroup)) << "-";
+    QTest::newRow("a password in a file everyone reads") << true << (owner | int(QFile::ReadGroup | QFile::ReadOther)) << "-";
+    QTest::newRow("no password: anyone may read the file") << false << (owner | int(QFile::ReadOther)) << "";
+}
+
+void tst_HostOptions::storedPasswordNeedsAPrivateFile()
+{
+    QFETCH(bool, storesPassword);
+    QFETCH(int, permissions);
+    QFETCH(QString, password);
+    QTemporaryDir dir(TestApplication::scratchRoot() + QStringLiteral("/private-XXXXXX"));
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("contabil.ini"));
+    {
+        QSettings stored(path, QSettings::IniFormat);
+        stored.setValue(QStringLiteral("database/url"), QStringLiteral("postgresql://leitor@srv/contabil"));
+        if (storesPassword)
+            stored.setValue(QStringLiteral("database/password"), QStringLiteral("guardada"));
+    }
+    QVERIFY(QFile::setPermissions(path, QFile::Permissions(permissions)));
+    QSettings stored(path, QSettings::IniFormat);
+
+    const host::HostSettings settings = host::HostSettings::read(stored, QProcessEnvironment());
+    if (password == QLatin1String("-")) {
+        QVERIFY(settings.databasePassword.isEmpty());
+        QVERIFY2(settings.error.startsWith(QStringLiteral("O arquivo de configurações %1 guarda a senha").arg(path)),
+                 qPrintable(settings.error));
+        QVERIFY(!settings.error.contains(QLatin1String("guardada")));
+    } else {
+        QVERIFY2(settings.error.isEmpty(), qPrintable(settings.error));
+        QCOMPARE(settings.databasePassword, password);
+    }
 }
 
 void tst_HostOptions::defaultDatabaseIsCreatedOnFirstRun()

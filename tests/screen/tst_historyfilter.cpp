@@ -40,12 +40,12 @@ void tst_HistoryFilter::initTestCase_data()
 
 void tst_HistoryFilter::init()
 {
-    QFETCH_GLOBAL(bool, firebird);
-    if (firebird && !TestApplication::hasFirebird())
-        QSKIP("Firebird embedded is not installed here");
+    const QString unavailable = TestApplication::unavailable(screensession::currentDatabase());
+    if (!unavailable.isEmpty())
+        QSKIP(qPrintable(unavailable));
     stHist.clear();
     QString error;
-    QVERIFY2(screensession::open(app, screensession::databaseOf(firebird), form, &error), qPrintable(error));
+    QVERIFY2(screensession::open(app, screensession::currentDatabase(), form, &error), qPrintable(error));
 }
 
 void tst_HistoryFilter::cleanup()
