@@ -3,6 +3,8 @@
 // stops reading when it is closed; on SQLite and on Firebird embedded.
 #include "reportfixtures.h"
 
+#include <common/screensession.h>
+
 #include <common/recordingreportpresenter.h>
 
 #include <QComboBox>
@@ -65,16 +67,15 @@ private:
 
 void tst_PreviewWindow::initTestCase_data()
 {
-    addDatabaseRows();
+    screensession::addDatabaseRows();
 }
 
 void tst_PreviewWindow::init()
 {
-    QFETCH_GLOBAL(bool, firebird);
-    if (firebird && !TestApplication::hasFirebird())
-        QSKIP("Firebird embedded is not installed here");
-    app = std::make_unique<TestApplication>(firebird ? TestApplication::Database::Firebird
-                                                     : TestApplication::Database::Sqlite);
+    const QString unavailable = TestApplication::unavailable(screensession::currentDatabase());
+    if (!unavailable.isEmpty())
+        QSKIP(qPrintable(unavailable));
+    app = std::make_unique<TestApplication>(screensession::currentDatabase());
     QVERIFY2(app->isReady(), qPrintable(app->error()));
 }
 

@@ -7,10 +7,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <kit/datafolders.h>
 #include <kit/dateeditplus.h>
+#include <vcl/application.h>
 #include <vcl/edit.h>
 #include <vcl/maskedit.h>
 #include <vcl/radiobutton.h>
@@ -82,13 +85,13 @@ void tst_Validation::initTestCase_data()
 
 void tst_Validation::init()
 {
-    QFETCH_GLOBAL(bool, firebird);
-    if (firebird && !TestApplication::hasFirebird())
-        QSKIP("Firebird embedded is not installed here");
+    const QString unavailable = TestApplication::unavailable(screensession::currentDatabase());
+    if (!unavailable.isEmpty())
+        QSKIP(qPrintable(unavailable));
     stHist.clear();
     kit::setFolderOverride(QStringLiteral("reports"), QStringLiteral(CONTABIL_SOURCE_DIR "/reports"));
     QString error;
-    QVERIFY2(screensession::open(app, screensession::databaseOf(firebird), form, &error), qPrintable(error));
+    QVERIFY2(screensession::open(app, screensession::currentDatabase(), form, &error), qPrintable(error));
     reports = std::make_unique<RecordingReportPresenter>();
     out = std::make_unique<QTemporaryDir>(TestApplication::scratchRoot() + QStringLiteral("/validation-XXXXXX"));
     QVERIFY(out->isValid());
@@ -438,10 +441,17 @@ void tst_Validation::editWarnsOnlyAboutTheEmptyFocusedField()
         QCOMPARE(app->messages()->texts(), QStringList{message});
         QVERIFY(!app->messages()->shown.first().abort);
     }
-    QVERIFY(holdsFocus(control(focus)));
-    // The action went on to the report: its query received the screen's values.
+    // The action went on to the report: its query received the screen's values, and the
+    // report editor opened over the screen.
     QVERIFY(!reports->params.isEmpty());
     QCOMPARE(reports->params.first().size(), 6);
+    QMdiSubWindow *editor = Application->mdiArea()->activeSubWindow();
+    QVERIFY(editor && editor->widget() != form);
+    QCOMPARE(editor->widget()->objectName(), QStringLiteral("frmReportDesigner"));
+    // Closing it gives the focus back where the warning left it.
+    static_cast<TForm *>(editor->widget())->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(holdsFocus(control(focus)));
 }
 
 QTEST_MAIN(tst_Validation)
