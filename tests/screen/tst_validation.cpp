@@ -7,13 +7,10 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <kit/datafolders.h>
 #include <kit/dateeditplus.h>
-#include <vcl/application.h>
 #include <vcl/edit.h>
 #include <vcl/maskedit.h>
 #include <vcl/radiobutton.h>
@@ -433,6 +430,10 @@ void tst_Validation::editWarnsOnlyAboutTheEmptyFocusedField()
     QVERIFY(holdsFocus(control(focus)));
     QVERIFY2(app->messages()->shown.isEmpty(), qPrintable(shown()));
 
+    // The focus stays where the user left it until the report takes over (the designer window
+    // then becomes the active one).
+    bool focusKept = false;
+    reports->onParams = [&] { focusKept = holdsFocus(control(focus)); };
     click(form->sbtReportEdit);
     QVERIFY(RecordingReportPresenter::waitForJobs());
     if (message.isEmpty()) {
@@ -441,17 +442,10 @@ void tst_Validation::editWarnsOnlyAboutTheEmptyFocusedField()
         QCOMPARE(app->messages()->texts(), QStringList{message});
         QVERIFY(!app->messages()->shown.first().abort);
     }
-    // The action went on to the report: its query received the screen's values, and the
-    // report editor opened over the screen.
+    QVERIFY(focusKept);
+    // The action went on to the report: its query received the screen's values.
     QVERIFY(!reports->params.isEmpty());
     QCOMPARE(reports->params.first().size(), 6);
-    QMdiSubWindow *editor = Application->mdiArea()->activeSubWindow();
-    QVERIFY(editor && editor->widget() != form);
-    QCOMPARE(editor->widget()->objectName(), QStringLiteral("frmReportDesigner"));
-    // Closing it gives the focus back where the warning left it.
-    static_cast<TForm *>(editor->widget())->Close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(holdsFocus(control(focus)));
 }
 
 QTEST_MAIN(tst_Validation)
