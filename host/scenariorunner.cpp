@@ -19,6 +19,7 @@
 #include <kit/btnpesquisa.h>
 #include <report/reportdocument.h>
 #include <report/reportjob.h>
+#include <report/reportlayoutjob.h>
 #include <report/reportwindows.h>
 #include <vcl/application.h>
 #include <vcl/form.h>
@@ -94,10 +95,12 @@ bool ScenarioRunner::run(const QList<ScenarioStep> &steps)
             lastFocus = focus;
         }
     }
-    // Printing and saving that a step started still writes its file before the run ends.
+    // Printing and saving that a step started still writes its file before the run ends; a
+    // preview still laying out stops when its window closes at shut-down.
     if (!m_transcript->hasError()) {
         m_watchdog->start();
-        waitForJobs([](const report::ReportJob *) { return true; }, QStringLiteral("the work still running"));
+        waitForJobs([](const report::ReportJob *job) { return !qobject_cast<const report::LayoutJob *>(job); },
+                    QStringLiteral("the printing and saving still running"));
         settle();
         m_watchdog->stop();
     }
