@@ -4,6 +4,8 @@
 #include "sqlitebuilder.h"
 #include "sqlscript.h"
 
+#include <type_traits>
+
 namespace db {
 
 namespace {
@@ -18,6 +20,8 @@ bool build(const QString &path, Content content, QString *error)
     QStringList statements = schemaStatements();
     if (content == Content::SchemaAndDemo)
         statements += demoStatements();
+    if constexpr (std::is_same_v<Builder, FirebirdBuilder>)
+        statements += firebirdReaderStatements();
     // An empty script only comes from a build that lost its resources; never write an empty database.
     if (schemaStatements().isEmpty() || (content == Content::SchemaAndDemo && demoStatements().isEmpty())) {
         *message = QStringLiteral("%1: the schema or demo script is missing from the contabildb resources").arg(path);
@@ -37,6 +41,12 @@ QStringList schemaStatements()
 QStringList demoStatements()
 {
     static const QStringList statements = SqlScript::fromResource(QStringLiteral("demo.sql"));
+    return statements;
+}
+
+QStringList firebirdReaderStatements()
+{
+    static const QStringList statements = SqlScript::fromResource(QStringLiteral("firebird-readers.sql"));
     return statements;
 }
 

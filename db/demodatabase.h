@@ -12,7 +12,7 @@ namespace db {
 bool createSqliteDemo(const QString &path, QString *error);
 
 // The same for a Firebird 3 database file, created with the embedded engine (no server) by
-// running isql-fb; committed at the end.
+// running isql-fb, with SELECT granted to the reading user; committed at the end.
 bool createFirebirdDemo(const QString &path, QString *error);
 
 // Schema only, for tests that load a tiny fixture of their own.
@@ -22,5 +22,7 @@ bool createFirebirdSchema(const QString &path, QString *error);
 // Each statement without its trailing ';'.
 QStringList schemaStatements();
 QStringList demoStatements();
+// The grants that let the screens' reading user CONTABIL_LEITOR select from every table.
+QStringList firebirdReaderStatements();
 
 } // namespace db

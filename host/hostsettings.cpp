@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QSettings>
 
@@ -12,6 +13,16 @@
 #endif
 
 namespace host {
+
+namespace {
+
+bool isReadableByOthers(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() && (info.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
+}
+
+} // namespace
 
 HostSettings HostSettings::read()
 {
@@ -24,6 +35,12 @@ HostSettings HostSettings::read(QSettings &settings, const QProcessEnvironment &
     HostSettings result;
     result.databaseUrl = settings.value(QStringLiteral("database/url")).toString();
     result.databasePassword = settings.value(QStringLiteral("database/password")).toString();
+    if (settings.contains(QStringLiteral("database/password")) && isReadableByOthers(settings.fileName())) {
+        result.databasePassword.clear();
+        result.error = QStringLiteral("O arquivo de configurações %1 guarda a senha do banco de dados e pode ser lido por "
+                                      "outros usuários. Deixe-o legível só pelo dono (chmod 600 \"%1\") ou use a variável "
+                                      "CONTABIL_DB_PASSWORD.").arg(settings.fileName());
+    }
     result.moduleDir = settings.value(QStringLiteral("modules/dir")).toString();
     result.reportsDir = settings.value(QStringLiteral("reports/dir")).toString();
     if (environment.contains(QStringLiteral("CONTABIL_DB_PASSWORD")))
@@ -47,8 +64,11 @@ void applySettings(HostOptions *options, const HostSettings &settings)
 
 QString defaultModuleDir()
 {
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/')
-                           + QLatin1String(CONTABIL_DEFAULT_MODULE_DIR));
+    const QDir bin(QCoreApplication::applicationDirPath());
+    const QString installed = QDir::cleanPath(bin.absoluteFilePath(QStringLiteral("../lib/contabil/modules")));
+    if (QFileInfo(installed).isDir())
+        return installed;
+    return QDir::cleanPath(bin.absoluteFilePath(QLatin1String(CONTABIL_DEFAULT_MODULE_DIR)));
 }
 
 } // namespace host

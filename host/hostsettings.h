@@ -16,6 +16,9 @@ struct HostSettings
     QString databasePassword;
     QString moduleDir;
     QString reportsDir;
+    // Set when the settings cannot be used as they are: a stored password in a file that other
+    // users may read. The password is then left out.
+    QString error;
 
     static HostSettings read();
     // CONTABIL_DB_PASSWORD in the environment wins over the stored password.
@@ -26,7 +29,8 @@ struct HostSettings
 // --database names one; the module folder defaults to the one beside the executable.
 void applySettings(HostOptions *options, const HostSettings &settings);
 
-// <dir of the executable>/../modules in a build tree.
+// The installed <dir of the executable>/../lib/contabil/modules when it exists, else the build
+// tree's <dir of the executable>/../modules; a clean absolute path.
 QString defaultModuleDir();
 
 } // namespace host

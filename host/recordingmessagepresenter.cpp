@@ -31,4 +31,10 @@ bool RecordingMessagePresenter::askText(const QString &, const QString &prompt, 
     return true;
 }
 
+bool RecordingMessagePresenter::askYesNo(const QString &text)
+{
+    m_transcript->message(text, false);
+    return false;
+}
+
 } // namespace host

@@ -19,6 +19,8 @@ public:
     // The input box is confirmed with the script's answer, else with the text it proposes, as
     // its default button would.
     bool askText(const QString &caption, const QString &prompt, QString *value) override;
+    // A question is recorded and answered with its default button, "Não".
+    bool askYesNo(const QString &text) override;
 
 private:
     Transcript *m_transcript;

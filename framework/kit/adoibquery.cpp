@@ -4,7 +4,9 @@
 #include "sqldialect.h"
 #include "sqlplaceholders.h"
 
+#include <QDebug>
 #include <QSqlError>
+#include <QStringDecoder>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <vcl/classregistry.h>
@@ -81,15 +83,54 @@ bool TADOIBQuery::IsEmpty() const
     return m_query->IsEmpty();
 }
 
+namespace {
+
+// A column the screens read as text may hold anything in a database they do not own: bytes
+// that are text come through as text, anything else is refused rather than shown as garbage.
+QVariant textualValue(const QVariant &value, const QString &column, const QString &query)
+{
+    if (value.typeId() != QMetaType::QByteArray)
+        return value;
+    const QByteArray bytes = value.toByteArray();
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder(bytes);
+    if (decoder.hasError() || bytes.contains('\0'))
+        throw EDatabaseError(QStringLiteral("Não foi possível consultar o banco de dados: a coluna %1 (%2) "
+                                            "guarda dados binários, não um texto.").arg(column, query));
+    return text;
+}
+
+} // namespace
+
 void TADOIBQuery::fetch(QStringList &columns, QVector<QVector<QVariant>> &rows)
 {
-    if (!dtmDBGeral || !dtmDBGeral->isOpen())
-        throw EDatabaseError(QStringLiteral("%1: the database is not connected").arg(Name()));
+    if (!dtmDBGeral || (!dtmDBGeral->isOpen() && !dtmDBGeral->canReconnect()))
+        throw EDatabaseError(QStringLiteral("Não foi possível consultar o banco de dados: não há conexão aberta (%1).").arg(Name()));
+    QString why;
+    if (run(columns, rows, &why))
+        return;
+    // A server may have dropped the connection: one new connection and one more try, no more.
+    QString ignored;
+    if (dtmDBGeral->canReconnect() && dtmDBGeral->reconnect(&ignored)) {
+        columns.clear();
+        rows.clear();
+        if (run(columns, rows, &why))
+            return;
+    }
+    qWarning().noquote() << "Query" << Name() << "failed:" << dtmDBGeral->withoutSecrets(why);
+    throw EDatabaseError(QStringLiteral("Não foi possível consultar o banco de dados: %1 (%2)")
+                             .arg(dtmDBGeral->withoutSecrets(why).simplified(), Name()));
+}
+
+bool TADOIBQuery::run(QStringList &columns, QVector<QVector<QVariant>> &rows, QString *why)
+{
     const kit::PositionalSql statement = kit::toPositional(activeSQL().join(QLatin1Char('\n')));
     QSqlQuery query(dtmDBGeral->database());
     query.setForwardOnly(true);
-    if (!query.prepare(statement.text))
-        throw EDatabaseError(QStringLiteral("%1: %2").arg(Name(), query.lastError().text()));
+    if (!query.prepare(statement.text)) {
+        *why = query.lastError().text();
+        return false;
+    }
     for (const QString &name : statement.names) {
         TParam *param = m_params->FindParam(name);
         if (!param)
@@ -102,8 +143,10 @@ void TADOIBQuery::fetch(QStringList &columns, QVector<QVector<QVariant>> &rows)
             value = kit::emptyText();
         query.addBindValue(value);
     }
-    if (!query.exec())
-        throw EDatabaseError(QStringLiteral("%1: %2").arg(Name(), query.lastError().text()));
+    if (!query.exec()) {
+        *why = query.lastError().text();
+        return false;
+    }
     const QSqlRecord record = query.record();
     for (int i = 0; i < record.count(); ++i)
         columns.append(record.fieldName(i).toUpper());
@@ -111,9 +154,12 @@ void TADOIBQuery::fetch(QStringList &columns, QVector<QVector<QVariant>> &rows)
     while (query.next()) {
         QVector<QVariant> row(count);
         for (int i = 0; i < count; ++i)
-            row[i] = query.value(i);
+            row[i] = textualValue(query.value(i), columns.at(i), Name());
         rows.append(std::move(row));
     }
-    if (query.lastError().isValid())
-        throw EDatabaseError(QStringLiteral("%1: %2").arg(Name(), query.lastError().text()));
+    if (query.lastError().isValid()) {
+        *why = query.lastError().text();
+        return false;
+    }
+    return true;
 }

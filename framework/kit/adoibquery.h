@@ -78,6 +78,8 @@ public:
 private:
     QStringList paramNames() const;
     void fetch(QStringList &columns, QVector<QVector<QVariant>> &rows);
+    // One try; false with the driver's text in *why when the database refused it.
+    bool run(QStringList &columns, QVector<QVector<QVariant>> &rows, QString *why);
 
     TDataSet *m_query;
     TParams *m_params;

@@ -1,12 +1,83 @@
 #include "dtmdbgeral.h"
 
+#include "databasecheck_p.h"
 #include "dbconnections.h"
+#include "sqlitereading_p.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
 #include <vcl/vclexception.h>
 
 TdtmDBGeral *dtmDBGeral = nullptr;
+
+namespace {
+
+QString driverOf(DatabaseUrl::Kind kind)
+{
+    switch (kind) {
+    case DatabaseUrl::Kind::Sqlite: return QStringLiteral("QSQLITE");
+    case DatabaseUrl::Kind::Firebird: return QStringLiteral("QIBASE");
+    case DatabaseUrl::Kind::PostgreSql: return QStringLiteral("QPSQL");
+    case DatabaseUrl::Kind::Odbc: return QStringLiteral("QODBC");
+    }
+    return {};
+}
+
+TdtmDBGeral::Dialect dialectOf(const DatabaseUrl &url)
+{
+    switch (url.kind()) {
+    case DatabaseUrl::Kind::Firebird: return TdtmDBGeral::Dialect::InterBase;
+    case DatabaseUrl::Kind::Odbc:
+        switch (url.odbcDialect()) {
+        case DatabaseUrl::OdbcDialect::MSSQL: return TdtmDBGeral::Dialect::MSSQL;
+        case DatabaseUrl::OdbcDialect::Oracle: return TdtmDBGeral::Dialect::Oracle;
+        case DatabaseUrl::OdbcDialect::Default: break;
+        }
+        break;
+    case DatabaseUrl::Kind::Sqlite:
+    case DatabaseUrl::Kind::PostgreSql:
+        break;
+    }
+    return TdtmDBGeral::Dialect::Default;
+}
+
+// Everything but the name, the password and the options.
+void setAddress(QSqlDatabase &db, const DatabaseUrl &url)
+{
+    if (!url.host().isEmpty())
+        db.setHostName(url.host());
+    if (url.port() >= 0)
+        db.setPort(url.port());
+    switch (url.kind()) {
+    case DatabaseUrl::Kind::Sqlite: {
+        bool isUri = false;
+        db.setDatabaseName(kit::sqliteOpenName(url.path(), &isUri));
+        // The authorizer set after opening is what keeps the connection from writing.
+        db.setConnectOptions(isUri ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI")
+                                   : QStringLiteral("QSQLITE_OPEN_READONLY"));
+        break;
+    }
+    case DatabaseUrl::Kind::Firebird:
+        db.setDatabaseName(url.path());
+        // The reading user holds SELECT alone; the embedded engine checks its grants too.
+        db.setUserName(url.user().isEmpty() ? TdtmDBGeral::readingUser() : url.user());
+        db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+        break;
+    case DatabaseUrl::Kind::PostgreSql:
+        db.setDatabaseName(url.path());
+        db.setUserName(url.user().isEmpty() ? TdtmDBGeral::readingUser().toLower() : url.user());
+        // The reading role can write nothing anyway; this refuses a write before it is tried.
+        db.setConnectOptions(QStringLiteral("options='-c default_transaction_read_only=on';connect_timeout=10"));
+        break;
+    case DatabaseUrl::Kind::Odbc:
+        db.setDatabaseName(url.path());
+        db.setConnectOptions(QStringLiteral("SQL_ATTR_ACCESS_MODE=SQL_MODE_READ_ONLY;SQL_ATTR_LOGIN_TIMEOUT=10"));
+        break;
+    }
+}
+
+} // namespace
 
 TdtmDBGeral::TdtmDBGeral(TComponent *owner)
     : TDataModule(owner)
@@ -36,54 +107,75 @@ QString TdtmDBGeral::connectionName()
     return QStringLiteral("dtmDBGeral");
 }
 
+QString TdtmDBGeral::readingUser()
+{
+    return QStringLiteral("CONTABIL_LEITOR");
+}
+
+QString TdtmDBGeral::withoutSecrets(const QString &text) const
+{
+    QString result = DatabaseUrl::withoutPassword(text);
+    if (!m_password.isEmpty())
+        result.replace(m_password, QStringLiteral("***"));
+    return result;
+}
+
 void TdtmDBGeral::open(const DatabaseUrl &url, const QString &password)
 {
     close();
-    QString driver;
-    Dialect dialect = Dialect::Default;
-    switch (url.kind()) {
-    case DatabaseUrl::Kind::Sqlite: driver = QStringLiteral("QSQLITE"); break;
-    case DatabaseUrl::Kind::Firebird: driver = QStringLiteral("QIBASE"); dialect = Dialect::InterBase; break;
-    case DatabaseUrl::Kind::PostgreSql: driver = QStringLiteral("QPSQL"); break;
-    }
-    if (!QSqlDatabase::isDriverAvailable(driver))
-        throw EDatabaseError(QStringLiteral("Database driver %1 is not installed").arg(driver));
-    if (url.kind() == DatabaseUrl::Kind::Sqlite && !QFileInfo::exists(url.path()))
-        throw EDatabaseError(QStringLiteral("Database file %1 does not exist").arg(url.path()));
-
-    QSqlDatabase db = QSqlDatabase::addDatabase(driver, connectionName());
-    db.setDatabaseName(url.path());
-    if (!url.host().isEmpty())
-        db.setHostName(url.host());
-    if (url.port() >= 0)
-        db.setPort(url.port());
-    switch (url.kind()) {
-    case DatabaseUrl::Kind::Sqlite:
-        // Screens only read: the connection itself refuses writes.
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        break;
-    case DatabaseUrl::Kind::Firebird:
-        db.setUserName(url.user().isEmpty() ? QStringLiteral("SYSDBA") : url.user());
-        db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
-        break;
-    case DatabaseUrl::Kind::PostgreSql:
-        db.setUserName(url.user());
-        db.setConnectOptions(QStringLiteral("options='-c default_transaction_read_only=on'"));
-        break;
-    }
-    if (!password.isEmpty())
-        db.setPassword(password);
-    if (!db.open()) {
-        const QString why = db.lastError().text();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(connectionName());
-        throw EDatabaseError(QStringLiteral("Cannot open the database %1: %2").arg(url.toString(), why));
+    m_password = password;
+    const QString problem = kit::checkDatabaseFile(url);
+    if (!problem.isEmpty())
+        throw EDatabaseError(withoutSecrets(problem));
+    connect(url, password);
+    const QString missing = kit::checkScreenTables(database(), url.toString());
+    if (!missing.isEmpty()) {
+        removeConnection();
+        throw EDatabaseError(withoutSecrets(missing));
     }
     m_url = url;
-    m_dialect = dialect;
+    m_dialect = dialectOf(url);
 }
 
-void TdtmDBGeral::close()
+void TdtmDBGeral::connect(const DatabaseUrl &url, const QString &password)
+{
+    const QString driver = driverOf(url.kind());
+    if (!QSqlDatabase::isDriverAvailable(driver))
+        throw EDatabaseError(QStringLiteral("O controlador de banco de dados %1 não está instalado.").arg(driver));
+    QSqlDatabase db = QSqlDatabase::addDatabase(driver, connectionName());
+    setAddress(db, url);
+    if (!password.isEmpty())
+        db.setPassword(password);
+    QString why;
+    if (!db.open())
+        why = db.lastError().text();
+    else if (url.kind() == DatabaseUrl::Kind::Sqlite && !kit::allowReadingOnly(db, &why))
+        why = QStringLiteral("não foi possível restringir a conexão à leitura: %1").arg(why);
+    if (!why.isEmpty()) {
+        db = QSqlDatabase();
+        removeConnection();
+        throw EDatabaseError(withoutSecrets(QStringLiteral("Falha na conexão com %1: %2")
+                                                .arg(url.toString(), why.simplified())));
+    }
+}
+
+bool TdtmDBGeral::reconnect(QString *error)
+{
+    if (!canReconnect()) {
+        *error = QStringLiteral("a conexão não pode ser refeita");
+        return false;
+    }
+    removeConnection();
+    try {
+        connect(m_url, m_password);
+    } catch (const Exception &e) {
+        *error = e.Message();
+        return false;
+    }
+    return true;
+}
+
+void TdtmDBGeral::removeConnection()
 {
     if (!QSqlDatabase::contains(connectionName()))
         return;
@@ -92,6 +184,13 @@ void TdtmDBGeral::close()
         db.close();
     }
     QSqlDatabase::removeDatabase(connectionName());
+}
+
+void TdtmDBGeral::close()
+{
+    removeConnection();
+    m_url = DatabaseUrl();
+    m_password.clear();
 }
 
 bool TdtmDBGeral::isOpen() const

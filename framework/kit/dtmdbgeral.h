@@ -25,7 +25,9 @@ public:
     TIBDatabase *dtbGeral = nullptr;
     TIBTransaction *ibtGeral = nullptr;
 
-    // Opens the connection; a failure raises EDatabaseError naming the database (never the password).
+    // Opens the connection and checks the database: a regular file for an embedded one, and the
+    // tables and columns the screens read. A failure raises EDatabaseError with a Portuguese
+    // message naming the database (never the password).
     void open(const DatabaseUrl &url, const QString &password = QString());
     void close();
     bool isOpen() const;
@@ -33,11 +35,27 @@ public:
     Dialect dialect() const { return m_dialect; }
     DatabaseUrl url() const { return m_url; }
 
+    // Opens the same database again after the server dropped the connection; false with the
+    // reason (password removed) in *error.
+    bool reconnect(QString *error);
+    // True where a lost connection can come back: a database server.
+    bool canReconnect() const { return isOpenedOnce() && !m_url.isEmbedded(); }
+
+    // The text without the password, for any message or log that may carry a driver's text.
+    QString withoutSecrets(const QString &text) const;
+
     static QString connectionName();
+    // The user granted SELECT alone that screens log in as where the address names none.
+    static QString readingUser();
 
 private:
+    bool isOpenedOnce() const { return !m_url.path().isEmpty(); }
+    void connect(const DatabaseUrl &url, const QString &password);
+    void removeConnection();
+
     Dialect m_dialect = Dialect::Default;
     DatabaseUrl m_url;
+    QString m_password;
 };
 
 extern TdtmDBGeral *dtmDBGeral;

@@ -14,13 +14,23 @@ namespace report {
 ReportCursor::ReportCursor(const TReportQuery &query, const TParams &values)
     : m_name(query.Name())
 {
-    if (!dtmDBGeral || !dtmDBGeral->isOpen())
+    if (!dtmDBGeral || (!dtmDBGeral->isOpen() && !dtmDBGeral->canReconnect()))
         throw EDatabaseError(QStringLiteral("Não foi possível consultar o banco de dados: não há conexão aberta."));
     const kit::PositionalSql statement = kit::toPositional(query.activeSQL().join(QLatin1Char('\n')));
+    if (start(statement, values))
+        return;
+    // A server may have dropped the connection: one new connection and one more try, no more.
+    QString ignored;
+    if (!dtmDBGeral->canReconnect() || !dtmDBGeral->reconnect(&ignored) || !start(statement, values))
+        fail();
+}
+
+bool ReportCursor::start(const kit::PositionalSql &statement, const TParams &values)
+{
     m_query = QSqlQuery(dtmDBGeral->database());
     m_query.setForwardOnly(true);
     if (!m_query.prepare(statement.text))
-        fail();
+        return false;
     for (const QString &name : statement.names) {
         const TParam *param = values.FindParam(name);
         if (!param)
@@ -32,11 +42,13 @@ ReportCursor::ReportCursor(const TReportQuery &query, const TParams &values)
         m_query.addBindValue(value);
     }
     if (!m_query.exec())
-        fail();
+        return false;
     const QSqlRecord record = m_query.record();
     m_count = record.count();
+    m_columns.clear();
     for (int i = 0; i < m_count; ++i)
         m_columns.insert(record.fieldName(i).toUpper(), i);
+    return true;
 }
 
 bool ReportCursor::next(QVector<QVariant> *row)
@@ -54,8 +66,9 @@ bool ReportCursor::next(QVector<QVariant> *row)
 
 void ReportCursor::fail() const
 {
-    qWarning().noquote() << "Report query" << m_name << "failed:" << m_query.lastError().text();
-    throw EDatabaseError(QStringLiteral("Não foi possível consultar o banco de dados: %1").arg(m_query.lastError().text()));
+    const QString why = dtmDBGeral ? dtmDBGeral->withoutSecrets(m_query.lastError().text()) : m_query.lastError().text();
+    qWarning().noquote() << "Report query" << m_name << "failed:" << why;
+    throw EDatabaseError(QStringLiteral("Não foi possível consultar o banco de dados: %1").arg(why));
 }
 
 } // namespace report

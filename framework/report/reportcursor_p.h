@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <kit/sqlplaceholders.h>
 
 class TParams;
 class TReportQuery;
@@ -16,7 +17,8 @@ namespace report {
 class ReportCursor
 {
 public:
-    // Raises EDatabaseError with the driver's text when the database refuses the query.
+    // Raises EDatabaseError with the driver's text when the database refuses the query, after
+    // one new connection to a server that may have dropped the old one.
     ReportCursor(const TReportQuery &query, const TParams &values);
 
     const QHash<QString, int> &columns() const { return m_columns; }
@@ -24,6 +26,8 @@ public:
     bool next(QVector<QVariant> *row);
 
 private:
+    // Prepares, binds and runs the statement once; false when the database refused it.
+    bool start(const kit::PositionalSql &statement, const TParams &values);
     [[noreturn]] void fail() const;
 
     QString m_name;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QApplication>
 #include <QTest>
 #include <QWidget>
 #include <screen/cli_ctb44300.h>
@@ -11,12 +12,25 @@
 // Tab to leave it (so that its exit check runs).
 namespace reportscreen {
 
-inline void typeInto(QWidget *box, const QString &keys)
+// The box's text replaced by key presses, the focus left in it: its exit check has not run.
+inline void typeIn(QWidget *box, const QString &keys)
 {
     QTest::mouseClick(box, Qt::LeftButton);
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier); // typing replaces all of it
     QTest::keyClicks(box, keys);
+}
+
+inline void typeInto(QWidget *box, const QString &keys)
+{
+    typeIn(box, keys);
     QTest::keyClick(box, Qt::Key_Tab);
+}
+
+// Whether the control, or an inner part of it, holds the input focus.
+inline bool holdsFocus(TControl *control)
+{
+    QWidget *focus = QApplication::focusWidget();
+    return focus && (focus == control->widget() || control->widget()->isAncestorOf(focus));
 }
 
 // Dates as typed digits ("01012026"); account codes as typed digits ("41" for 4.1).

@@ -14,17 +14,25 @@
 // that link the module.
 namespace screensession {
 
-// Rows "sqlite" and "firebird" of a global data column named "firebird".
+// One global row per backend: "database" names it, "firebird" tells whether it speaks
+// Firebird's SQL. The server rows skip unless scripts/test started the servers.
 inline void addDatabaseRows()
 {
+    using Database = TestApplication::Database;
+    QTest::addColumn<int>("database");
     QTest::addColumn<bool>("firebird");
-    QTest::newRow("sqlite") << false;
-    QTest::newRow("firebird") << true;
+    QTest::newRow("sqlite") << int(Database::Sqlite) << false;
+    QTest::newRow("firebird") << int(Database::Firebird) << true;
+    QTest::newRow("firebird server") << int(Database::FirebirdServer) << true;
+    QTest::newRow("postgresql") << int(Database::PostgreSql) << false;
+    QTest::newRow("odbc") << int(Database::Odbc) << false;
 }
 
-inline TestApplication::Database databaseOf(bool firebird)
+// The backend of the current global row.
+inline TestApplication::Database currentDatabase()
 {
-    return firebird ? TestApplication::Database::Firebird : TestApplication::Database::Sqlite;
+    QFETCH_GLOBAL(int, database);
+    return TestApplication::Database(database);
 }
 
 // False (with the reason in *error) when the application or the screen could not be set up.

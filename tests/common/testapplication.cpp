@@ -1,6 +1,7 @@
 #include "testapplication.h"
 
 #include "demodatabase.h"
+#include "serverdatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,6 +28,22 @@ QString cachedDemo(TestApplication::Database kind, const QString &root, QString 
     return ok ? path : QString();
 }
 
+constexpr char sqliteOdbcDriver[] = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
+
+// A data source of the test's own (unixODBC reads ODBCINI) on the SQLite copy; the address
+// asks for SQL Server's texts, which proves the dialect travels from the address to the query.
+QString odbcSource(const QString &folder, const QString &path)
+{
+    const QString ini = folder + QStringLiteral("/odbc.ini");
+    QFile file(ini);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(QStringLiteral("[contabil_teste]\nDriver = %1\nDatabase = %2\n").arg(QLatin1String(sqliteOdbcDriver), path).toUtf8());
+        file.close();
+    }
+    qputenv("ODBCINI", ini.toUtf8());
+    return QStringLiteral("odbc:contabil_teste?dialect=mssql");
+}
+
 } // namespace
 
 QString TestApplication::scratchRoot()
@@ -36,6 +53,27 @@ QString TestApplication::scratchRoot()
         root = QDir::tempPath() + QStringLiteral("/contabil-tests");
     QDir().mkpath(root);
     return root;
+}
+
+QString TestApplication::unavailable(Database database)
+{
+    switch (database) {
+    case Database::Sqlite:
+        return {};
+    case Database::Firebird:
+        return hasFirebird() ? QString() : QStringLiteral("Firebird embedded (QIBASE driver and isql-fb) is not installed here");
+    case Database::FirebirdServer:
+        return ServerDatabase::unavailable(ServerDatabase::Kind::Firebird);
+    case Database::PostgreSql:
+        return ServerDatabase::unavailable(ServerDatabase::Kind::PostgreSql);
+    case Database::Odbc:
+        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
+            return QStringLiteral("the Qt SQL driver QODBC (libqt6sql6-odbc) is not installed");
+        if (!QFile::exists(QLatin1String(sqliteOdbcDriver)))
+            return QStringLiteral("the SQLite ODBC driver (libsqliteodbc) is not installed");
+        return {};
+    }
+    return {};
 }
 
 bool TestApplication::hasFirebird()
@@ -66,22 +104,40 @@ TestApplication::TestApplication(Database database)
     m_searches = searches.get();
     kit::setSearchPresenter(std::move(searches));
 
-    QString error;
-    const QString demo = cachedDemo(database, scratchRoot(), &error);
-    if (demo.isEmpty()) {
-        m_error = error;
+    m_error = unavailable(database);
+    if (!m_error.isEmpty())
         return;
+    QString url;
+    QString password;
+    if (database == Database::FirebirdServer || database == Database::PostgreSql) {
+        m_server = std::make_unique<ServerDatabase>(database == Database::PostgreSql ? ServerDatabase::Kind::PostgreSql
+                                                                                     : ServerDatabase::Kind::Firebird);
+        if (!m_server->isReady()) {
+            m_error = m_server->error();
+            return;
+        }
+        url = m_server->readerUrl();
+        password = m_server->readerPassword();
+    } else {
+        QString error;
+        const QString demo = cachedDemo(database, scratchRoot(), &error);
+        if (demo.isEmpty()) {
+            m_error = error;
+            return;
+        }
+        m_path = m_dir.filePath(database == Database::Firebird ? QStringLiteral("test.fdb") : QStringLiteral("test.sqlite"));
+        if (!QFile::copy(demo, m_path)) {
+            m_error = QStringLiteral("cannot copy the demo database");
+            return;
+        }
+        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+        url = database == Database::Firebird ? QStringLiteral("firebird:") + m_path
+            : database == Database::Odbc     ? odbcSource(m_dir.path(), m_path)
+                                             : QStringLiteral("sqlite:") + m_path;
     }
-    m_path = m_dir.filePath(database == Database::Firebird ? QStringLiteral("test.fdb") : QStringLiteral("test.sqlite"));
-    if (!QFile::copy(demo, m_path)) {
-        m_error = QStringLiteral("cannot copy the demo database");
-        return;
-    }
-    QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
     m_data = new TdtmDBGeral(m_application.get());
-    const QString url = (database == Database::Firebird ? QStringLiteral("firebird:") : QStringLiteral("sqlite:")) + m_path;
     try {
-        m_data->open(*DatabaseUrl::parse(url, nullptr));
+        m_data->open(*DatabaseUrl::parse(url, nullptr), password);
     } catch (const Exception &e) {
         m_error = e.Message();
     }
@@ -94,20 +150,33 @@ TestApplication::~TestApplication()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-bool TestApplication::execute(const QString &sql, QString *error)
+bool TestApplication::withWriter(const std::function<bool(QSqlDatabase &)> &work, QString *error)
 {
     const QString name = QStringLiteral("fixture-writer");
     bool ok = false;
+    if (m_server) {
+        {
+            QSqlDatabase db;
+            QString why;
+            if (m_server->openAdmin(&db, name, &why)) {
+                ok = work(db);
+                db.close();
+            } else if (error) {
+                *error = why;
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+        return ok;
+    }
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(m_database == Database::Firebird ? QStringLiteral("QIBASE") : QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(m_path);
-        if (m_database == Database::Firebird)
+        if (m_database == Database::Firebird) {
             db.setUserName(QStringLiteral("SYSDBA"));
+            db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+        }
         if (db.open()) {
-            QSqlQuery query(db);
-            ok = query.exec(sql);
-            if (!ok && error)
-                *error = query.lastError().text();
+            ok = work(db);
             db.close();
         } else if (error) {
             *error = db.lastError().text();
@@ -115,4 +184,31 @@ bool TestApplication::execute(const QString &sql, QString *error)
     }
     QSqlDatabase::removeDatabase(name);
     return ok;
+}
+
+bool TestApplication::execute(const QString &sql, QString *error)
+{
+    return withWriter([&](QSqlDatabase &db) {
+        QSqlQuery query(db);
+        const bool ok = query.exec(sql);
+        if (!ok && error)
+            *error = query.lastError().text();
+        return ok;
+    }, error);
+}
+
+QVariant TestApplication::scalar(const QString &sql, QString *error)
+{
+    QVariant value;
+    withWriter([&](QSqlDatabase &db) {
+        QSqlQuery query(db);
+        if (query.exec(sql) && query.next()) {
+            value = query.value(0);
+            return true;
+        }
+        if (error)
+            *error = query.lastError().text();
+        return false;
+    }, error);
+    return value;
 }

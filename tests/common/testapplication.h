@@ -6,18 +6,24 @@
 #include <QMdiArea>
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariant>
+#include <functional>
 #include <memory>
 
 class TApplication;
+class QSqlDatabase;
+class ServerDatabase;
 class TdtmDBGeral;
 
 // What a screen needs around it in a test: the application object with a real MDI main window
 // on the offscreen platform, the shared data module on a fresh demo database (SQLite by
-// default, Firebird embedded on request), and recording presenters for messages and searches.
+// default; Firebird embedded, a Firebird or PostgreSQL server that scripts/test started, or
+// an SQLite file reached through unixODBC on request), and recording presenters for messages
+// and searches.
 class TestApplication
 {
 public:
-    enum class Database { Sqlite, Firebird };
+    enum class Database { Sqlite, Firebird, FirebirdServer, PostgreSql, Odbc };
 
     explicit TestApplication(Database database = Database::Sqlite);
     ~TestApplication();
@@ -27,6 +33,9 @@ public:
     QString databasePath() const { return m_path; }
     // A second connection that may write, for fixtures that change the demo data.
     bool execute(const QString &sql, QString *error = nullptr);
+    // The first column of the first row, read through that second connection (so it sees only
+    // what was committed); invalid on failure.
+    QVariant scalar(const QString &sql, QString *error = nullptr);
 
     QMainWindow *mainWindow() { return &m_window; }
     RecordingMessagePresenter *messages() const { return m_messages; }
@@ -35,12 +44,19 @@ public:
     // Where tests keep their files (CONTABIL_TEST_TMP or the system's temp folder).
     static QString scratchRoot();
     static bool hasFirebird();
+    // Why a backend cannot run on this machine (to skip with); empty when it can.
+    static QString unavailable(Database database);
+    // Whether the backend speaks Firebird's SQL (embedded or server).
+    static bool isFirebird(Database database) { return database == Database::Firebird || database == Database::FirebirdServer; }
 
 private:
+    bool withWriter(const std::function<bool(QSqlDatabase &)> &work, QString *error);
+
     QTemporaryDir m_dir;
     QString m_path;
     QString m_error;
     Database m_database;
+    std::unique_ptr<ServerDatabase> m_server;
     std::unique_ptr<TApplication> m_application;
     QMainWindow m_window;
     QMdiArea *m_area = nullptr;

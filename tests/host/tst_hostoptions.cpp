@@ -26,6 +26,8 @@ private slots:
     void rejectsBadCommandLines();
     void settingsFillTheGaps_data();
     void settingsFillTheGaps();
+    void storedPasswordNeedsAPrivateFile_data();
+    void storedPasswordNeedsAPrivateFile();
     void defaultDatabaseIsCreatedOnFirstRun();
     void startFailsOnADatabaseThatCannotOpen_data();
     void startFailsOnADatabaseThatCannotOpen();
@@ -66,8 +68,8 @@ void tst_HostOptions::rejectsBadCommandLines_data()
     QTest::addColumn<int>("outcome");
     QTest::addColumn<QString>("text"); // what the printed text holds
 
-    QTest::newRow("help") << QStringList{"--help"} << int(host::ParseOutcome::Help) << "--output-dir <DIR>";
-    QTest::newRow("help with Qt's options") << QStringList{"--help-all"} << int(host::ParseOutcome::Help) << "--script <FILE>";
+    QTest::newRow("help") << QStringList{"--help"} << int(host::ParseOutcome::Help) << "--output-dir <PASTA>";
+    QTest::newRow("help with Qt's options") << QStringList{"--help-all"} << int(host::ParseOutcome::Help) << "--script <ARQUIVO>";
     QTest::newRow("unknown option") << QStringList{"--bogus"} << int(host::ParseOutcome::Error) << "bogus";
     QTest::newRow("option without its value") << QStringList{"--database"} << int(host::ParseOutcome::Error) << "database";
     QTest::newRow("stray argument") << QStringList{"extra"} << int(host::ParseOutcome::Error) << "Argumento inesperado: extra";
@@ -137,6 +139,48 @@ void tst_HostOptions::settingsFillTheGaps()
     QTEST(options.reportsDir, "reports");
 }
 
+void tst_HostOptions::storedPasswordNeedsAPrivateFile_data()
+{
+    QTest::addColumn<bool>("storesPassword");
+    QTest::addColumn<int>("permissions");
+    QTest::addColumn<QString>("password"); // what the run gets; "-" for a refusal
+
+    const int owner = int(QFile::ReadOwner | QFile::WriteOwner);
+    QTest::newRow("a password in a file only its owner reads") << true << owner << "guardada";
+    QTest::newRow("a password in a file the group reads") << true << (owner | int(QFile::ReadGroup)) << "-";
+    QTest::newRow("a password in a file everyone reads") << true << (owner | int(QFile::ReadGroup | QFile::ReadOther)) << "-";
+    QTest::newRow("no password: anyone may read the file") << false << (owner | int(QFile::ReadOther)) << "";
+}
+
+void tst_HostOptions::storedPasswordNeedsAPrivateFile()
+{
+    QFETCH(bool, storesPassword);
+    QFETCH(int, permissions);
+    QFETCH(QString, password);
+    QTemporaryDir dir(TestApplication::scratchRoot() + QStringLiteral("/private-XXXXXX"));
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("contabil.ini"));
+    {
+        QSettings stored(path, QSettings::IniFormat);
+        stored.setValue(QStringLiteral("database/url"), QStringLiteral("postgresql://leitor@srv/contabil"));
+        if (storesPassword)
+            stored.setValue(QStringLiteral("database/password"), QStringLiteral("guardada"));
+    }
+    QVERIFY(QFile::setPermissions(path, QFile::Permissions(permissions)));
+    QSettings stored(path, QSettings::IniFormat);
+
+    const host::HostSettings settings = host::HostSettings::read(stored, QProcessEnvironment());
+    if (password == QLatin1String("-")) {
+        QVERIFY(settings.databasePassword.isEmpty());
+        QVERIFY2(settings.error.startsWith(QStringLiteral("O arquivo de configurações %1 guarda a senha").arg(path)),
+                 qPrintable(settings.error));
+        QVERIFY(!settings.error.contains(QLatin1String("guardada")));
+    } else {
+        QVERIFY2(settings.error.isEmpty(), qPrintable(settings.error));
+        QCOMPARE(settings.databasePassword, password);
+    }
+}
+
 void tst_HostOptions::defaultDatabaseIsCreatedOnFirstRun()
 {
     QTemporaryDir dir(TestApplication::scratchRoot() + QStringLiteral("/firstrun-XXXXXX"));
@@ -149,27 +193,36 @@ void tst_HostOptions::defaultDatabaseIsCreatedOnFirstRun()
     const QDateTime written = QFileInfo(path).lastModified();
     QVERIFY(host::ensureDemoDatabase(path, &error));
     QCOMPARE(QFileInfo(path).lastModified(), written);
-    QVERIFY(host::defaultDatabasePath().endsWith(QStringLiteral("/contabil.sqlite")));
+    // The user's data folder holds one folder of the application, not one inside another.
+    qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
+    QCOMPARE(host::defaultDatabasePath(), dir.filePath(QStringLiteral("data/Contabil/contabil.sqlite")));
+    qunsetenv("XDG_DATA_HOME");
 }
 
 void tst_HostOptions::startFailsOnADatabaseThatCannotOpen_data()
 {
     QTest::addColumn<QString>("url");
-    QTest::newRow("missing file") << "sqlite:/nonexistent/contabil.sqlite";
-    QTest::newRow("not an address") << "mysql://host/db";
-    QTest::newRow("empty sqlite path") << "sqlite:";
+    QTest::addColumn<QString>("reason"); // what follows the common opening, in Portuguese
+    QTest::newRow("missing file") << "sqlite:/nonexistent/contabil.sqlite"
+                                  << "o arquivo de banco de dados /nonexistent/contabil.sqlite não existe";
+    QTest::newRow("missing file named with dot-dot") << "sqlite:/nonexistent/x/../contabil.sqlite"
+                                                     << "o arquivo de banco de dados /nonexistent/contabil.sqlite não existe";
+    QTest::newRow("not an address") << "mysql://host/db"
+                                    << "endereço de banco de dados inválido 'mysql://host/db': use sqlite:, firebird: ou postgresql:";
+    QTest::newRow("empty sqlite path") << "sqlite:" << "endereço de banco de dados inválido 'sqlite:': falta o caminho do banco de dados";
 }
 
 void tst_HostOptions::startFailsOnADatabaseThatCannotOpen()
 {
     QFETCH(QString, url);
+    QFETCH(QString, reason);
     host::HostOptions options;
     options.databaseUrl = url;
     options.moduleDir = QStringLiteral(CONTABIL_MODULE_DIR);
     host::Host host(options);
     QString error;
     QVERIFY(!host.start(&error));
-    QVERIFY2(error.startsWith(QStringLiteral("Não foi possível abrir o banco de dados: ")), qPrintable(error));
+    QCOMPARE(error, QStringLiteral("Não foi possível abrir o banco de dados: ") + reason);
     QVERIFY(!host.mainWindow());
 }
 

@@ -1,5 +1,6 @@
 // The screen's lookup queries in their two modes, list-all ("T") and by code, on every server
 // the tests can reach. Codes are bound, never spliced: hostile codes find nothing.
+#include <common/screensession.h>
 #include <common/testapplication.h>
 
 #include <QFile>
@@ -67,18 +68,15 @@ private:
 
 void tst_QueryModes::initTestCase_data()
 {
-    QTest::addColumn<bool>("firebird");
-    QTest::newRow("sqlite") << false;
-    QTest::newRow("firebird") << true;
+    screensession::addDatabaseRows();
 }
 
 void tst_QueryModes::init()
 {
-    QFETCH_GLOBAL(bool, firebird);
-    if (firebird && !TestApplication::hasFirebird())
-        QSKIP("Firebird (QIBASE driver and isql-fb) is not installed");
-    app = std::make_unique<TestApplication>(firebird ? TestApplication::Database::Firebird
-                                                     : TestApplication::Database::Sqlite);
+    const QString unavailable = TestApplication::unavailable(screensession::currentDatabase());
+    if (!unavailable.isEmpty())
+        QSKIP(qPrintable(unavailable));
+    app = std::make_unique<TestApplication>(screensession::currentDatabase());
     QVERIFY2(app->isReady(), qPrintable(app->error()));
     Initialize();
     IniProc();
@@ -146,7 +144,9 @@ void tst_QueryModes::companies()
             runCompanies(all, code);
             QFAIL("an over-long code was accepted");
         } catch (const EDatabaseError &e) {
-            QVERIFY2(e.Message().startsWith(QLatin1String("qryEmpresa: ")), qPrintable(e.Message()));
+            QVERIFY2(e.Message().startsWith(QStringLiteral("Não foi possível consultar o banco de dados: "))
+                         && e.Message().endsWith(QLatin1String("(qryEmpresa)")),
+                     qPrintable(e.Message()));
         }
         QVERIFY(!query->Active());
         QCOMPARE(runCompanies(QStringLiteral("T"), QString()), demoCodes(QStringLiteral("EMPRESA")));

@@ -1,0 +1,129 @@
+#include <QSqlDatabase>
+#include <QTest>
+#include <kit/databaseurl.h>
+#include <kit/dtmdbgeral.h>
+#include <vcl/vclexception.h>
+
+// Addresses of every kind of database, and the rule that a password never comes back in a
+// text the program writes.
+class tst_DatabaseUrl : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void addresses_data();
+    void addresses();
+    void refusedAddressesHideThePassword_data();
+    void refusedAddressesHideThePassword();
+    void failedConnectionsHideThePassword_data();
+    void failedConnectionsHideThePassword();
+};
+
+void tst_DatabaseUrl::addresses_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("odbcDialect");
+    QTest::addColumn<QString>("shown");
+
+    using K = DatabaseUrl::Kind;
+    using D = DatabaseUrl::OdbcDialect;
+    QTest::newRow("an SQLite file") << "sqlite:/dados/contabil.sqlite" << int(K::Sqlite) << "" << -1 << "" << "/dados/contabil.sqlite"
+                                    << int(D::Default) << "sqlite:/dados/contabil.sqlite";
+    QTest::newRow("an embedded Firebird file") << "firebird:/dados/contabil.fdb" << int(K::Firebird) << "" << -1 << ""
+                                               << "/dados/contabil.fdb" << int(D::Default) << "firebird:/dados/contabil.fdb";
+    QTest::newRow("a Firebird server with user and port")
+        << "firebird://leitor@servidor:3051/srv/contabil.fdb" << int(K::Firebird) << "servidor" << 3051 << "leitor"
+        << "/srv/contabil.fdb" << int(D::Default) << "firebird://leitor@servidor:3051/srv/contabil.fdb";
+    QTest::newRow("a PostgreSQL server") << "postgresql://leitor@127.0.0.1:5433/contabil" << int(K::PostgreSql) << "127.0.0.1"
+                                         << 5433 << "leitor" << "contabil" << int(D::Default)
+                                         << "postgresql://leitor@127.0.0.1:5433/contabil";
+    QTest::newRow("an ODBC source speaking the default text") << "odbc:Contabil" << int(K::Odbc) << "" << -1 << "" << "Contabil"
+                                                            << int(D::Default) << "odbc:Contabil";
+    QTest::newRow("an ODBC source speaking SQL Server's text") << "odbc:Contabil?dialect=mssql" << int(K::Odbc) << "" << -1 << ""
+                                                             << "Contabil" << int(D::MSSQL) << "odbc:Contabil?dialect=mssql";
+    QTest::newRow("an ODBC source speaking Oracle's text") << "odbc:Contabil?dialect=ORACLE" << int(K::Odbc) << "" << -1 << ""
+                                                         << "Contabil" << int(D::Oracle) << "odbc:Contabil?dialect=oracle";
+    QTest::newRow("an ODBC source named default explicitly") << "odbc:Contabil?dialect=default" << int(K::Odbc) << "" << -1
+                                                           << "" << "Contabil" << int(D::Default) << "odbc:Contabil";
+}
+
+void tst_DatabaseUrl::addresses()
+{
+    QFETCH(QString, text);
+    QString error;
+    const std::optional<DatabaseUrl> url = DatabaseUrl::parse(text, &error);
+    QVERIFY2(url, qPrintable(error));
+    QTEST(int(url->kind()), "kind");
+    QTEST(url->host(), "host");
+    QTEST(url->port(), "port");
+    QTEST(url->user(), "user");
+    QTEST(url->path(), "path");
+    QTEST(int(url->odbcDialect()), "odbcDialect");
+    QTEST(url->toString(), "shown");
+}
+
+void tst_DatabaseUrl::refusedAddressesHideThePassword_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown"); // what the message shows of the address
+
+    QTest::newRow("firebird server") << "firebird://leitor:SeCrEt123@127.0.0.1:1/srv/x.fdb"
+                                     << "firebird://leitor@127.0.0.1:1/srv/x.fdb";
+    QTest::newRow("postgresql") << "postgresql://user:SeCrEt123@127.0.0.1:1/db" << "postgresql://user@127.0.0.1:1/db";
+    QTest::newRow("postgres, no user") << "postgres://:SeCrEt123@127.0.0.1/db" << "postgres://@127.0.0.1/db";
+    QTest::newRow("a password holding '@', '/' and ':'") << "postgresql://user:Se@Cr/E:t123@host/db"
+                                                          << "postgresql://user@host/db";
+    QTest::newRow("postgresql, password as a setting") << "postgresql://user@host/db?password=SeCrEt123"
+                                                       << "postgresql://user@host/db?password=";
+    QTest::newRow("sqlite given as a server") << "sqlite://user:SeCrEt123@host/x.sqlite" << "sqlite://user@host/x.sqlite";
+    QTest::newRow("odbc, password as a setting") << "odbc:Contabil?pwd=SeCrEt123" << "odbc:Contabil?pwd=";
+    QTest::newRow("odbc connection string") << "odbc:DSN=Contabil;UID=leitor;PWD=SeCrEt123" << "odbc:DSN=Contabil;UID=leitor;PWD=";
+    QTest::newRow("an unknown scheme") << "mysql://root:SeCrEt123@host/db" << "mysql://root@host/db";
+}
+
+void tst_DatabaseUrl::refusedAddressesHideThePassword()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QString error;
+    QVERIFY(!DatabaseUrl::parse(text, &error));
+    QVERIFY2(!error.contains(QLatin1String("Cr")) && !error.contains(QLatin1String("123")), qPrintable(error));
+    QVERIFY2(error.contains(QLatin1Char('\'') + shown + QLatin1Char('\'')), qPrintable(error));
+}
+
+void tst_DatabaseUrl::failedConnectionsHideThePassword_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("driver");
+
+    // Nothing listens on port 1; the drivers' own texts come back in the message.
+    QTest::newRow("firebird server") << "firebird://leitor@127.0.0.1:1/srv/contabil.fdb" << "QIBASE";
+    QTest::newRow("postgresql") << "postgresql://leitor@127.0.0.1:1/contabil" << "QPSQL";
+    QTest::newRow("odbc source that does not exist") << "odbc:NaoExisteSeCrEt123" << "QODBC";
+    QTest::newRow("sqlite file whose name holds the password") << "sqlite:/nao/existe/SeCrEt123.sqlite" << "QSQLITE";
+}
+
+void tst_DatabaseUrl::failedConnectionsHideThePassword()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, driver);
+    if (!QSqlDatabase::isDriverAvailable(driver))
+        QSKIP(qPrintable(driver + QStringLiteral(" is not installed")));
+    TdtmDBGeral module;
+    try {
+        module.open(*DatabaseUrl::parse(address, nullptr), QStringLiteral("SeCrEt123"));
+        QFAIL("the connection opened");
+    } catch (const EDatabaseError &e) {
+        QVERIFY2(!e.Message().contains(QLatin1String("SeCrEt123")), qPrintable(e.Message()));
+        QVERIFY2(e.Message().contains(QLatin1String("***")) || e.Message().contains(address), qPrintable(e.Message()));
+    }
+    QVERIFY(!module.isOpen());
+}
+
+QTEST_GUILESS_MAIN(tst_DatabaseUrl)
+#include "tst_databaseurl.moc"
