@@ -168,6 +168,9 @@ private slots:
     void printRecordsTheParamsTheQueryReceived_data();
     void printRecordsTheParamsTheQueryReceived();
     void cancelDuringALongLayoutLeavesNoFile();
+    void reportWindowIsTheActiveScreenUntilClosed_data();
+    void reportWindowIsTheActiveScreenUntilClosed();
+    void cancelStopsThePreviewsLayout();
 };
 
 void tst_ScenarioCommandLine::commandLine_data()
@@ -425,6 +428,50 @@ void tst_ScenarioCommandLine::cancelDuringALongLayoutLeavesNoFile()
     QVERIFY2(run.eventsOf(QStringLiteral("output")).isEmpty(), qPrintable(run.transcript()));
     QCOMPARE(QDir(run.outputDir()).entryList(QDir::Files | QDir::Hidden), QStringList());
     QCOMPARE(run.eventsOf(QStringLiteral("state")).size(), 1); // the screen is there and usable after it
+}
+
+void tst_ScenarioCommandLine::reportWindowIsTheActiveScreenUntilClosed_data()
+{
+    QTest::addColumn<QByteArray>("button");
+    QTest::addColumn<QString>("action");
+
+    QTest::newRow("preview") << QByteArray("sbtPreview") << "preview";
+    QTest::newRow("designer") << QByteArray("sbtReportEdit") << "edit";
+}
+
+void tst_ScenarioCommandLine::reportWindowIsTheActiveScreenUntilClosed()
+{
+    QFETCH(QByteArray, button);
+    QFETCH(QString, action);
+
+    ScriptRun run;
+    QVERIFY2(run.run(filledScreen + "click " + button + "\nwait\ndump\nclose\ndump\n"), qPrintable(run.transcript()));
+    QCOMPARE(run.eventsOf(QStringLiteral("params")).value(0).value(QLatin1String("action")).toString(), action);
+    const QList<QJsonObject> states = run.eventsOf(QStringLiteral("state"));
+    QCOMPARE(states.size(), 2);
+    const QJsonObject window = states.first();
+    QVERIFY2(window.value(QLatin1String("form")).toString() != QLatin1String("frmLancSemCodGer"), qPrintable(run.transcript()));
+    QCOMPARE(window.value(QLatin1String("pages")).toInt(), 2);
+    QCOMPARE(window.value(QLatin1String("rows")).toInt(), 26);
+    QCOMPARE(window.value(QLatin1String("complete")).toBool(), true);
+    // Closed, the screen it came from is the one the steps act on again; a screen has no pages.
+    const QJsonObject screen = states.last();
+    QCOMPARE(screen.value(QLatin1String("form")).toString(), QStringLiteral("frmLancSemCodGer"));
+    QVERIFY(!screen.contains(QLatin1String("pages")));
+    QVERIFY(run.eventsOf(QStringLiteral("output")).isEmpty());
+}
+
+void tst_ScenarioCommandLine::cancelStopsThePreviewsLayout()
+{
+    ScriptRun run;
+    const QString data = largeDatabase(run.dir);
+    QVERIFY(!data.isEmpty());
+    QVERIFY2(run.run(largeScreen() + "click sbtPreview\ncancel\nwait\ndump\n", {"--database", "sqlite:" + data}),
+             qPrintable(run.transcript()));
+    const QList<QJsonObject> states = run.eventsOf(QStringLiteral("state"));
+    QCOMPARE(states.size(), 1);
+    QCOMPARE(states.first().value(QLatin1String("complete")).toBool(true), false);
+    QVERIFY2(states.first().value(QLatin1String("rows")).toInt() < 16000, qPrintable(run.transcript()));
 }
 
 QTEST_MAIN(tst_ScenarioCommandLine)
