@@ -121,18 +121,22 @@ struct ScriptRun
     QString transcript() const { return QString::fromUtf8(result.out + result.err); }
 };
 
-// Some 16 000 listed entries: seconds of layout, so that a cancel comes while it runs. Empty
-// when the generator failed.
-QString largeDatabase(const QTemporaryDir &dir)
+// Some 41 000 listed entries of 1 000 000: seconds of layout, so that a cancel comes while it
+// runs, however fast the machine. Made once for the test run; empty when the generator failed.
+QString largeDatabase()
 {
-    const QString data = dir.filePath(QStringLiteral("grande.sqlite"));
-    QProcess generator;
-    generator.start(QStringLiteral(CONTABIL_BINARY_DIR "/bin/contabil-gendata"),
-                    {"--out", data, "--companies", "1", "--accounts", "2000", "--histories", "50", "--entries", "400000",
-                     "--cost-centres", "2"});
-    if (!generator.waitForFinished(120000) || generator.exitCode() != 0)
-        return QString();
-    return data;
+    static QTemporaryDir dir(TestApplication::scratchRoot() + QStringLiteral("/large-XXXXXX"));
+    static const QString made = [] {
+        const QString data = dir.filePath(QStringLiteral("grande.sqlite"));
+        QProcess generator;
+        generator.start(QStringLiteral(CONTABIL_BINARY_DIR "/bin/contabil-gendata"),
+                        {"--out", data, "--companies", "1", "--accounts", "2000", "--histories", "50", "--entries",
+                         "1000000", "--cost-centres", "2"});
+        if (!dir.isValid() || !generator.waitForFinished(240000) || generator.exitCode() != 0)
+            return QString();
+        return data;
+    }();
+    return made;
 }
 
 // The screen filled to list the whole large data set.
@@ -420,7 +424,7 @@ void tst_ScenarioCommandLine::printRecordsTheParamsTheQueryReceived()
 void tst_ScenarioCommandLine::cancelDuringALongLayoutLeavesNoFile()
 {
     ScriptRun run;
-    const QString data = largeDatabase(run.dir);
+    const QString data = largeDatabase();
     QVERIFY(!data.isEmpty());
     QVERIFY2(run.run(largeScreen() + "click sbtPrint\ncancel\ndump\n", {"--database", "sqlite:" + data}),
              qPrintable(run.transcript()));
@@ -464,14 +468,14 @@ void tst_ScenarioCommandLine::reportWindowIsTheActiveScreenUntilClosed()
 void tst_ScenarioCommandLine::cancelStopsThePreviewsLayout()
 {
     ScriptRun run;
-    const QString data = largeDatabase(run.dir);
+    const QString data = largeDatabase();
     QVERIFY(!data.isEmpty());
     QVERIFY2(run.run(largeScreen() + "click sbtPreview\ncancel\nwait\ndump\n", {"--database", "sqlite:" + data}),
              qPrintable(run.transcript()));
     const QList<QJsonObject> states = run.eventsOf(QStringLiteral("state"));
     QCOMPARE(states.size(), 1);
     QCOMPARE(states.first().value(QLatin1String("complete")).toBool(true), false);
-    QVERIFY2(states.first().value(QLatin1String("rows")).toInt() < 16000, qPrintable(run.transcript()));
+    QVERIFY2(states.first().value(QLatin1String("rows")).toInt() < 41000, qPrintable(run.transcript()));
 }
 
 QTEST_MAIN(tst_ScenarioCommandLine)
