@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -164,6 +165,8 @@ private slots:
     void commandLine();
     void passwordNeverAppears();
     void endToEndThroughTheModule();
+    void shippedProgramDoesNotLinkTheTestLibrary_data();
+    void shippedProgramDoesNotLinkTheTestLibrary();
     void controlCharactersNeverAbortTheRun();
     void pickThroughTheScreensCodeBoxes_data();
     void pickThroughTheScreensCodeBoxes();
@@ -269,6 +272,26 @@ void tst_ScenarioCommandLine::endToEndThroughTheModule()
     QCOMPARE(controls.value(QLatin1String("edtCdEmpresa")).toObject().value(QLatin1String("text")).toString(), QStringLiteral("01"));
     QCOMPARE(controls.value(QLatin1String("edtNmEmpresa")).toObject().value(QLatin1String("text")).toString(),
              QStringLiteral("Comércio Exemplo Ltda"));
+}
+
+void tst_ScenarioCommandLine::shippedProgramDoesNotLinkTheTestLibrary_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("contabil") << contabilBinary();
+    QTest::newRow("the module") << QStringLiteral(CONTABIL_MODULE_DIR "/PKG_CTB44300.so");
+}
+
+void tst_ScenarioCommandLine::shippedProgramDoesNotLinkTheTestLibrary()
+{
+    QFETCH(QString, file);
+    if (QStandardPaths::findExecutable(QStringLiteral("ldd")).isEmpty())
+        QSKIP("no ldd here");
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {file});
+    QVERIFY(ldd.waitForFinished(30000));
+    const QByteArray libraries = ldd.readAllStandardOutput();
+    QVERIFY2(libraries.contains("libQt6Widgets"), libraries.constData()); // ldd did read it
+    QVERIFY2(!libraries.contains("libQt6Test"), libraries.constData());
 }
 
 void tst_ScenarioCommandLine::controlCharactersNeverAbortTheRun()
