@@ -110,13 +110,13 @@ void tst_Ctb443Report::initTestCase_data()
 
 void tst_Ctb443Report::init()
 {
-    QFETCH_GLOBAL(bool, firebird);
-    if (firebird && !TestApplication::hasFirebird())
-        QSKIP("Firebird embedded is not installed here");
+    const QString unavailable = TestApplication::unavailable(screensession::currentDatabase());
+    if (!unavailable.isEmpty())
+        QSKIP(qPrintable(unavailable));
     stHist.clear();
     kit::setFolderOverride(QStringLiteral("reports"), kSourceReports);
     QString error;
-    QVERIFY2(screensession::open(app, screensession::databaseOf(firebird), form, &error), qPrintable(error));
+    QVERIFY2(screensession::open(app, screensession::currentDatabase(), form, &error), qPrintable(error));
     reports = std::make_unique<RecordingReportPresenter>();
     out = std::make_unique<QTemporaryDir>(TestApplication::scratchRoot() + QStringLiteral("/ctb443-XXXXXX"));
     QVERIFY(out->isValid());

@@ -82,13 +82,13 @@ void tst_Validation::initTestCase_data()
 
 void tst_Validation::init()
 {
-    QFETCH_GLOBAL(bool, firebird);
-    if (firebird && !TestApplication::hasFirebird())
-        QSKIP("Firebird embedded is not installed here");
+    const QString unavailable = TestApplication::unavailable(screensession::currentDatabase());
+    if (!unavailable.isEmpty())
+        QSKIP(qPrintable(unavailable));
     stHist.clear();
     kit::setFolderOverride(QStringLiteral("reports"), QStringLiteral(CONTABIL_SOURCE_DIR "/reports"));
     QString error;
-    QVERIFY2(screensession::open(app, screensession::databaseOf(firebird), form, &error), qPrintable(error));
+    QVERIFY2(screensession::open(app, screensession::currentDatabase(), form, &error), qPrintable(error));
     reports = std::make_unique<RecordingReportPresenter>();
     out = std::make_unique<QTemporaryDir>(TestApplication::scratchRoot() + QStringLiteral("/validation-XXXXXX"));
     QVERIFY(out->isValid());
@@ -430,6 +430,10 @@ void tst_Validation::editWarnsOnlyAboutTheEmptyFocusedField()
     QVERIFY(holdsFocus(control(focus)));
     QVERIFY2(app->messages()->shown.isEmpty(), qPrintable(shown()));
 
+    // The focus stays where the user left it until the report takes over (the designer window
+    // then becomes the active one).
+    bool focusKept = false;
+    reports->onParams = [&] { focusKept = holdsFocus(control(focus)); };
     click(form->sbtReportEdit);
     QVERIFY(RecordingReportPresenter::waitForJobs());
     if (message.isEmpty()) {
@@ -438,7 +442,7 @@ void tst_Validation::editWarnsOnlyAboutTheEmptyFocusedField()
         QCOMPARE(app->messages()->texts(), QStringList{message});
         QVERIFY(!app->messages()->shown.first().abort);
     }
-    QVERIFY(holdsFocus(control(focus)));
+    QVERIFY(focusKept);
     // The action went on to the report: its query received the screen's values.
     QVERIFY(!reports->params.isEmpty());
     QCOMPARE(reports->params.first().size(), 6);
