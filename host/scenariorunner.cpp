@@ -16,6 +16,11 @@
 #include <QDeadlineTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <kit/btnpesquisa.h>
 #include <report/reportdocument.h>
 #include <report/reportjob.h>
@@ -174,17 +179,16 @@ void ScenarioRunner::pressKey(const ScenarioStep &step)
 
 void ScenarioRunner::pick(const ScenarioStep &step)
 {
-    TControl *control = requireControl(step.name);
-    if (!control)
+    QWidget *box = requireWidget(step.name);
+    if (!box)
         return;
     m_search->expectPick(step.name, step.codes);
     TBtnPesquisa *button = searchButtonFor(step.name);
-    if (!button || button == control) {
+    if (!button || button == box) {
         clickInto(step.name);
     } else {
         // The code box of a search button: the user clicks into it and presses F2. Where the
         // focus did not stay in the box (its click was refused), no F2 goes anywhere else.
-        QWidget *box = control->widget();
         const auto inBox = [box] {
             QWidget *focus = QApplication::focusWidget();
             return focus && (focus == box || box->isAncestorOf(focus));
@@ -228,6 +232,75 @@ void ScenarioRunner::close()
 
 namespace {
 
+std::shared_ptr<report::ReportDocument> documentOf(const TForm *form)
+{
+    std::shared_ptr<report::ReportDocument> document = report::reportDocumentOf(form);
+    if (!document && form->subWindow())
+        document = report::reportDocumentOf(form->subWindow());
+    return document;
+}
+
+bool isReportWindow(const TForm *form)
+{
+    return documentOf(form) != nullptr;
+}
+
+// The widgets of a window that have names of their own (Qt's internal ones left out).
+QList<QWidget *> namedWidgets(const QWidget *window)
+{
+    QList<QWidget *> named;
+    for (QWidget *widget : window->findChildren<QWidget *>()) {
+        if (!widget->objectName().isEmpty() && !widget->objectName().startsWith(QLatin1String("qt_")))
+            named.append(widget);
+    }
+    return named;
+}
+
+QWidget *namedWidget(const QWidget *window, const QString &name)
+{
+    for (QWidget *widget : namedWidgets(window)) {
+        if (widget->objectName() == name)
+            return widget;
+    }
+    return nullptr;
+}
+
+// The text a widget holds, if it is one that holds text.
+std::optional<QString> widgetText(const QWidget *widget)
+{
+    if (const auto *edit = qobject_cast<const QLineEdit *>(widget))
+        return edit->text();
+    if (const auto *label = qobject_cast<const QLabel *>(widget))
+        return label->text();
+    if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
+        return button->text();
+    if (const auto *combo = qobject_cast<const QComboBox *>(widget))
+        return combo->currentText();
+    if (const auto *editor = qobject_cast<const QPlainTextEdit *>(widget))
+        return editor->toPlainText();
+    return std::nullopt;
+}
+
+// The controls of a dump for a window of named widgets, in the shape of a screen's.
+QJsonObject namedWidgetStates(const QWidget *window)
+{
+    QJsonObject controls;
+    for (const QWidget *widget : namedWidgets(window)) {
+        QJsonObject state{{QStringLiteral("class"), QLatin1String(widget->metaObject()->className())},
+                          {QStringLiteral("enabled"), widget->isEnabled()},
+                          {QStringLiteral("visible"), widget->isVisible()},
+                          {QStringLiteral("focused"), widget->hasFocus()}};
+        if (const std::optional<QString> text = widgetText(widget))
+            state.insert(QStringLiteral("text"), *text);
+        controls.insert(widget->objectName(), state);
+    }
+    return controls;
+}
+
+} // namespace
+
+namespace {
+
 // Whether the job works for form: started from it, or from the window it shows in.
 bool worksFor(const report::ReportJob *job, const TForm *form)
 {
@@ -264,10 +337,8 @@ void ScenarioRunner::dump()
     if (!form)
         return;
     QJsonObject state = formState(form);
-    std::shared_ptr<report::ReportDocument> document = report::reportDocumentOf(form);
-    if (!document && form->subWindow())
-        document = report::reportDocumentOf(form->subWindow());
-    if (document) {
+    if (const std::shared_ptr<report::ReportDocument> document = documentOf(form)) {
+        state.insert(QStringLiteral("controls"), namedWidgetStates(form));
         state.insert(QStringLiteral("pages"), document->pageCount());
         state.insert(QStringLiteral("rows"), document->rowCount());
         state.insert(QStringLiteral("complete"), document->isComplete());
@@ -368,34 +439,37 @@ TForm *ScenarioRunner::requireScreen()
     return form;
 }
 
-TControl *ScenarioRunner::requireControl(const QString &name)
+QWidget *ScenarioRunner::requireWidget(const QString &name)
 {
     TForm *form = requireScreen();
     if (!form)
         return nullptr;
     TComponent *component = form->FindComponent(name);
     TControl *control = dynamic_cast<TControl *>(component);
-    if (!component || control == form) {
-        m_transcript->error(QStringLiteral("unknown control '%1' on %2").arg(name, form->Name()));
+    QWidget *widget = control && control != form ? control->widget() : nullptr;
+    // A report window is no definition of components: its widgets go by their object names.
+    if (!component && isReportWindow(form))
+        widget = namedWidget(form, name);
+    if (!widget) {
+        if (component && control != form)
+            m_transcript->error(QStringLiteral("'%1' on %2 is no control").arg(name, form->Name()));
+        else
+            m_transcript->error(QStringLiteral("unknown control '%1' on %2").arg(name, form->Name()));
         return nullptr;
     }
-    if (!control) {
-        m_transcript->error(QStringLiteral("'%1' on %2 is no control").arg(name, form->Name()));
-        return nullptr;
-    }
-    if (!control->widget()->isVisible()) {
+    if (!widget->isVisible()) {
         m_transcript->error(QStringLiteral("control '%1' is not visible").arg(name));
         return nullptr;
     }
-    return control;
+    return widget;
 }
 
 bool ScenarioRunner::clickInto(const QString &name)
 {
-    TControl *control = requireControl(name);
-    if (!control)
+    QWidget *widget = requireWidget(name);
+    if (!widget)
         return false;
-    sendMouseClick(control->widget());
+    sendMouseClick(widget);
     return true;
 }
 
@@ -444,11 +518,16 @@ QWidget *ScenarioRunner::keyTarget() const
 
 QString ScenarioRunner::focusedControlName() const
 {
-    for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget()) {
-        if (qobject_cast<TForm *>(w))
-            break;
+    QWidget *focus = QApplication::focusWidget();
+    TForm *form = nullptr;
+    for (QWidget *w = focus; w && !form; w = w->parentWidget())
+        form = qobject_cast<TForm *>(w);
+    const bool namedWidgets = form && isReportWindow(form);
+    for (QWidget *w = focus; w && w != form; w = w->parentWidget()) {
         if (TControl *control = asControl(w))
             return control->Name();
+        if (namedWidgets && !w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
+            return w->objectName();
     }
     return QString();
 }

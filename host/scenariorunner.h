@@ -65,8 +65,9 @@ private:
 
     // The screen, or nullptr with an error recorded.
     TForm *requireScreen();
-    // A visible control of the active screen, or nullptr with an error recorded.
-    TControl *requireControl(const QString &name);
+    // The widget of a visible control of the active screen (a named widget of a report window),
+    // or nullptr with an error recorded.
+    QWidget *requireWidget(const QString &name);
     // A mouse click inside the control, as focus, click and pick do it.
     bool clickInto(const QString &name);
     QWidget *keyTarget() const;

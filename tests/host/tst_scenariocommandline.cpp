@@ -178,6 +178,7 @@ private slots:
     void reportWindowIsTheActiveScreenUntilClosed_data();
     void reportWindowIsTheActiveScreenUntilClosed();
     void cancelStopsThePreviewsLayout();
+    void previewIsDrivenThroughItsOwnWidgets();
 };
 
 void tst_ScenarioCommandLine::commandLine_data()
@@ -499,6 +500,37 @@ void tst_ScenarioCommandLine::cancelStopsThePreviewsLayout()
     QCOMPARE(states.size(), 1);
     QCOMPARE(states.first().value(QLatin1String("complete")).toBool(true), false);
     QVERIFY2(states.first().value(QLatin1String("rows")).toInt() < 41000, qPrintable(run.transcript()));
+}
+
+void tst_ScenarioCommandLine::previewIsDrivenThroughItsOwnWidgets()
+{
+    ScriptRun run;
+    QVERIFY(!run.run(filledScreen
+                     + "click sbtPreview\nwait\nkey PgDn\ndump\n"
+                       "type edtPage 1\nkey Enter\ndump\n"
+                       "file da-visualizacao.pdf\nclick btnPrint\nwait\n"
+                       "click btnNada\n"));
+    const QList<QJsonObject> states = run.eventsOf(QStringLiteral("state"));
+    QCOMPARE(states.size(), 2);
+    const auto pageBox = [](const QJsonObject &state) {
+        return state.value(QLatin1String("controls")).toObject().value(QLatin1String("edtPage")).toObject();
+    };
+    QCOMPARE(pageBox(states.at(0)).value(QLatin1String("text")).toString(), QStringLiteral("2"));
+    QCOMPARE(pageBox(states.at(1)).value(QLatin1String("text")).toString(), QStringLiteral("1"));
+    QCOMPARE(pageBox(states.at(1)).value(QLatin1String("class")).toString(), QStringLiteral("QLineEdit"));
+    // The focus moves are recorded by those names too.
+    QVERIFY(run.events.contains(QJsonObject{{"event", "focus"}, {"control", "edtPage"}}));
+    // Its print button prints what it shows, into the output folder.
+    const QList<QJsonObject> outputs = run.eventsOf(QStringLiteral("output"));
+    QCOMPARE(outputs.size(), 1);
+    QCOMPARE(outputs.first().value(QLatin1String("action")).toString(), QStringLiteral("print"));
+    QCOMPARE(QFileInfo(outputs.first().value(QLatin1String("file")).toString()).fileName(),
+             QStringLiteral("da-visualizacao.pdf"));
+    // A name the window does not have is an error that ends the run.
+    QCOMPARE(run.result.exitCode, 1);
+    QVERIFY2(run.eventsOf(QStringLiteral("error")).value(0).value(QLatin1String("text")).toString().startsWith(
+                 QLatin1String("unknown control 'btnNada' on ")),
+             qPrintable(run.transcript()));
 }
 
 QTEST_MAIN(tst_ScenarioCommandLine)
