@@ -1,14 +1,15 @@
 #include "scenariorunner.h"
 
+#include "formstate.h"
 #include "mainwindow.h"
 #include "modalwatchdog.h"
 #include "recordingmessagepresenter.h"
+#include "reportwindowstate.h"
 #include "scriptanswers.h"
 #include "scriptedreportpresenter.h"
 #include "scriptinput.h"
 #include "scriptreportobserver.h"
 #include "transcript.h"
-#include "formstate.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,16 +17,10 @@
 #include <QDeadlineTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QAbstractButton>
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <kit/btnpesquisa.h>
 #include <report/reportdocument.h>
 #include <report/reportjob.h>
 #include <report/reportlayoutjob.h>
-#include <report/reportwindows.h>
 #include <vcl/application.h>
 #include <vcl/form.h>
 
@@ -229,75 +224,6 @@ void ScenarioRunner::close()
     if (previous && previous->isVisible())
         activate(previous);
 }
-
-namespace {
-
-std::shared_ptr<report::ReportDocument> documentOf(const TForm *form)
-{
-    std::shared_ptr<report::ReportDocument> document = report::reportDocumentOf(form);
-    if (!document && form->subWindow())
-        document = report::reportDocumentOf(form->subWindow());
-    return document;
-}
-
-bool isReportWindow(const TForm *form)
-{
-    return documentOf(form) != nullptr;
-}
-
-// The widgets of a window that have names of their own (Qt's internal ones left out).
-QList<QWidget *> namedWidgets(const QWidget *window)
-{
-    QList<QWidget *> named;
-    for (QWidget *widget : window->findChildren<QWidget *>()) {
-        if (!widget->objectName().isEmpty() && !widget->objectName().startsWith(QLatin1String("qt_")))
-            named.append(widget);
-    }
-    return named;
-}
-
-QWidget *namedWidget(const QWidget *window, const QString &name)
-{
-    for (QWidget *widget : namedWidgets(window)) {
-        if (widget->objectName() == name)
-            return widget;
-    }
-    return nullptr;
-}
-
-// The text a widget holds, if it is one that holds text.
-std::optional<QString> widgetText(const QWidget *widget)
-{
-    if (const auto *edit = qobject_cast<const QLineEdit *>(widget))
-        return edit->text();
-    if (const auto *label = qobject_cast<const QLabel *>(widget))
-        return label->text();
-    if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
-        return button->text();
-    if (const auto *combo = qobject_cast<const QComboBox *>(widget))
-        return combo->currentText();
-    if (const auto *editor = qobject_cast<const QPlainTextEdit *>(widget))
-        return editor->toPlainText();
-    return std::nullopt;
-}
-
-// The controls of a dump for a window of named widgets, in the shape of a screen's.
-QJsonObject namedWidgetStates(const QWidget *window)
-{
-    QJsonObject controls;
-    for (const QWidget *widget : namedWidgets(window)) {
-        QJsonObject state{{QStringLiteral("class"), QLatin1String(widget->metaObject()->className())},
-                          {QStringLiteral("enabled"), widget->isEnabled()},
-                          {QStringLiteral("visible"), widget->isVisible()},
-                          {QStringLiteral("focused"), widget->hasFocus()}};
-        if (const std::optional<QString> text = widgetText(widget))
-            state.insert(QStringLiteral("text"), *text);
-        controls.insert(widget->objectName(), state);
-    }
-    return controls;
-}
-
-} // namespace
 
 namespace {
 
@@ -526,7 +452,7 @@ QString ScenarioRunner::focusedControlName() const
     for (QWidget *w = focus; w && w != form; w = w->parentWidget()) {
         if (TControl *control = asControl(w))
             return control->Name();
-        if (namedWidgets && !w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
+        if (namedWidgets && isNamedWidget(w))
             return w->objectName();
     }
     return QString();
