@@ -33,14 +33,6 @@ inline std::unique_ptr<TParams> companyParams(const QString &company = QStringLi
     return params;
 }
 
-// Rows "sqlite" and "firebird" of a global data column named "firebird".
-inline void addDatabaseRows()
-{
-    QTest::addColumn<bool>("firebird");
-    QTest::newRow("sqlite") << false;
-    QTest::newRow("firebird") << true;
-}
-
 // The pages of a PDF file as its page objects count them; -1 when it is no PDF.
 inline int pdfPageCount(const QString &path)
 {
