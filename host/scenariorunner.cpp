@@ -17,6 +17,7 @@
 #include <QDeadlineTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScopedValueRollback>
 #include <kit/btnpesquisa.h>
 #include <report/reportdocument.h>
 #include <report/reportjob.h>
@@ -33,7 +34,6 @@ ScenarioRunner::ScenarioRunner(MainWindow *window, Transcript *transcript)
     , m_transcript(transcript)
     , m_answers(std::make_unique<ScriptAnswers>())
     , m_reportObserver(std::make_unique<ScriptReportObserver>(transcript))
-    , m_watchdog(std::make_unique<ModalWatchdog>(transcript))
 {
     if (Application)
         Application->setMessagePresenter(std::make_unique<RecordingMessagePresenter>(transcript, m_answers.get()));
@@ -70,42 +70,78 @@ bool ScenarioRunner::run(const QList<ScenarioStep> &steps)
     settle();
     m_steps = steps;
     m_next = 0;
-    // The control that had the focus last: the focus leaving for a menu or a minimised window and
-    // coming back to it is no move.
-    QString lastFocus = focusedControlName();
-    while (m_next < m_steps.size() && !m_transcript->hasError()) {
+    m_lastFocus = focusedControlName();
+    runSteps([] { return true; });
+    // Printing and saving that a step started still writes its file before the run ends; a
+    // preview still laying out stops when its window closes at shut-down.
+    if (!m_transcript->hasError()) {
+        ModalWatchdog watchdog(m_transcript);
+        watchdog.start();
+        waitForJobs([](const report::ReportJob *job) { return !qobject_cast<const report::LayoutJob *>(job); },
+                    QStringLiteral("the printing and saving still running"));
+        settle();
+        watchdog.stop();
+    }
+    m_steps.clear();
+    return !m_transcript->hasError();
+}
+
+void ScenarioRunner::runSteps(const std::function<bool()> &goOn)
+{
+    // A watchdog for each level: one whose timer is busy driving a modal window fires no more.
+    ModalWatchdog watchdog(m_transcript);
+    watchdog.setHandler([this](QWidget *modal) { return driveModalWindow(modal); });
+    while (m_next < m_steps.size() && !m_transcript->hasError() && goOn()) {
         const ScenarioStep step = m_steps.at(m_next++);
         m_transcript->step(step.line, step.text);
         const QList<TForm *> before = screens();
         TForm *activeBefore = activeScreen();
-        m_watchdog->start();
-        try {
-            runStep(step);
-        } catch (const std::exception &e) {
-            m_transcript->error(QStringLiteral("line %1: %2").arg(step.line).arg(QString::fromUtf8(e.what())));
+        watchdog.start();
+        {
+            const QScopedValueRollback running(m_stepRunning, true);
+            const QScopedValueRollback modal(m_modalAtStepStart, QPointer<QWidget>(QApplication::activeModalWidget()));
+            try {
+                runStep(step);
+            } catch (const std::exception &e) {
+                m_transcript->error(QStringLiteral("line %1: %2").arg(step.line).arg(QString::fromUtf8(e.what())));
+            }
         }
         settle();
-        m_watchdog->stop();
+        watchdog.stop();
         if (m_transcript->hasError())
             break;
         adoptOpenedWindows(before, activeBefore);
         const QString focus = focusedControlName();
-        if (!focus.isEmpty() && focus != lastFocus) {
+        if (!focus.isEmpty() && focus != m_lastFocus) {
             m_transcript->focus(focus);
-            lastFocus = focus;
+            m_lastFocus = focus;
         }
     }
-    // Printing and saving that a step started still writes its file before the run ends; a
-    // preview still laying out stops when its window closes at shut-down.
-    if (!m_transcript->hasError()) {
-        m_watchdog->start();
-        waitForJobs([](const report::ReportJob *job) { return !qobject_cast<const report::LayoutJob *>(job); },
-                    QStringLiteral("the printing and saving still running"));
-        settle();
-        m_watchdog->stop();
+}
+
+bool ScenarioRunner::driveModalWindow(QWidget *modal)
+{
+    auto *form = qobject_cast<TForm *>(modal);
+    if (!form)
+        return false;
+    // Open before the running step began (it did not open it, or it is driven already): it is
+    // simply the active screen.
+    if (!m_stepRunning || form == m_modalAtStepStart)
+        return true;
+    const QPointer<TForm> guard(form);
+    runSteps([guard] { return guard && guard->isVisible(); });
+    if (guard && guard->isVisible()) {
+        if (QMdiSubWindow *frame = guard->subWindow())
+            frame->close();
+        else
+            guard->close();
     }
-    m_steps.clear();
-    return !m_transcript->hasError();
+    // A window that refuses to close would hold the run for ever.
+    if (guard && guard->isVisible()) {
+        m_transcript->error(QStringLiteral("the window %1 did not close").arg(guard->Name()));
+        guard->hide();
+    }
+    return true;
 }
 
 void ScenarioRunner::runStep(const ScenarioStep &step)

@@ -20,7 +20,6 @@ namespace report { class ReportJob; }
 namespace host {
 
 class MainWindow;
-class ModalWatchdog;
 class ScriptAnswers;
 class ScriptReportObserver;
 class Transcript;
@@ -52,7 +51,13 @@ public:
     TForm *activeScreen() const;
 
 private:
+    // Runs the next steps while goOn() holds, each watched for windows nobody answers.
+    void runSteps(const std::function<bool()> &goOn);
     void runStep(const ScenarioStep &step);
+    // A modal window a step opened holds that step in its own event loop, as a modal window holds
+    // whoever opened it: the steps that follow act on it from there until one closes it (at the
+    // end of the script it is closed). Other modal windows are left to the watchdog.
+    bool driveModalWindow(QWidget *modal);
     void open(const ScenarioStep &step);
     void type(const ScenarioStep &step);
     void pressKey(const ScenarioStep &step);
@@ -93,9 +98,13 @@ private:
     std::unique_ptr<ScriptAnswers> m_answers;
     std::unique_ptr<ScriptReportObserver> m_reportObserver;
     ScriptedSearchPresenter *m_search = nullptr; // owned by the kit while installed
-    std::unique_ptr<ModalWatchdog> m_watchdog;
     QList<ScenarioStep> m_steps;
     qsizetype m_next = 0; // the step after the one running
+    bool m_stepRunning = false;
+    QPointer<QWidget> m_modalAtStepStart;
+    // The control that had the focus last: the focus leaving for a menu or a minimised window and
+    // coming back to it is no move.
+    QString m_lastFocus;
     QHash<const TForm *, QPointer<TForm>> m_openedFrom;
     std::chrono::milliseconds m_waitLimit{120000};
 };
