@@ -5,13 +5,11 @@
 
 #include <QHash>
 #include <QPointer>
-#include <QSet>
 #include <chrono>
 #include <functional>
 #include <memory>
 
 class QWidget;
-class TControl;
 class TForm;
 class TBtnPesquisa;
 
