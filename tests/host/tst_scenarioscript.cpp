@@ -137,6 +137,8 @@ void tst_ScenarioScript::parsesKeys_data()
     QTest::newRow("Alt+x") << "Alt+x" << true << int(Qt::Key_X) << int(Qt::AltModifier);
     QTest::newRow("Ctrl+P") << "Ctrl+P" << true << int(Qt::Key_P) << int(Qt::ControlModifier);
     QTest::newRow("Ctrl+Shift+F5") << "Ctrl+Shift+F5" << true << int(Qt::Key_F5) << int(Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::newRow("PgDn") << "PgDn" << true << int(Qt::Key_PageDown) << int(Qt::NoModifier);
+    QTest::newRow("Ctrl+PageUp") << "Ctrl+PageUp" << true << int(Qt::Key_PageUp) << int(Qt::ControlModifier);
     QTest::newRow("F0") << "F0" << false << 0 << 0;
     QTest::newRow("F13") << "F13" << false << 0 << 0;
     QTest::newRow("unknown modifier") << "Hyper+X" << false << 0 << 0;
