@@ -136,11 +136,22 @@ TestApplication::TestApplication(Database database)
                                              : QStringLiteral("sqlite:") + m_path;
     }
     m_data = new TdtmDBGeral(m_application.get());
+    m_url = url;
+    m_password = password;
+    if (!reopen(&m_error))
+        return;
+    m_error.clear();
+}
+
+bool TestApplication::reopen(QString *error)
+{
     try {
-        m_data->open(*DatabaseUrl::parse(url, nullptr), password);
+        m_data->open(*DatabaseUrl::parse(m_url, nullptr), m_password);
     } catch (const Exception &e) {
-        m_error = e.Message();
+        *error = e.Message();
+        return false;
     }
+    return true;
 }
 
 TestApplication::~TestApplication()
