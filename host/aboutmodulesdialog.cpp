@@ -1,6 +1,12 @@
 #include "aboutmodulesdialog.h"
 
+#include "hostoptions.h"
+#include "windowsystem.h"
+
 #include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
 #include <QHeaderView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -11,7 +17,17 @@ AboutModulesDialog::AboutModulesDialog(const QList<ModuleEntry> &modules, QWidge
     : QDialog(parent)
     , m_tree(new QTreeWidget(this))
 {
+    setObjectName(QStringLiteral("frmSobreModulos"));
     setWindowTitle(QStringLiteral("Sobre os módulos"));
+    setWindowIcon(applicationIcon());
+    auto *icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("lblIcone"));
+    icon->setPixmap(applicationIcon().pixmap(QSize(48, 48)));
+    auto *title = new QLabel(QStringLiteral("<b>Contábil</b><br>Versão %1").arg(versionText()), this);
+    title->setObjectName(QStringLiteral("lblVersao"));
+    auto *heading = new QHBoxLayout;
+    heading->addWidget(icon);
+    heading->addWidget(title, 1);
     m_tree->setColumnCount(2);
     m_tree->setHeaderLabels({QStringLiteral("Item"), QStringLiteral("Valor")});
     m_tree->setRootIsDecorated(true);
@@ -30,6 +46,7 @@ AboutModulesDialog::AboutModulesDialog(const QList<ModuleEntry> &modules, QWidge
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto *layout = new QVBoxLayout(this);
+    layout->addLayout(heading);
     layout->addWidget(m_tree);
     layout->addWidget(buttons);
     resize(640, 420);

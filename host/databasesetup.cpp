@@ -14,7 +14,9 @@ namespace host {
 
 QString defaultDatabasePath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/contabil.sqlite");
+    // One folder named after the organisation: ~/.local/share/Contabil/contabil.sqlite.
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return QDir::cleanPath(data + QLatin1Char('/') + QStringLiteral("Contabil/contabil.sqlite"));
 }
 
 bool ensureDemoDatabase(const QString &path, QString *error)
@@ -23,7 +25,7 @@ bool ensureDemoDatabase(const QString &path, QString *error)
         return true;
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) {
-        *error = QStringLiteral("Cannot create the folder %1").arg(folder);
+        *error = QStringLiteral("não foi possível criar a pasta %1").arg(QDir::toNativeSeparators(folder));
         return false;
     }
     qInfo().noquote() << "Creating the demo database" << path;

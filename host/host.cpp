@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <kit/datafolders.h>
 #include <kit/dtmdbgeral.h>
 #include <vcl/application.h>
 #include <vcl/form.h>
@@ -46,6 +47,7 @@ bool Host::start(QString *error)
     if (!openDatabase(m_database, url, m_options.databasePassword, error))
         return false;
 
+    kit::setFolderOverride(QStringLiteral("reports"), m_options.reportsDir);
     m_modules = std::make_unique<ModuleLoader>(m_options.moduleDir);
     m_window = std::make_unique<MainWindow>(m_modules.get(), screenCatalog());
     m_window->setDatabaseAddress(m_database->url().toString());

@@ -2,28 +2,39 @@
 
 #include <QCommandLineParser>
 
+#ifndef CONTABIL_VERSION_TEXT
+#define CONTABIL_VERSION_TEXT "0.00.000"
+#endif
+
 namespace host {
+
+QString versionText()
+{
+    return QStringLiteral(CONTABIL_VERSION_TEXT);
+}
 
 ParseOutcome parseArguments(const QStringList &arguments, HostOptions *options, QString *text)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Contábil: relatórios contábeis."));
     const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Mostra a versão do programa."));
     const QCommandLineOption database(QStringLiteral("database"),
                                       QStringLiteral("Endereço do banco de dados (sqlite:ARQUIVO, firebird:ARQUIVO, "
                                                      "firebird://SERVIDOR/ARQUIVO, postgresql://USUÁRIO@SERVIDOR/BANCO)."),
                                       QStringLiteral("URL"));
     const QCommandLineOption script(QStringLiteral("script"),
-                                    QStringLiteral("Executa o roteiro sem tela e grava a transcrição."), QStringLiteral("FILE"));
+                                    QStringLiteral("Executa o roteiro sem tela e grava a transcrição."), QStringLiteral("ARQUIVO"));
     const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Arquivo da transcrição (padrão: saída padrão)."),
-                                 QStringLiteral("FILE"));
+                                 QStringLiteral("ARQUIVO"));
     const QCommandLineOption outputDir(QStringLiteral("output-dir"),
                                        QStringLiteral("Pasta dos arquivos impressos ou salvos por um roteiro."),
-                                       QStringLiteral("DIR"));
+                                       QStringLiteral("PASTA"));
     const QCommandLineOption reports(QStringLiteral("reports"), QStringLiteral("Pasta das definições de relatório."),
-                                     QStringLiteral("DIR"));
-    const QCommandLineOption modules(QStringLiteral("modules"), QStringLiteral("Pasta dos módulos."), QStringLiteral("DIR"));
-    parser.addOptions({database, script, out, outputDir, reports, modules});
+                                     QStringLiteral("PASTA"));
+    const QCommandLineOption modules(QStringLiteral("modules"), QStringLiteral("Pasta dos módulos."), QStringLiteral("PASTA"));
+    parser.addOptions({version, database, script, out, outputDir, reports, modules});
 
     if (!parser.parse(arguments)) {
         *text = parser.errorText();
@@ -32,6 +43,10 @@ ParseOutcome parseArguments(const QStringList &arguments, HostOptions *options, 
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
         *text = parser.helpText();
         return ParseOutcome::Help;
+    }
+    if (parser.isSet(version)) {
+        *text = QStringLiteral("contabil %1\n").arg(versionText());
+        return ParseOutcome::Version;
     }
     if (!parser.positionalArguments().isEmpty()) {
         *text = QStringLiteral("Argumento inesperado: %1").arg(parser.positionalArguments().constFirst());

@@ -19,10 +19,14 @@ struct HostOptions
     bool isScriptRun() const { return !scriptFile.isEmpty(); }
 };
 
-enum class ParseOutcome { Run, Help, Error };
+enum class ParseOutcome { Run, Help, Version, Error };
 
 // Reads the command line (arguments[0] is the program) into options, leaving blank what it
-// does not give. Help and Error come with the text to print in *text.
+// does not give. Help, Version and Error come with the text to print in *text. Needs no
+// application object; Qt's own messages are in Portuguese once its translations are installed.
 ParseOutcome parseArguments(const QStringList &arguments, HostOptions *options, QString *text);
+
+// The version the user is told: "5.09.012".
+QString versionText();
 
 } // namespace host

@@ -64,8 +64,11 @@ void applySettings(HostOptions *options, const HostSettings &settings)
 
 QString defaultModuleDir()
 {
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/')
-                           + QLatin1String(CONTABIL_DEFAULT_MODULE_DIR));
+    const QDir bin(QCoreApplication::applicationDirPath());
+    const QString installed = QDir::cleanPath(bin.absoluteFilePath(QStringLiteral("../lib/contabil/modules")));
+    if (QFileInfo(installed).isDir())
+        return installed;
+    return QDir::cleanPath(bin.absoluteFilePath(QLatin1String(CONTABIL_DEFAULT_MODULE_DIR)));
 }
 
 } // namespace host

@@ -29,7 +29,8 @@ struct HostSettings
 // --database names one; the module folder defaults to the one beside the executable.
 void applySettings(HostOptions *options, const HostSettings &settings);
 
-// <dir of the executable>/../modules in a build tree.
+// The installed <dir of the executable>/../lib/contabil/modules when it exists, else the build
+// tree's <dir of the executable>/../modules; a clean absolute path.
 QString defaultModuleDir();
 
 } // namespace host

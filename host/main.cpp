@@ -3,29 +3,47 @@
 #include "hostsettings.h"
 #include "mainwindow.h"
 #include "scriptsession.h"
+#include "windowsystem.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
 #include <cstdio>
+#include <optional>
 #include <vcl/application.h>
 #include <vcl/messagepresenter.h>
+#include <vcl/translations.h>
 
 namespace {
 
-// A script run and the help text need no display: they run on the offscreen platform unless
-// the caller chose one.
-void chooseHeadlessPlatform(int argc, char **argv)
+void setApplicationNames()
 {
-    bool headless = false;
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray arg(argv[i]);
-        if (arg == "--script" || arg.startsWith("--script=") || arg == "--help" || arg == "--help-all" || arg == "-h"
-            || arg == "-?")
-            headless = true;
+    QCoreApplication::setOrganizationName(QStringLiteral("Contabil"));
+    QCoreApplication::setApplicationName(QStringLiteral("contabil"));
+    QCoreApplication::setApplicationVersion(host::versionText());
+}
+
+// The command line is read before any window system is touched, on a plain core application
+// that speaks Portuguese, so that help, version and mistakes work without a display.
+// Returns the exit status when the run ends here.
+std::optional<int> readCommandLine(int argc, char **argv, host::HostOptions *options)
+{
+    QCoreApplication core(argc, argv);
+    setApplicationNames();
+    vcl::installPortuguese(&core);
+    QString text;
+    switch (host::parseArguments(QCoreApplication::arguments(), options, &text)) {
+    case host::ParseOutcome::Help:
+    case host::ParseOutcome::Version:
+        std::fputs(qPrintable(text), stdout);
+        return 1;
+    case host::ParseOutcome::Error:
+        std::fprintf(stderr, "contabil: %s\n", qPrintable(text));
+        return 1;
+    case host::ParseOutcome::Run:
+        break;
     }
-    if (headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::nullopt;
 }
 
 int runInteractive(const host::HostOptions &options)
@@ -49,7 +67,7 @@ int runScript(const host::HostOptions &options)
     const bool opened = options.outFile.isEmpty() ? out.open(stdout, QIODevice::WriteOnly)
                                                   : out.open(QIODevice::WriteOnly | QIODevice::Truncate);
     if (!opened) {
-        std::fprintf(stderr, "contabil: cannot write the transcript %s: %s\n", qPrintable(options.outFile),
+        std::fprintf(stderr, "contabil: não foi possível gravar a transcrição %s: %s\n", qPrintable(options.outFile),
                      qPrintable(out.errorString()));
         return 1;
     }
@@ -60,23 +78,23 @@ int runScript(const host::HostOptions &options)
 
 int main(int argc, char **argv)
 {
-    chooseHeadlessPlatform(argc, argv);
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Contabil"));
-    QApplication::setApplicationName(QStringLiteral("contabil"));
-
     host::HostOptions options;
-    QString text;
-    switch (host::parseArguments(QApplication::arguments(), &options, &text)) {
-    case host::ParseOutcome::Help:
-        std::fputs(qPrintable(text), stdout);
-        return 0;
-    case host::ParseOutcome::Error:
-        std::fprintf(stderr, "contabil: %s\n", qPrintable(text));
+    if (const std::optional<int> status = readCommandLine(argc, argv, &options))
+        return *status;
+
+    // A script runs on the real widgets without a display.
+    if (options.isScriptRun() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QString why;
+    if (!host::windowSystemLooksAvailable(&why)) {
+        std::fprintf(stderr, "contabil: %s\n", qPrintable(why));
         return 1;
-    case host::ParseOutcome::Run:
-        break;
     }
+    std::unique_ptr<QApplication> app = host::createGuiApplication(argc, argv);
+    setApplicationNames();
+    vcl::installPortuguese(app.get());
+    QApplication::setWindowIcon(host::applicationIcon());
+
     const host::HostSettings settings = host::HostSettings::read();
     if (!settings.error.isEmpty()) {
         std::fprintf(stderr, "contabil: %s\n", qPrintable(settings.error));

@@ -1,13 +1,18 @@
 #include "mainwindow.h"
 
+#include "helpwindow.h"
 #include "moduleloader.h"
+#include "windowsystem.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDebug>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <kit/datafolders.h>
+#include <vcl/form.h>
 #include <vcl/application.h>
 #include <vcl/dispatcher.h>
 #include <vcl/messagepresenter.h>
@@ -20,9 +25,11 @@ MainWindow::MainWindow(ModuleLoader *modules, const QVector<ScreenEntry> &catalo
     , m_catalog(catalog)
     , m_mdiArea(new QMdiArea(this))
     , m_databaseLabel(new QLabel(this))
+    , m_helpFolder(kit::dataFolder(QStringLiteral("help")))
 {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Contábil"));
+    setWindowIcon(applicationIcon());
     m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
     m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -63,6 +70,11 @@ void MainWindow::buildMenus()
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("A&juda"));
     help->setObjectName(QStringLiteral("menuAjuda"));
+    QAction *topic = help->addAction(QStringLiteral("&Tópico de ajuda"), this, &MainWindow::showHelpForFocus);
+    topic->setObjectName(QStringLiteral("actionAjudaTopico"));
+    topic->setShortcut(QKeySequence(Qt::Key_F1));
+    topic->setShortcutContext(Qt::WindowShortcut);
+    help->addSeparator();
     help->addAction(QStringLiteral("&Sobre os módulos..."), this, &MainWindow::showAboutModules);
 }
 
@@ -138,6 +150,44 @@ void MainWindow::showAboutModules()
 {
     AboutModulesDialog dialog(moduleEntries(), this);
     dialog.exec();
+}
+
+int MainWindow::focusedHelpTopic() const
+{
+    // As in the class library: the focused control's own topic, else that of the nearest
+    // control around it that has one, up to its form.
+    for (QWidget *widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
+        const TControl *control = dynamic_cast<const TControl *>(widget);
+        if (control && control->HelpContext() != 0)
+            return control->HelpContext();
+        if (qobject_cast<const TForm *>(widget))
+            break;
+    }
+    if (QMdiSubWindow *active = m_mdiArea->activeSubWindow()) {
+        if (const TForm *form = qobject_cast<const TForm *>(active->widget()))
+            return form->HelpContext();
+    }
+    return 0;
+}
+
+void MainWindow::showHelpForFocus()
+{
+    if (const int topic = focusedHelpTopic())
+        showHelp(topic);
+}
+
+void MainWindow::showHelp(int topic)
+{
+    if (!m_helpWindow) {
+        m_helpWindow = new HelpWindow(m_helpFolder, this);
+        m_helpWindow->setWindowIcon(windowIcon());
+    }
+    if (m_helpWindow->showTopic(topic))
+        return;
+    qInfo().noquote() << "No help page for topic" << topic << "in" << m_helpFolder;
+    const QString text = QStringLiteral("Não há página de ajuda para o tópico %1.").arg(topic);
+    if (Application)
+        Application->messagePresenter()->showMessage(text, false);
 }
 
 } // namespace host

@@ -11,6 +11,7 @@ class QMdiArea;
 
 namespace host {
 
+class HelpWindow;
 class ModuleLoader;
 
 // The application's main window: the MDI area where screens live, the menu that opens them
@@ -39,6 +40,16 @@ public:
     QList<ModuleEntry> moduleEntries();
     void showAboutModules();
 
+    // F1: the help topic of the focused control (its HelpContext, else that of its nearest
+    // parent control or form with one), else of the active screen; 0 when there is none.
+    int focusedHelpTopic() const;
+    void showHelpForFocus();
+    // Opens the topic's page in the help window, or tells the user that the topic has none.
+    void showHelp(int topic);
+    HelpWindow *helpWindow() const { return m_helpWindow; }
+    QString helpFolder() const { return m_helpFolder; }
+    void setHelpFolder(const QString &folder) { m_helpFolder = folder; }
+
 private:
     void buildMenus();
 
@@ -47,6 +58,8 @@ private:
     QMdiArea *m_mdiArea;
     QLabel *m_databaseLabel;
     QHash<QString, QAction *> m_screenActions;
+    QString m_helpFolder;
+    HelpWindow *m_helpWindow = nullptr;
 };
 
 } // namespace host

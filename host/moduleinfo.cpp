@@ -67,7 +67,7 @@ QList<std::pair<QString, QString>> ModuleInfo::fields() const
         {QStringLiteral("Arquivo"), file},
         {QStringLiteral("Pacote"), packageName},
         {QStringLiteral("Descrição"), description},
-        {QStringLiteral("Units"), units.join(QStringLiteral(", "))},
+        {QStringLiteral("Unidades"), units.join(QStringLiteral(", "))},
         {QStringLiteral("Pacotes requeridos"), requiredPackages.join(QStringLiteral(", "))},
     };
     if (!hasVersion) {

@@ -10,7 +10,7 @@
 namespace host {
 
 ModuleLoader::ModuleLoader(const QString &directory)
-    : m_directory(QDir::cleanPath(directory))
+    : m_directory(directory.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(directory).absoluteFilePath()))
 {
 }
 

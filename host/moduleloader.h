@@ -13,7 +13,8 @@ namespace host {
 class LoadedModule;
 
 // Loads screen modules from one folder, each once, by the stem the screen catalog names
-// (never a name from outside). Finalize runs for each before it is unloaded, last loaded first.
+// (never a name from outside), from a folder kept as a clean absolute path. Finalize runs for
+// each before it is unloaded, last loaded first.
 class ModuleLoader
 {
 public:

@@ -1,11 +1,13 @@
 #include "recordingmessagepresenter.h"
 
+#include "scriptanswers.h"
 #include "transcript.h"
 
 namespace host {
 
-RecordingMessagePresenter::RecordingMessagePresenter(Transcript *transcript)
+RecordingMessagePresenter::RecordingMessagePresenter(Transcript *transcript, ScriptAnswers *answers)
     : m_transcript(transcript)
+    , m_answers(answers)
 {
 }
 
@@ -19,10 +21,20 @@ void RecordingMessagePresenter::showError(const QString &text)
     m_transcript->error(text);
 }
 
-bool RecordingMessagePresenter::askText(const QString &caption, const QString &prompt, QString *value)
+bool RecordingMessagePresenter::askText(const QString &, const QString &prompt, QString *value)
 {
     m_transcript->message(prompt, false);
+    if (m_answers) {
+        if (std::optional<QString> answer = m_answers->takeAnswer())
+            *value = *answer;
+    }
     return true;
+}
+
+bool RecordingMessagePresenter::askYesNo(const QString &text)
+{
+    m_transcript->message(text, false);
+    return false;
 }
 
 } // namespace host

@@ -1,18 +1,25 @@
 #include "scenariorunner.h"
 
-#include "formstate.h"
 #include "mainwindow.h"
 #include "modalwatchdog.h"
 #include "recordingmessagepresenter.h"
-#include "scriptedsearchpresenter.h"
+#include "scriptanswers.h"
+#include "scriptedreportpresenter.h"
+#include "scriptinput.h"
+#include "scriptreportobserver.h"
 #include "transcript.h"
+#include "formstate.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QTest>
+#include <kit/btnpesquisa.h>
+#include <report/reportdocument.h>
+#include <report/reportjob.h>
+#include <report/reportwindows.h>
 #include <vcl/application.h>
 #include <vcl/form.h>
 
@@ -23,21 +30,34 @@ using Kind = ScenarioStep::Kind;
 ScenarioRunner::ScenarioRunner(MainWindow *window, Transcript *transcript)
     : m_window(window)
     , m_transcript(transcript)
+    , m_answers(std::make_unique<ScriptAnswers>())
+    , m_reportObserver(std::make_unique<ScriptReportObserver>(transcript))
     , m_watchdog(std::make_unique<ModalWatchdog>(transcript))
 {
     if (Application)
-        Application->setMessagePresenter(std::make_unique<RecordingMessagePresenter>(transcript));
+        Application->setMessagePresenter(std::make_unique<RecordingMessagePresenter>(transcript, m_answers.get()));
     auto search = std::make_unique<ScriptedSearchPresenter>(transcript);
     m_search = search.get();
+    m_search->setFollowingPickSource([this](const kit::SearchRequest &request) { return takeFollowingPick(request); });
     kit::setSearchPresenter(std::move(search));
+    report::setReportPresenter(std::make_unique<ScriptedReportPresenter>(m_answers.get(), transcript));
+    report::setReportObserver(m_reportObserver.get());
 }
 
 ScenarioRunner::~ScenarioRunner()
 {
+    if (report::reportObserver() == m_reportObserver.get())
+        report::setReportObserver(nullptr);
+    report::setReportPresenter(nullptr);
     if (kit::searchPresenter() == m_search)
         kit::setSearchPresenter(nullptr);
     if (Application)
         Application->setMessagePresenter(nullptr);
+}
+
+void ScenarioRunner::setOutputDir(const QString &dir)
+{
+    m_answers->setOutputDir(dir);
 }
 
 bool ScenarioRunner::run(const QList<ScenarioStep> &steps)
@@ -47,13 +67,16 @@ bool ScenarioRunner::run(const QList<ScenarioStep> &steps)
     if (m_window)
         QApplication::setActiveWindow(m_window);
     settle();
+    m_steps = steps;
+    m_next = 0;
     // The control that had the focus last: the focus leaving for a menu or a minimised window and
     // coming back to it is no move.
     QString lastFocus = focusedControlName();
-    for (const ScenarioStep &step : steps) {
-        if (m_transcript->hasError())
-            break;
+    while (m_next < m_steps.size() && !m_transcript->hasError()) {
+        const ScenarioStep step = m_steps.at(m_next++);
         m_transcript->step(step.line, step.text);
+        const QList<TForm *> before = screens();
+        TForm *activeBefore = activeScreen();
         m_watchdog->start();
         try {
             runStep(step);
@@ -64,12 +87,21 @@ bool ScenarioRunner::run(const QList<ScenarioStep> &steps)
         m_watchdog->stop();
         if (m_transcript->hasError())
             break;
+        adoptOpenedWindows(before, activeBefore);
         const QString focus = focusedControlName();
         if (!focus.isEmpty() && focus != lastFocus) {
             m_transcript->focus(focus);
             lastFocus = focus;
         }
     }
+    // Printing and saving that a step started still writes its file before the run ends.
+    if (!m_transcript->hasError()) {
+        m_watchdog->start();
+        waitForJobs([](const report::ReportJob *) { return true; }, QStringLiteral("the work still running"));
+        settle();
+        m_watchdog->stop();
+    }
+    m_steps.clear();
     return !m_transcript->hasError();
 }
 
@@ -86,6 +118,10 @@ void ScenarioRunner::runStep(const ScenarioStep &step)
     case Kind::Maximize:
     case Kind::Restore: return setWindowState(step);
     case Kind::Close: return close();
+    case Kind::File: return m_answers->setNextFile(step.name);
+    case Kind::Answer: return m_answers->setNextAnswer(step.argument);
+    case Kind::Cancel: return cancel();
+    case Kind::Wait: return wait();
     case Kind::Dump: return dump();
     case Kind::Invalid: break;
     }
@@ -93,8 +129,6 @@ void ScenarioRunner::runStep(const ScenarioStep &step)
 }
 
 // Steps ------------------------------------------------------------------------------------
-// Events of reports (params, output) reach the transcript through Transcript::record from
-// whoever watches the report; no step changes for them.
 
 void ScenarioRunner::open(const ScenarioStep &step)
 {
@@ -110,34 +144,19 @@ void ScenarioRunner::type(const ScenarioStep &step)
 {
     if (!clickInto(step.name))
         return;
-    QWidget *target = keyTarget();
-    QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+    sendKeyClick(keyTarget(), Qt::Key_A, Qt::ControlModifier);
     if (step.argument.isEmpty()) {
-        QTest::keyClick(keyTarget(), Qt::Key_Delete);
+        sendKeyClick(keyTarget(), Qt::Key_Delete);
         return;
     }
-    for (const QChar c : step.argument) {
+    for (const QString &character : codePoints(step.argument)) {
         if (m_transcript->hasError())
             return;
-        typeCharacter(c);
+        // Each key goes where the focus is now: a handler may have moved it.
+        if (QWidget *target = keyTarget())
+            typeCharacter(target, character);
+        QCoreApplication::processEvents();
     }
-}
-
-void ScenarioRunner::typeCharacter(QChar c)
-{
-    // Each key goes where the focus is now: a handler may have moved it.
-    QWidget *target = keyTarget();
-    if (!target)
-        return;
-    if (c.unicode() < 0x80) {
-        QTest::keyClick(target, char(c.unicode()));
-    } else {
-        // Latin-1 letters have keys of their own (Key_Ccedilla); the text is what counts.
-        const QChar upper = c.toUpper();
-        const Qt::Key key = upper.unicode() < 0x100 ? Qt::Key(upper.unicode()) : Qt::Key_unknown;
-        QTest::sendKeyEvent(QTest::Click, target, key, QString(c), Qt::NoModifier);
-    }
-    QCoreApplication::processEvents();
 }
 
 void ScenarioRunner::pressKey(const ScenarioStep &step)
@@ -147,15 +166,31 @@ void ScenarioRunner::pressKey(const ScenarioStep &step)
         m_transcript->error(QStringLiteral("no window to press %1 in").arg(step.name));
         return;
     }
-    QTest::keyClick(target, step.key.key, step.key.modifiers);
+    sendKeyClick(target, step.key.key, step.key.modifiers);
 }
 
 void ScenarioRunner::pick(const ScenarioStep &step)
 {
-    m_search->expectPick(step.name, step.codes);
-    if (!clickInto(step.name)) {
-        m_search->finishPick();
+    TControl *control = requireControl(step.name);
+    if (!control)
         return;
+    m_search->expectPick(step.name, step.codes);
+    TBtnPesquisa *button = searchButtonFor(step.name);
+    if (!button || button == control) {
+        clickInto(step.name);
+    } else {
+        // The code box of a search button: the user clicks into it and presses F2. Where the
+        // focus did not stay in the box (its click was refused), no F2 goes anywhere else.
+        QWidget *box = control->widget();
+        const auto inBox = [box] {
+            QWidget *focus = QApplication::focusWidget();
+            return focus && (focus == box || box->isAncestorOf(focus));
+        };
+        if (!inBox())
+            clickInto(step.name);
+        settle();
+        if (inBox())
+            sendKeyClick(QApplication::focusWidget(), Qt::Key_F2);
     }
     settle();
     m_search->finishPick();
@@ -178,19 +213,90 @@ void ScenarioRunner::close()
     TForm *form = requireScreen();
     if (!form)
         return;
+    const QPointer<TForm> previous = m_openedFrom.take(form);
     if (QMdiSubWindow *frame = form->subWindow())
         frame->close();
     else
         form->close();
+    settle();
+    if (previous && previous->isVisible())
+        activate(previous);
+}
+
+namespace {
+
+// Whether the job works for form: started from it, or from the window it shows in.
+bool worksFor(const report::ReportJob *job, const TForm *form)
+{
+    const QWidget *window = job->window();
+    return window && (window == form || window == form->subWindow() || form->isAncestorOf(window));
+}
+
+} // namespace
+
+void ScenarioRunner::cancel()
+{
+    TForm *form = requireScreen();
+    if (!form)
+        return;
+    for (report::ReportJob *job : report::ReportJob::running()) {
+        if (worksFor(job, form))
+            job->cancel();
+    }
+}
+
+void ScenarioRunner::wait()
+{
+    TForm *form = requireScreen();
+    if (!form)
+        return;
+    const QPointer<TForm> guard(form);
+    waitForJobs([guard](const report::ReportJob *job) { return guard && worksFor(job, guard); },
+                QStringLiteral("the work of %1").arg(form->Name()));
 }
 
 void ScenarioRunner::dump()
 {
-    if (TForm *form = requireScreen())
-        m_transcript->record(formState(form));
+    TForm *form = requireScreen();
+    if (!form)
+        return;
+    QJsonObject state = formState(form);
+    std::shared_ptr<report::ReportDocument> document = report::reportDocumentOf(form);
+    if (!document && form->subWindow())
+        document = report::reportDocumentOf(form->subWindow());
+    if (document) {
+        state.insert(QStringLiteral("pages"), document->pageCount());
+        state.insert(QStringLiteral("rows"), document->rowCount());
+        state.insert(QStringLiteral("complete"), document->isComplete());
+    }
+    m_transcript->record(state);
 }
 
 // Helpers ----------------------------------------------------------------------------------
+
+bool ScenarioRunner::waitForJobs(const std::function<bool(const report::ReportJob *)> &matches, const QString &what)
+{
+    const auto anyRunning = [&matches] {
+        const QList<report::ReportJob *> jobs = report::ReportJob::running();
+        return std::any_of(jobs.cbegin(), jobs.cend(), [&matches](const report::ReportJob *job) {
+            return !job->isFinished() && matches(job);
+        });
+    };
+    QDeadlineTimer deadline(m_waitLimit);
+    while (anyRunning()) {
+        if (m_transcript->hasError())
+            return false;
+        if (deadline.hasExpired()) {
+            m_transcript->error(QStringLiteral("%1 did not finish within %2 s")
+                                    .arg(what)
+                                    .arg(double(m_waitLimit.count()) / 1000.0));
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return !m_transcript->hasError();
+}
 
 TForm *ScenarioRunner::activeScreen() const
 {
@@ -206,6 +312,49 @@ TForm *ScenarioRunner::activeScreen() const
     if (!frame || !frame->isVisible())
         return nullptr;
     return qobject_cast<TForm *>(frame->widget());
+}
+
+QList<TForm *> ScenarioRunner::screens() const
+{
+    QList<TForm *> forms;
+    if (QMdiArea *area = m_window ? m_window->mdiArea() : nullptr) {
+        for (QMdiSubWindow *frame : area->subWindowList(QMdiArea::CreationOrder)) {
+            if (auto *form = qobject_cast<TForm *>(frame->widget()); form && frame->isVisible())
+                forms.append(form);
+        }
+    }
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *form = qobject_cast<TForm *>(widget); form && form->isVisible())
+            forms.append(form);
+    }
+    return forms;
+}
+
+void ScenarioRunner::adoptOpenedWindows(const QList<TForm *> &before, TForm *activeBefore)
+{
+    TForm *opened = nullptr;
+    for (TForm *form : screens()) {
+        if (!before.contains(form))
+            opened = form; // the newest one
+    }
+    if (!opened)
+        return;
+    if (activeBefore && activeBefore != opened)
+        m_openedFrom.insert(opened, activeBefore);
+    if (activeScreen() != opened)
+        activate(opened);
+}
+
+void ScenarioRunner::activate(TForm *form)
+{
+    if (QMdiSubWindow *frame = form->subWindow()) {
+        if (QMdiArea *area = frame->mdiArea())
+            area->setActiveSubWindow(frame);
+    } else {
+        form->activateWindow();
+        QApplication::setActiveWindow(form);
+    }
+    settle();
 }
 
 TForm *ScenarioRunner::requireScreen()
@@ -243,9 +392,42 @@ bool ScenarioRunner::clickInto(const QString &name)
     TControl *control = requireControl(name);
     if (!control)
         return false;
-    QWidget *widget = control->widget();
-    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+    sendMouseClick(control->widget());
     return true;
+}
+
+TBtnPesquisa *ScenarioRunner::searchButtonFor(const QString &name) const
+{
+    TForm *form = activeScreen();
+    if (!form)
+        return nullptr;
+    TComponent *named = form->FindComponent(name);
+    if (auto *button = dynamic_cast<TBtnPesquisa *>(named))
+        return button;
+    TControl *control = dynamic_cast<TControl *>(named);
+    if (!control)
+        return nullptr;
+    for (int i = 0; i < form->ComponentCount(); ++i) {
+        auto *button = dynamic_cast<TBtnPesquisa *>(form->Components(i));
+        if (button && button->Associate() == control->widget())
+            return button;
+    }
+    return nullptr;
+}
+
+std::optional<ScriptedSearchPresenter::FollowingPick> ScenarioRunner::takeFollowingPick(const kit::SearchRequest &request)
+{
+    if (m_next >= m_steps.size() || request.source.isEmpty())
+        return std::nullopt;
+    const ScenarioStep &next = m_steps.at(m_next);
+    if (next.kind != Kind::Pick)
+        return std::nullopt;
+    const TBtnPesquisa *button = searchButtonFor(next.name);
+    if (!button || button->Name() != request.source)
+        return std::nullopt;
+    ++m_next;
+    m_transcript->step(next.line, next.text);
+    return ScriptedSearchPresenter::FollowingPick{next.name, next.codes};
 }
 
 QWidget *ScenarioRunner::keyTarget() const

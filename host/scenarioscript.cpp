@@ -1,24 +1,52 @@
 #include "scenarioscript.h"
 
+#include <QFileInfo>
+
 namespace host {
 
 namespace {
 
 using Kind = ScenarioStep::Kind;
 
+// What follows a step's word.
+enum class Arguments {
+    None,      // dump, close, ...
+    Name,      // one word: a control, a screen code
+    NameText,  // a control, then the rest of the line as written (type)
+    NameCodes, // a control, then the codes or '-' (pick)
+    Key,       // one key (key)
+    Text,      // the rest of the line as written, possibly empty (answer)
+    FileName,  // the rest of the line, one file name in the output folder (file)
+};
+
 struct StepWord
 {
     const char *word;
     Kind kind;
-    bool takesName;
+    Arguments arguments;
+    const char *needs = nullptr; // what a missing name is called in the message
 };
 
 const StepWord stepWords[] = {
-    {"open", Kind::Open, true},         {"focus", Kind::Focus, true},       {"type", Kind::Type, true},
-    {"key", Kind::Key, true},           {"click", Kind::Click, true},       {"pick", Kind::Pick, true},
-    {"minimize", Kind::Minimize, false}, {"maximize", Kind::Maximize, false}, {"restore", Kind::Restore, false},
-    {"close", Kind::Close, false},      {"dump", Kind::Dump, false},
+    {"open", Kind::Open, Arguments::Name, "a screen code"},
+    {"focus", Kind::Focus, Arguments::Name, "a control name"},
+    {"type", Kind::Type, Arguments::NameText, "a control name"},
+    {"key", Kind::Key, Arguments::Key, "a key"},
+    {"click", Kind::Click, Arguments::Name, "a control name"},
+    {"pick", Kind::Pick, Arguments::NameCodes, "a control name"},
+    {"minimize", Kind::Minimize, Arguments::None},
+    {"maximize", Kind::Maximize, Arguments::None},
+    {"restore", Kind::Restore, Arguments::None},
+    {"close", Kind::Close, Arguments::None},
+    {"file", Kind::File, Arguments::FileName, "a file name"},
+    {"answer", Kind::Answer, Arguments::Text},
+    {"cancel", Kind::Cancel, Arguments::None},
+    {"wait", Kind::Wait, Arguments::None},
+    {"dump", Kind::Dump, Arguments::None},
 };
+
+// The formats a file step may choose, by extension.
+const char *const fileFormats[] = {"pdf", "csv", "html", "xlsx"};
 
 // Splits "word rest" at the first blank; rest keeps its own blanks.
 std::pair<QString, QString> splitWord(const QString &text)
@@ -37,31 +65,57 @@ QString withoutLeadingBlanks(const QString &text)
     return text.mid(start);
 }
 
+// Why name is no file name for the file step, empty when it is one: a plain name (no folder, so
+// that a script cannot write outside the output folder) with one of the known extensions.
+QString fileNameProblem(const QString &name)
+{
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name == QLatin1String(".")
+        || name == QLatin1String("..") || name.contains(QChar(0)))
+        return QStringLiteral("step 'file' takes a file name in the output folder, not '%1'").arg(name);
+    const QString suffix = QFileInfo(name).suffix().toLower();
+    for (const char *format : fileFormats) {
+        if (suffix == QLatin1String(format) && name.size() > suffix.size() + 1)
+            return QString();
+    }
+    return QStringLiteral("step 'file' needs a name ending in .pdf, .csv, .html or .xlsx, not '%1'").arg(name);
+}
+
 void parseArguments(ScenarioStep &step, const StepWord &word, const QString &rest)
 {
     const auto invalid = [&step](const QString &why) {
         step.kind = Kind::Invalid;
         step.error = why;
     };
-    if (!word.takesName) {
+    switch (word.arguments) {
+    case Arguments::None:
         if (!rest.trimmed().isEmpty())
             invalid(QStringLiteral("step '%1' takes no argument").arg(QLatin1String(word.word)));
         return;
+    case Arguments::Text:
+        step.argument = rest; // as written: blanks count, and an empty answer is an answer
+        return;
+    case Arguments::FileName: {
+        const QString name = rest.trimmed();
+        if (name.isEmpty())
+            return invalid(QStringLiteral("step 'file' needs a file name"));
+        const QString problem = fileNameProblem(name);
+        if (!problem.isEmpty())
+            return invalid(problem);
+        step.name = name;
+        return;
+    }
+    default:
+        break;
     }
     const auto [name, tail] = splitWord(withoutLeadingBlanks(rest));
-    if (name.isEmpty()) {
-        invalid(QStringLiteral("step '%1' needs %2").arg(QLatin1String(word.word),
-                                                        word.kind == Kind::Open ? QStringLiteral("a screen code")
-                                                        : word.kind == Kind::Key ? QStringLiteral("a key")
-                                                                                 : QStringLiteral("a control name")));
-        return;
-    }
+    if (name.isEmpty())
+        return invalid(QStringLiteral("step '%1' needs %2").arg(QLatin1String(word.word), QLatin1String(word.needs)));
     step.name = name;
-    switch (word.kind) {
-    case Kind::Type:
+    switch (word.arguments) {
+    case Arguments::NameText:
         step.argument = tail; // the rest of the line, blanks and all; empty only clears
         return;
-    case Kind::Key: {
+    case Arguments::Key: {
         if (!tail.trimmed().isEmpty())
             return invalid(QStringLiteral("step 'key' takes one key, not '%1'").arg(rest.trimmed()));
         const std::optional<ScriptKey> key = parseKey(name);
@@ -70,7 +124,7 @@ void parseArguments(ScenarioStep &step, const StepWord &word, const QString &res
         step.key = *key;
         return;
     }
-    case Kind::Pick: {
+    case Arguments::NameCodes: {
         const QString codes = tail.trimmed();
         if (codes.isEmpty())
             return invalid(QStringLiteral("step 'pick' needs the codes to pick, or '-' to cancel"));

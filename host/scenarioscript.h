@@ -11,13 +11,16 @@ namespace host {
 // One line of a scenario script that does something.
 struct ScenarioStep
 {
-    enum class Kind { Open, Focus, Type, Key, Click, Pick, Minimize, Maximize, Restore, Close, Dump, Invalid };
+    enum class Kind {
+        Open, Focus, Type, Key, Click, Pick, Minimize, Maximize, Restore, Close, File, Answer, Cancel, Wait, Dump,
+        Invalid
+    };
 
     int line = 0;      // 1-based line in the file
     QString text;      // the line as written
     Kind kind = Kind::Invalid;
-    QString name;      // screen code (open) or control name
-    QString argument;  // the text to type
+    QString name;      // screen code (open), control name, or file name (file)
+    QString argument;  // the text to type (type) or to answer (answer)
     QStringList codes; // pick: the codes, empty to cancel
     ScriptKey key;
     QString error;     // Invalid: why the line is no step

@@ -31,14 +31,21 @@ bool ScriptedSearchPresenter::finishPick()
 
 bool ScriptedSearchPresenter::takePick(const kit::SearchRequest &request, QStringList *codes)
 {
-    const QString title = request.title.isEmpty() ? request.source : request.title;
-    if (!m_pending || m_opened) {
-        m_transcript->error(QStringLiteral("a search list opened outside a pick step: %1").arg(title));
-        return false;
+    if (m_pending && !m_opened) {
+        m_opened = true;
+        *codes = m_codes;
+        return true;
     }
-    m_opened = true;
-    *codes = m_codes;
-    return true;
+    if (!m_pending && m_followingPick) {
+        if (std::optional<FollowingPick> pick = m_followingPick(request)) {
+            m_button = pick->name;
+            *codes = pick->codes;
+            return true;
+        }
+    }
+    const QString title = request.title.isEmpty() ? request.source : request.title;
+    m_transcript->error(QStringLiteral("a search list opened outside a pick step: %1").arg(title));
+    return false;
 }
 
 std::optional<int> ScriptedSearchPresenter::findRow(const kit::SearchRequest &request, const QString &code)

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <kit/searchpresenter.h>
 
 namespace host {
@@ -9,12 +10,24 @@ namespace host {
 class Transcript;
 
 // Answers the search lists of a scenario: during a pick step, the rows whose key column holds
-// each of the step's codes (no codes: cancel); any other list is an error, since no one is
-// there to answer it.
+// each of the step's codes (no codes: cancel). A list that another step opened (F2 in a code
+// box) is answered by the pick that follows it, if the script has one for that list; any other
+// list is an error, since no one is there to answer it.
 class ScriptedSearchPresenter : public kit::SearchPresenter
 {
 public:
+    // A pick step that answers a list opened outside one: the name it gave and its codes.
+    struct FollowingPick
+    {
+        QString name;
+        QStringList codes;
+    };
+    // Takes the step that answers the request, when the next step is one.
+    using FollowingPickSource = std::function<std::optional<FollowingPick>(const kit::SearchRequest &)>;
+
     explicit ScriptedSearchPresenter(Transcript *transcript);
+
+    void setFollowingPickSource(FollowingPickSource source) { m_followingPick = std::move(source); }
 
     // The answer for the next list the button opens.
     void expectPick(const QString &button, const QStringList &codes);
@@ -30,6 +43,7 @@ private:
     std::optional<int> findRow(const kit::SearchRequest &request, const QString &code);
 
     Transcript *m_transcript;
+    FollowingPickSource m_followingPick;
     QString m_button;
     QStringList m_codes;
     bool m_pending = false;

@@ -61,6 +61,8 @@ int runScenario(const HostOptions &given, QIODevice *device)
     bool ok = false;
     {
         ScenarioRunner runner(host.mainWindow(), &transcript);
+        if (!options.outputDir.isEmpty())
+            runner.setOutputDir(QDir(options.outputDir).absolutePath());
         ok = runner.run(parseScenario(script));
         // Closing the screens may still show messages: they are answered and recorded too.
         host.shutdown();

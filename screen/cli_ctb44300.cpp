@@ -205,6 +205,7 @@ void TfrmLancSemCodGer::rbtTodosClick(QObject *)
 {
     btnLista->SetEnabled(rbtLista->Checked());
     stHist.clear();
+    showHistoryPick();
 }
 
 void TfrmLancSemCodGer::btnListaClick(QObject *)
@@ -213,6 +214,15 @@ void TfrmLancSemCodGer::btnListaClick(QObject *)
     qryHistorico->Open();
     const QString title = msgPadrao->Msg(QStringLiteral("Hist")) + QStringLiteral("|") + msgPadrao->Msg(QStringLiteral("Hist_NCad"));
     PesquisaLista(dtsHist, QStringLiteral("CDHISTPADR"), title, false, stHist);
+    showHistoryPick();
+}
+
+void TfrmLancSemCodGer::showHistoryPick()
+{
+    if (m_listaHint.isNull())
+        m_listaHint = btnLista->Hint();
+    const QStringList codes = stHist.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    btnLista->SetHint(codes.isEmpty() ? m_listaHint : QStringLiteral("Históricos escolhidos: %1").arg(codes.join(QStringLiteral(", "))));
 }
 
 // Validation

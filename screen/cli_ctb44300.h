@@ -93,4 +93,9 @@ private:
     // The shared lookup of both account boxes: by code, validated, the name into nameBox.
     void lookUpAccount(TMaskEdit *codeBox, TEdit *nameBox);
     void failField(TControl *field, const QString &key, bool abort);
+    // The list button's hint names the histories picked, so that the choice shows without
+    // opening the list; with nothing picked it is the definition's hint again.
+    void showHistoryPick();
+
+    QString m_listaHint; // the definition's hint of btnLista, kept at the first change
 };

@@ -282,7 +282,7 @@ private:
                 if (!needsCostCentre)
                     continue;
                 ++m_summary.costCentreEntries;
-                if (random.percent(15)) {
+                if (random.percent(unsigned(m_options.unallocatedPercent))) {
                     ++m_summary.unallocatedEntries;
                     continue;
                 }
@@ -400,6 +400,7 @@ bool DataGenerator::validate(std::string *error) const
     return !outside("companies", m_options.companies, 1, maxCompanies)
            && !outside("histories", m_options.histories, 1, maxHistories)
            && !outside("cost-centres", m_options.costCentres, 1, maxCostCentres)
+           && !outside("unallocated", m_options.unallocatedPercent, 0, 100)
            && !outside("entries", m_options.entries, 0, maxEntries);
 }
 

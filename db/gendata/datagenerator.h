@@ -13,6 +13,8 @@ struct GeneratorOptions
     std::int64_t histories = 10000;
     std::int64_t entries = 1000000;
     std::int64_t costCentres = 20;
+    // Of the entries on cost-centre accounts, the share left without allocation.
+    std::int64_t unallocatedPercent = 15;
     std::uint64_t seed = 1;
 };
 

@@ -42,6 +42,7 @@ Parsed parse(const QCoreApplication &app)
         {QStringLiteral("histories"), QStringLiteral("Standard histories, 1-10000 (default 10000)."), QStringLiteral("n")},
         {QStringLiteral("entries"), QStringLiteral("Ledger entries over all companies (default 1000000)."), QStringLiteral("n")},
         {QStringLiteral("cost-centres"), QStringLiteral("Cost centres (default 20)."), QStringLiteral("n")},
+        {QStringLiteral("unallocated"), QStringLiteral("Percent of cost-centre entries left without allocation, 0-100 (default 15)."), QStringLiteral("n")},
         {QStringLiteral("seed"), QStringLiteral("Seed of the generated rows (default 1)."), QStringLiteral("n")},
     });
     parser.process(app);
@@ -59,6 +60,7 @@ Parsed parse(const QCoreApplication &app)
         && readNumber(parser, QStringLiteral("histories"), &options.histories, &parsed.error)
         && readNumber(parser, QStringLiteral("entries"), &options.entries, &parsed.error)
         && readNumber(parser, QStringLiteral("cost-centres"), &options.costCentres, &parsed.error)
+        && readNumber(parser, QStringLiteral("unallocated"), &options.unallocatedPercent, &parsed.error)
         && readNumber(parser, QStringLiteral("seed"), &seed, &parsed.error)) {
         options.seed = std::uint64_t(seed);
     }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <kit/datafolders.h>
 #include <kit/kitroutines.h>
 #include <kit/kitsettings.h>
 #include <kit/messages.h>
@@ -45,47 +46,49 @@ void TfrmDadosGerRel::FormClose(QObject *, TCloseAction &Action)
 
 QString TfrmDadosGerRel::reportsDirectory()
 {
-    const QString configured = kit::settings().value(QStringLiteral("reports/dir")).toString();
-    if (!configured.isEmpty())
-        return configured;
-    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../reports"));
+    QString folder = kit::folderOverride(QStringLiteral("reports"));
+    if (folder.isEmpty())
+        folder = kit::settings().value(QStringLiteral("reports/dir")).toString();
+    if (folder.isEmpty())
+        return kit::dataFolder(QStringLiteral("reports"));
+    return QDir::cleanPath(QDir(folder).absolutePath());
 }
 
 QString TfrmDadosGerRel::reportFile() const
 {
     const QString code = lblCodRel->Caption().trimmed();
     const QFileInfo file(QDir(reportsDirectory()), code + QStringLiteral(".rep"));
-    return file.exists() ? file.absoluteFilePath() : QString();
+    return file.isFile() ? file.absoluteFilePath() : QString();
 }
 
-void TfrmDadosGerRel::runReport(int)
+void TfrmDadosGerRel::runReport(TReportDesignerDialog::Action action)
 {
-    if (reportFile().isEmpty()) {
+    const QString file = reportFile();
+    if (file.isEmpty()) {
         const QString text = Format(msgPadrao->Msg(QStringLiteral("Arq_Rel_Err")),
                                     {lblCodRel->Caption().trimmed(), QDir::toNativeSeparators(reportsDirectory())});
         MensErro(text, true);
     }
-    // The report engine prepares the query; its parameters come from the screen.
-    TParams params;
-    rpddPadrao->fillQueryParams(&params);
+    rpddPadrao->setTitlePrompt(msgPadrao->Msg(QStringLiteral("NovoCaption")), msgPadrao->Msg(QStringLiteral("NovoPrompt")));
+    rpddPadrao->execute(action, file, this);
 }
 
 void TfrmDadosGerRel::sbtPrintClick(QObject *)
 {
-    runReport(int(TReportDesignerDialog::Action::Print));
+    runReport(TReportDesignerDialog::Action::Print);
 }
 
 void TfrmDadosGerRel::sbtPreviewClick(QObject *)
 {
-    runReport(int(TReportDesignerDialog::Action::Preview));
+    runReport(TReportDesignerDialog::Action::Preview);
 }
 
 void TfrmDadosGerRel::sbtSalvarComoClick(QObject *)
 {
-    runReport(int(TReportDesignerDialog::Action::SaveAs));
+    runReport(TReportDesignerDialog::Action::SaveAs);
 }
 
 void TfrmDadosGerRel::sbtReportEditClick(QObject *)
 {
-    runReport(int(TReportDesignerDialog::Action::Edit));
+    runReport(TReportDesignerDialog::Action::Edit);
 }

@@ -1,12 +1,12 @@
 #pragma once
 
+#include <report/reportdesignerdialog.h>
 #include <vcl/form.h>
 
 class TGroupBox;
 class TLabel;
 class TMessages;
 class TPanel;
-class TReportDesignerDialog;
 class TSpeedButton;
 
 // The base of every report parameter screen: the screen and report codes, the report button
@@ -32,8 +32,8 @@ public:
     TMessages *msgPadrao = nullptr;
     TReportDesignerDialog *rpddPadrao = nullptr;
 
-    // Where report definition files are looked for (setting "reports/dir", else the
-    // application's reports folder).
+    // Where report definition files are looked for: the folder the command line names, else
+    // the setting "reports/dir", else the application's reports folder; a clean absolute path.
     static QString reportsDirectory();
     // The report definition file of the report code; empty when there is none.
     QString reportFile() const;
@@ -48,5 +48,5 @@ public slots:
     void sbtReportEditClick(QObject *Sender);
 
 private:
-    void runReport(int action);
+    void runReport(TReportDesignerDialog::Action action);
 };

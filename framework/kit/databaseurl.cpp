@@ -1,5 +1,7 @@
 #include "databaseurl.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
@@ -51,7 +53,7 @@ std::optional<DatabaseUrl> DatabaseUrl::parse(const QString &text, QString *erro
     const QString rest = colon < 0 ? QString() : text.mid(colon + 1);
     const auto invalid = [&](const QString &why) -> std::optional<DatabaseUrl> {
         if (error)
-            *error = QStringLiteral("invalid database address '%1': %2").arg(withoutPassword(text), why);
+            *error = QStringLiteral("endereço de banco de dados inválido '%1': %2").arg(withoutPassword(text), why);
         return std::nullopt;
     };
     if (scheme == QLatin1String("sqlite")) {
@@ -63,31 +65,31 @@ std::optional<DatabaseUrl> DatabaseUrl::parse(const QString &text, QString *erro
     } else if (scheme == QLatin1String("odbc")) {
         url.m_kind = Kind::Odbc;
     } else {
-        return invalid(QStringLiteral("expected sqlite:, firebird:, postgresql: or odbc:"));
+        return invalid(QStringLiteral("use sqlite:, firebird:, postgresql: ou odbc:"));
     }
     if (url.m_kind == Kind::Odbc) {
         // A DSN names its driver and settings; a connection string would bring its own password.
         const int question = rest.indexOf(QLatin1Char('?'));
         url.m_path = question < 0 ? rest : rest.left(question);
         if (url.m_path.contains(QLatin1Char(';')) || url.m_path.contains(QLatin1Char('=')))
-            return invalid(QStringLiteral("an ODBC address names a data source (DSN), not a connection string"));
+            return invalid(QStringLiteral("um endereço ODBC nomeia uma fonte de dados (DSN), não uma cadeia de conexão"));
         const QUrlQuery query(question < 0 ? QString() : rest.mid(question + 1));
         for (const auto &[key, value] : query.queryItems(QUrl::FullyDecoded)) {
             if (key != QLatin1String("dialect"))
-                return invalid(QStringLiteral("unknown setting '%1'; only dialect=mssql|oracle|default").arg(key));
+                return invalid(QStringLiteral("configuração desconhecida '%1'; só dialect=mssql|oracle|default").arg(key));
             const std::optional<OdbcDialect> dialect = odbcDialectOf(value);
             if (!dialect)
-                return invalid(QStringLiteral("unknown dialect '%1'; expected mssql, oracle or default").arg(value));
+                return invalid(QStringLiteral("dialeto desconhecido '%1'; use mssql, oracle ou default").arg(value));
             url.m_odbcDialect = *dialect;
         }
     } else if (rest.startsWith(QLatin1String("//"))) {
         const QUrl parsed(scheme + QLatin1Char(':') + rest, QUrl::StrictMode);
         if (!parsed.isValid() || parsed.host().isEmpty())
-            return invalid(QStringLiteral("no host"));
+            return invalid(QStringLiteral("falta o servidor"));
         if (!parsed.password().isEmpty() || rest.left(rest.indexOf(QLatin1Char('@')) + 1).contains(QLatin1Char(':')))
-            return invalid(QStringLiteral("a password does not belong in the address; use the setting or the environment"));
+            return invalid(QStringLiteral("a senha não vai no endereço; use a configuração database/password ou a variável CONTABIL_DB_PASSWORD"));
         if (parsed.hasQuery() || parsed.hasFragment())
-            return invalid(QStringLiteral("a server address takes no settings after the path"));
+            return invalid(QStringLiteral("um endereço de servidor não leva configurações depois do caminho"));
         url.m_host = parsed.host();
         url.m_port = parsed.port(-1);
         url.m_user = parsed.userName();
@@ -95,14 +97,18 @@ std::optional<DatabaseUrl> DatabaseUrl::parse(const QString &text, QString *erro
         if (url.m_kind == Kind::PostgreSql && url.m_path.startsWith(QLatin1Char('/')))
             url.m_path = url.m_path.mid(1);
         if (url.m_kind == Kind::Sqlite)
-            return invalid(QStringLiteral("an SQLite database is a file, not a server"));
+            return invalid(QStringLiteral("um banco SQLite é um arquivo, não um servidor"));
     } else {
         if (url.m_kind == Kind::PostgreSql)
-            return invalid(QStringLiteral("a PostgreSQL database needs //HOST/DATABASE"));
+            return invalid(QStringLiteral("um banco PostgreSQL pede //SERVIDOR/BANCO"));
         url.m_path = rest;
     }
     if (url.m_path.isEmpty())
-        return invalid(url.m_kind == Kind::Odbc ? QStringLiteral("no data source name") : QStringLiteral("no database path"));
+        return invalid(url.m_kind == Kind::Odbc ? QStringLiteral("falta o nome da fonte de dados (DSN)")
+                                                : QStringLiteral("falta o caminho do banco de dados"));
+    // A file of this machine is named by its clean absolute path, in messages as in the connection.
+    if (url.m_kind != Kind::Odbc && url.m_host.isEmpty())
+        url.m_path = QDir::cleanPath(QFileInfo(url.m_path).absoluteFilePath());
     return url;
 }
 

@@ -9,4 +9,9 @@ namespace kit {
 // tree's <name> beside bin/.
 QString dataFolder(const QString &name);
 
+// A folder the command line names ("reports" from --reports), which takes the place of the
+// settings and of the default for this run; empty when none was given.
+void setFolderOverride(const QString &name, const QString &dir);
+QString folderOverride(const QString &name);
+
 } // namespace kit

@@ -4,6 +4,8 @@
 #include "dbconnections.h"
 #include "sqlitereading_p.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSqlError>
 #include <vcl/vclexception.h>
 

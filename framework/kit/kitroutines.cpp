@@ -30,8 +30,9 @@ QString Ajusta(const QString &text, int width)
 {
     const QString code = text.trimmed();
     bool numeric = !code.isEmpty();
+    // Only the digits a code is made of: other scripts' digits are text like any other.
     for (const QChar c : code)
-        numeric = numeric && c.isDigit();
+        numeric = numeric && c >= QLatin1Char('0') && c <= QLatin1Char('9');
     if (numeric && code.size() < width)
         return QString(width - code.size(), QLatin1Char('0')) + code;
     return code;

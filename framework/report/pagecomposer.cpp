@@ -6,11 +6,13 @@
 #include "reportelement.h"
 #include "rowspill_p.h"
 
+#include <QDataStream>
 #include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPaintDevice>
 #include <vcl/params.h>
+#include <vcl/vclexception.h>
 
 namespace report {
 
@@ -32,12 +34,65 @@ TParams *copyParams(const TParams &from)
 
 } // namespace
 
+QDataStream &operator<<(QDataStream &out, const Totals &totals)
+{
+    return out << totals.count << totals.sums;
+}
+
+QDataStream &operator>>(QDataStream &in, Totals &totals)
+{
+    return in >> totals.count >> totals.sums;
+}
+
+void PageComposer::keepPageStart(const LayoutState &state)
+{
+    QByteArray record;
+    QDataStream out(&record, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_4);
+    const GenState &gen = state.gen;
+    out << gen.nextRow << gen.rowsRead << gen.started << gen.finished << gen.lastRow << gen.keys << gen.groupTotals
+        << gen.reportTotals << qint32(gen.queue.size());
+    for (const Pending &pending : gen.queue)
+        out << qint32(pending.band) << pending.row << pending.totals << pending.hasTotals;
+    out << qint32(state.page) << state.y << state.pageOpen << state.placedOnPage;
+    m_pageStarts.append(m_pageSpill->appendRecord(record));
+}
+
+PageComposer::LayoutState PageComposer::pageStart(int index) const
+{
+    QByteArray record;
+    qint64 next = 0;
+    if (!m_pageSpill->readRecord(m_pageStarts.at(index), &record, &next))
+        throw EDatabaseError(QStringLiteral("Não foi possível ler o arquivo temporário do relatório (página %1).").arg(index + 1));
+    QDataStream in(record);
+    in.setVersion(QDataStream::Qt_6_4);
+    LayoutState state;
+    GenState &gen = state.gen;
+    qint32 queued = 0;
+    in >> gen.nextRow >> gen.rowsRead >> gen.started >> gen.finished >> gen.lastRow >> gen.keys >> gen.groupTotals
+        >> gen.reportTotals >> queued;
+    for (qint32 i = 0; i < queued && in.status() == QDataStream::Ok; ++i) {
+        Pending pending;
+        qint32 band = -1;
+        in >> band >> pending.row >> pending.totals >> pending.hasTotals;
+        pending.band = band;
+        gen.queue.append(std::move(pending));
+    }
+    qint32 page = 0;
+    in >> page >> state.y >> state.pageOpen >> state.placedOnPage;
+    state.page = page;
+    if (in.status() != QDataStream::Ok)
+        throw EDatabaseError(QStringLiteral("Não foi possível ler o arquivo temporário do relatório (página %1).").arg(index + 1));
+    return state;
+}
+
 PageComposer::PageComposer(const TReport &report, std::unique_ptr<ReportCursor> cursor, const TParams &params,
                            QHash<QString, QVector<QVariant>> lookups,
                            QHash<QString, QHash<QString, int>> lookupColumns, QString title, QDateTime now)
     : m_report(report)
     , m_cursor(std::move(cursor))
     , m_spill(std::make_unique<RowSpill>())
+    , m_pageSpill(std::make_unique<RowSpill>())
     , m_params(copyParams(params))
     , m_lookups(std::move(lookups))
     , m_lookupColumns(std::move(lookupColumns))
@@ -179,7 +234,7 @@ ReportContext PageComposer::context(const LayoutState &state, const Pending *pen
     c.lookupColumns = &m_lookupColumns;
     c.params = m_params.get();
     c.page = state.page;
-    c.pages = m_complete ? int(m_pages.size()) : -1;
+    c.pages = m_complete ? int(m_pageStarts.size()) : -1;
     c.title = m_title;
     c.now = m_now;
     return c;
@@ -238,7 +293,7 @@ bool PageComposer::layoutSome(int budgetMs)
     int steps = 0;
     while (!m_complete) {
         if (!m_layout.pageOpen) {
-            m_pages.append(m_layout);
+            keepPageStart(m_layout);
             startPage(m_layout, nullptr, 0, true);
         }
         switch (placeNext(m_layout, nullptr, 0, true)) {
@@ -258,9 +313,9 @@ bool PageComposer::layoutSome(int budgetMs)
 
 void PageComposer::renderPage(int index, QPainter *painter, double dotsPerMm) const
 {
-    if (index < 0 || index >= m_pages.size())
+    if (index < 0 || index >= m_pageStarts.size())
         return;
-    LayoutState state = m_pages.at(index);
+    LayoutState state = pageStart(index);
     startPage(state, painter, dotsPerMm, false);
     for (;;) {
         const Place place = placeNext(state, painter, dotsPerMm, false);
@@ -284,10 +339,12 @@ void PageComposer::drawBand(const TReportBand &band, double y, const ReportConte
     QPen pen(Qt::black);
     pen.setWidthF(0.2 * dpm);
     painter->setPen(pen);
+    // Lines sit inside the band, so that a shaded band below does not cover them.
+    const double inset = pen.widthF() / 2;
     if (band.hasFrameTop())
-        painter->drawLine(area.topLeft(), area.topRight());
+        painter->drawLine(QPointF(area.left(), area.top() + inset), QPointF(area.right(), area.top() + inset));
     if (band.hasFrameBottom())
-        painter->drawLine(area.bottomLeft(), area.bottomRight());
+        painter->drawLine(QPointF(area.left(), area.bottom() - inset), QPointF(area.right(), area.bottom() - inset));
     const double deviceDpi = painter->device() ? painter->device()->logicalDpiY() : 96.0;
     for (const TReportElement *element : band.elements()) {
         const QString text = element->text(context);

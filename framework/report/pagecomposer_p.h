@@ -33,7 +33,7 @@ public:
     ~PageComposer();
 
     // Pages whose layout is finished (all of them once complete).
-    int pageCount() const { return int(m_pages.size()) - (!m_complete && m_layout.pageOpen ? 1 : 0); }
+    int pageCount() const { return int(m_pageStarts.size()) - (!m_complete && m_layout.pageOpen ? 1 : 0); }
     qint64 rowCount() const { return m_layout.gen.rowsRead; }
     bool isComplete() const { return m_complete; }
     const TParams &params() const { return *m_params; }
@@ -86,6 +86,9 @@ private:
     ReportContext context(const LayoutState &state, const Pending *pending) const;
 
     double bodyBottom() const;
+    // Where each page starts is kept in the spill, not in memory: a few kilobytes a page.
+    void keepPageStart(const LayoutState &state);
+    LayoutState pageStart(int index) const;
     int levelOf(const TReportBand *header) const;
 
     const TReport &m_report;
@@ -105,7 +108,8 @@ private:
     int m_title_ = -1, m_pageHeader = -1, m_pageFooter = -1, m_detail = -1, m_summary = -1, m_noData = -1;
 
     mutable LayoutState m_layout;
-    QList<LayoutState> m_pages; // the state at the start of each page
+    std::unique_ptr<RowSpill> m_pageSpill;
+    QVector<qint64> m_pageStarts; // spill offset of the state at the start of each page
     bool m_complete = false;
 };
 

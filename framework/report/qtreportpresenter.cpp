@@ -11,7 +11,8 @@ namespace report {
 
 bool QtReportPresenter::choosePrinter(QPrinter *printer, const QString &reportCode, QWidget *parent)
 {
-    if (printer->outputFileName().isEmpty())
+    // The print queue shows the document's title; the code names the file of "Print to File".
+    if (printer->docName().isEmpty())
         printer->setDocName(reportCode);
     QPrintDialog dialog(printer, parent);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QStringList>
 #include <cmath>
 
 namespace report {
@@ -68,6 +69,56 @@ QString formatNumber(double value, int decimals, bool grouped)
     return text;
 }
 
+namespace {
+
+// One section of a number format: literal text around the digit placeholders, which give the
+// decimals (after '.') and the grouping (a ',').
+QString formatNumberSection(double value, const QString &section)
+{
+    const auto isPlaceholder = [](QChar c) { return c == QLatin1Char('#') || c == QLatin1Char('0'); };
+    qsizetype first = -1, last = -1;
+    for (qsizetype i = 0; i < section.size(); ++i) {
+        if (isPlaceholder(section.at(i))) {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    }
+    if (first < 0) {
+        QString literal = section;
+        return literal.remove(QLatin1Char('"'));
+    }
+    const QStringView core = QStringView(section).mid(first, last - first + 1);
+    const qsizetype point = core.indexOf(QLatin1Char('.'));
+    const int decimals = point < 0 ? 0 : int(core.size() - point - 1);
+    QString prefix = section.left(first), suffix = section.mid(last + 1);
+    return prefix.remove(QLatin1Char('"')) + formatNumber(value, decimals, core.contains(QLatin1Char(',')))
+           + suffix.remove(QLatin1Char('"'));
+}
+
+// Whether a formatted number shows no digit other than zero.
+bool showsZero(const QString &text)
+{
+    for (const QChar c : text)
+        if (c >= QLatin1Char('1') && c <= QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+} // namespace
+
+QString formatNumberBySections(double value, const QString &displayFormat)
+{
+    if (!displayFormat.contains(QLatin1Char(';')))
+        return formatNumberSection(value, displayFormat);
+    const QStringList sections = displayFormat.split(QLatin1Char(';'));
+    if (sections.size() >= 3 && showsZero(formatNumberSection(value, sections.at(0))))
+        return formatNumberSection(0, sections.at(2));
+    if (sections.size() >= 2 && value < 0)
+        return formatNumberSection(-value, sections.at(1));
+    return formatNumberSection(value, sections.at(0));
+}
+
 QString formatValue(const QVariant &value, const QString &displayFormat)
 {
     if (!value.isValid() || value.isNull())
@@ -76,11 +127,8 @@ QString formatValue(const QVariant &value, const QString &displayFormat)
     if (!displayFormat.isEmpty() && isNumericFormat(displayFormat) && !isDateFormat(displayFormat)) {
         bool ok = false;
         const double number = value.toDouble(&ok);
-        if (ok) {
-            const int point = int(displayFormat.indexOf(QLatin1Char('.')));
-            const int decimals = point < 0 ? 0 : int(displayFormat.size()) - point - 1;
-            return formatNumber(number, decimals, displayFormat.contains(QLatin1Char(',')));
-        }
+        if (ok)
+            return formatNumberBySections(number, displayFormat);
     }
     const bool dateLike = type == QMetaType::QDate || type == QMetaType::QDateTime
                           || (!displayFormat.isEmpty() && isDateFormat(displayFormat));

@@ -17,4 +17,8 @@ QDateTime toDateTime(const QVariant &value);
 // A number in the Brazilian form with the given decimals: 1234567.891 -> "1.234.567,89".
 QString formatNumber(double value, int decimals, bool grouped);
 
+// A number by a format of up to three sections, positive;negative;zero, each with its own
+// literal text: "#,##0.00;(#,##0.00);\"\"" shows -5 as "(5,00)" and zero as nothing.
+QString formatNumberBySections(double value, const QString &displayFormat);
+
 } // namespace report

@@ -25,6 +25,8 @@ QString TReportParamText::text(const report::ReportContext &context) const
         last = match.capturedEnd();
         const TParam *param = context.params ? context.params->FindParam(match.captured(1)) : nullptr;
         QString value = param ? report::formatValue(param->Value(), QString()) : QString();
+        while (!value.isEmpty() && !m_trimTrailing.isEmpty() && m_trimTrailing.contains(value.back()))
+            value.chop(1);
         for (const QString &entry : m_values) {
             const qsizetype eq = entry.indexOf(QLatin1Char('='));
             if (eq > 0 && entry.left(eq) == value) {

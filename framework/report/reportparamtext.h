@@ -6,12 +6,14 @@
 
 // Text with the report's parameters: a template where {P_NAME} stands for the value the query
 // received ("Período: {P_DTINICIAL} a {P_DTFINAL}"), dates as dd/mm/yyyy. Values maps a value to
-// the text to show instead ("T=Todos").
+// the text to show instead ("T=Todos"); TrimTrailing drops those characters from the end of each
+// value first (the "z" that pads a final account code).
 class TReportParamText : public TReportElement
 {
     Q_OBJECT
     Q_PROPERTY(QString Text MEMBER m_text)
     Q_PROPERTY(QStringList Values MEMBER m_values)
+    Q_PROPERTY(QString TrimTrailing MEMBER m_trimTrailing)
 public:
     explicit TReportParamText(TComponent *owner = nullptr);
     QString text(const report::ReportContext &context) const override;
@@ -20,4 +22,5 @@ public:
 private:
     QString m_text;
     QStringList m_values;
+    QString m_trimTrailing;
 };

@@ -25,15 +25,33 @@ void RowSpill::append(const QVector<QVariant> &row)
         out.setVersion(QDataStream::Qt_6_4);
         out << row;
     }
+    appendRecord(record);
+}
+
+qint64 RowSpill::appendRecord(const QByteArray &record)
+{
+    const qint64 at = m_end;
     const quint32 size = quint32(record.size());
     if (m_file.write(reinterpret_cast<const char *>(&size), sizeof size) != sizeof size
         || m_file.write(record) != record.size())
         throw EDatabaseError(QStringLiteral("Não foi possível gravar o arquivo temporário do relatório: %1").arg(m_file.errorString()));
     m_end += qint64(sizeof size) + record.size();
     m_unflushed = true;
+    return at;
 }
 
 bool RowSpill::read(qint64 offset, QVector<QVariant> *row, qint64 *next) const
+{
+    QByteArray record;
+    if (!readRecord(offset, &record, next))
+        return false;
+    QDataStream in(record);
+    in.setVersion(QDataStream::Qt_6_4);
+    in >> *row;
+    return in.status() == QDataStream::Ok;
+}
+
+bool RowSpill::readRecord(qint64 offset, QByteArray *record, qint64 *next) const
 {
     if (offset >= m_end)
         return false;
@@ -44,14 +62,11 @@ bool RowSpill::read(qint64 offset, QVector<QVariant> *row, qint64 *next) const
     quint32 size = 0;
     if (!m_reader.seek(offset) || m_reader.read(reinterpret_cast<char *>(&size), sizeof size) != sizeof size)
         return false;
-    const QByteArray record = m_reader.read(size);
-    if (record.size() != qsizetype(size))
+    *record = m_reader.read(size);
+    if (record->size() != qsizetype(size))
         return false;
-    QDataStream in(record);
-    in.setVersion(QDataStream::Qt_6_4);
-    in >> *row;
     *next = offset + qint64(sizeof size) + size;
-    return in.status() == QDataStream::Ok;
+    return true;
 }
 
 } // namespace report

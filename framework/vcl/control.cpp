@@ -204,7 +204,9 @@ bool TControl::setControlProperty(const QString &name, const DfmValue &value)
         if (value.kind != DfmValue::Kind::String)
             throw EDefinitionError(QStringLiteral("property Hint needs a text"));
         SetHint(value.text);
-    } else if (is("ShowHint") || is("ParentShowHint") || is("ParentColor") || is("HelpContext")
+    } else if (is("HelpContext")) {
+        SetHelpContext(intValue(value, name));
+    } else if (is("ShowHint") || is("ParentShowHint") || is("ParentColor")
                || is("ParentBiDiMode") || is("Cursor") || is("DragKind") || is("DragMode")) {
         // Accepted for compatibility; hints always show and colours are explicit here.
         if (value.kind == DfmValue::Kind::String || value.kind == DfmValue::Kind::Set)

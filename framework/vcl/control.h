@@ -32,6 +32,9 @@ public:
     void SetVisible(bool visible);
     QString Hint() const;
     void SetHint(const QString &hint);
+    // The help topic that F1 opens; 0 leaves it to the control's form.
+    int HelpContext() const { return m_helpContext; }
+    void SetHelpContext(int context) { m_helpContext = context; }
 
     // Order among the windowed siblings in the same parent; -1 for controls that never focus.
     int TabOrder() const { return m_tabOrder; }
@@ -72,6 +75,7 @@ private:
     TColor m_color = clBtnFace;
     TFont m_font;
     bool m_parentFont = true;
+    int m_helpContext = 0;
     bool m_colorSet = false;
 };
 

@@ -3,8 +3,19 @@
 #include "vclexception.h"
 
 #include <QChar>
+#include <QScopedValueRollback>
 
 namespace {
+
+// Objects, lists and collections nest by recursion: a text nested deeper than any form or report
+// is refused before it can exhaust the stack.
+constexpr int kMaxDepth = 128;
+
+bool isHexDigit(QChar c)
+{
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+           || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+}
 
 // Windows-1252 code points for the bytes 0x80..0x9F that differ from Latin-1.
 const char16_t kCp1252High[32] = {
@@ -82,6 +93,14 @@ private:
         return ident;
     }
 
+    // Entered by each object, list and collection: fails past the limit, counts back on return.
+    [[nodiscard]] QScopedValueRollback<int> nest()
+    {
+        if (m_depth >= kMaxDepth)
+            fail(QStringLiteral("nested more than %1 levels deep").arg(kMaxDepth));
+        return QScopedValueRollback<int>(m_depth, m_depth + 1);
+    }
+
     void expect(QChar c)
     {
         skipSpace();
@@ -92,6 +111,7 @@ private:
 
     DfmObject parseObject()
     {
+        const auto level = nest();
         DfmObject object;
         object.line = m_line;
         const QString keyword = identifier(false);
@@ -165,6 +185,7 @@ private:
             }
         } else if (c == QLatin1Char('(')) {
             value.kind = DfmValue::Kind::List;
+            const auto level = nest();
             next();
             for (;;) {
                 skipSpace();
@@ -176,6 +197,7 @@ private:
             }
         } else if (c == QLatin1Char('<')) {
             value.kind = DfmValue::Kind::Collection;
+            const auto level = nest();
             next();
             for (;;) {
                 skipSpace();
@@ -215,7 +237,7 @@ private:
                     break;
                 if (h.isSpace())
                     continue;
-                if (!isxdigit(h.toLatin1()))
+                if (!isHexDigit(h))
                     fail(QStringLiteral("hexadecimal digit expected in binary data"));
                 hex += h.toLatin1();
             }
@@ -282,7 +304,7 @@ private:
         QString digits;
         if (peek() == QLatin1Char('$')) {
             next();
-            while (!atEnd() && isxdigit(peek().toLatin1()))
+            while (!atEnd() && isHexDigit(peek()))
                 digits += next();
             bool ok = false;
             value.kind = DfmValue::Kind::Integer;
@@ -313,6 +335,7 @@ private:
     QString m_property; // "Object.Property" while its value is read
     int m_pos = 0;
     int m_line = 1;
+    int m_depth = 0;
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "dfmvalue.h"
 #include "dispatcher.h"
 #include "focustracker.h"
+#include "formframe_p.h"
 #include "formreader.h"
 #include "vclexception.h"
 
@@ -26,9 +27,15 @@ TForm::TForm(TComponent *owner)
 
 TForm::~TForm()
 {
-    // The frame goes with the form (when the frame deletes us, this request dies with it).
+    // Deleted by its frame, the form finds m_subWindow cleared (frameDestroyed); deleted on its
+    // own (by its owner, or the application going), it takes the frame with it.
     if (m_subWindow)
         m_subWindow->deleteLater();
+}
+
+void TForm::frameDestroyed()
+{
+    m_subWindow = nullptr;
 }
 
 void TForm::initializeForm()
@@ -165,9 +172,9 @@ void TForm::ensureFrame()
                             | Qt::WindowCloseButtonHint;
     if (m_borderStyle == bsSingle || m_borderStyle == bsDialog)
         setFixedSize(size()); // a fixed frame that the user cannot resize
-    m_subWindow = area->addSubWindow(this, flags);
+    m_subWindow = new vcl::FormFrame(this, flags);
+    area->addSubWindow(m_subWindow);
     m_subWindow->setWindowTitle(windowTitle());
-    m_subWindow->setAttribute(Qt::WA_DeleteOnClose, false);
     m_subWindow->setOption(QMdiSubWindow::RubberBandResize, false);
     connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *window) {
         if (window && window == m_subWindow)

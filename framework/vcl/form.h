@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <functional>
 
-namespace vcl { class FocusTracker; }
+namespace vcl { class FocusTracker; class FormFrame; }
 
 // A form: a window built from its class's definitions (Q_CLASSINFO("Definition", resource) on
 // each level of the class chain, base first), living as an MDI child of the application's main
@@ -67,8 +67,6 @@ public:
     void SetClientHeight(int height);
     int ClientWidth() const { return width(); }
     void SetClientWidth(int width);
-    int HelpContext() const { return m_helpContext; }
-    void SetHelpContext(int context) { m_helpContext = context; }
 
     TWindowState WindowState() const;
     void SetWindowState(TWindowState state);
@@ -104,6 +102,8 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    friend class vcl::FormFrame;
+
     struct Member
     {
         QString name;
@@ -116,6 +116,7 @@ private:
     void ensureFrame();
     void placeFrame();
     void activated();
+    void frameDestroyed();
 
     QList<Member> m_members;
     vcl::FocusTracker *m_focus = nullptr;
@@ -123,7 +124,6 @@ private:
     TFormBorderStyle m_borderStyle = bsSizeable;
     TFormStyle m_formStyle = fsNormal;
     TPosition m_position = poDesigned;
-    int m_helpContext = 0;
     int m_pixelsPerInch = 96;
     int m_textHeight = 13;
     bool m_oldCreateOrder = false;

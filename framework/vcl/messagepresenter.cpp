@@ -5,6 +5,12 @@
 
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
+
+bool MessagePresenter::askYesNo(const QString &)
+{
+    return false;
+}
 
 void DialogMessagePresenter::showMessage(const QString &text, bool abort)
 {
@@ -30,4 +36,17 @@ bool DialogMessagePresenter::askText(const QString &caption, const QString &prom
     if (ok)
         *value = answer;
     return ok;
+}
+
+bool DialogMessagePresenter::askYesNo(const QString &text)
+{
+    vcl::ModalGuard guard;
+    QMessageBox box(QMessageBox::Question, Application ? Application->Title() : QString(), text, QMessageBox::NoButton,
+                    guard.parentWindow());
+    QPushButton *yes = box.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
 }

@@ -14,6 +14,9 @@ public:
     virtual void showError(const QString &text) = 0;
     // Asks for one line of text; false when the user cancelled.
     virtual bool askText(const QString &caption, const QString &prompt, QString *value) = 0;
+    // Asks a question answered "Sim" (true) or "Não"; "Não" is the default button, and it is the
+    // answer of presenters that answer at once.
+    virtual bool askYesNo(const QString &text);
 };
 
 // The real dialogs.
@@ -23,4 +26,5 @@ public:
     void showMessage(const QString &text, bool abort) override;
     void showError(const QString &text) override;
     bool askText(const QString &caption, const QString &prompt, QString *value) override;
+    bool askYesNo(const QString &text) override;
 };

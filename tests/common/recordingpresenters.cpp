@@ -17,6 +17,12 @@ bool RecordingMessagePresenter::askText(const QString &, const QString &, QStrin
     return false;
 }
 
+bool RecordingMessagePresenter::askYesNo(const QString &text)
+{
+    questions.append(text);
+    return yesAnswer;
+}
+
 QStringList RecordingMessagePresenter::texts() const
 {
     QStringList list;

@@ -22,6 +22,11 @@ public:
     void showMessage(const QString &text, bool abort) override;
     void showError(const QString &text) override;
     bool askText(const QString &caption, const QString &prompt, QString *value) override;
+    // Records the question and gives yesAnswer.
+    bool askYesNo(const QString &text) override;
+
+    QStringList questions;
+    bool yesAnswer = false;
 
     QStringList texts() const;
     void clear() { shown.clear(); }

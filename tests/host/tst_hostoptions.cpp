@@ -68,8 +68,8 @@ void tst_HostOptions::rejectsBadCommandLines_data()
     QTest::addColumn<int>("outcome");
     QTest::addColumn<QString>("text"); // what the printed text holds
 
-    QTest::newRow("help") << QStringList{"--help"} << int(host::ParseOutcome::Help) << "--output-dir <DIR>";
-    QTest::newRow("help with Qt's options") << QStringList{"--help-all"} << int(host::ParseOutcome::Help) << "--script <FILE>";
+    QTest::newRow("help") << QStringList{"--help"} << int(host::ParseOutcome::Help) << "--output-dir <PASTA>";
+    QTest::newRow("help with Qt's options") << QStringList{"--help-all"} << int(host::ParseOutcome::Help) << "--script <ARQUIVO>";
     QTest::newRow("unknown option") << QStringList{"--bogus"} << int(host::ParseOutcome::Error) << "bogus";
     QTest::newRow("option without its value") << QStringList{"--database"} << int(host::ParseOutcome::Error) << "database";
     QTest::newRow("stray argument") << QStringList{"extra"} << int(host::ParseOutcome::Error) << "Argumento inesperado: extra";
@@ -193,27 +193,36 @@ void tst_HostOptions::defaultDatabaseIsCreatedOnFirstRun()
     const QDateTime written = QFileInfo(path).lastModified();
     QVERIFY(host::ensureDemoDatabase(path, &error));
     QCOMPARE(QFileInfo(path).lastModified(), written);
-    QVERIFY(host::defaultDatabasePath().endsWith(QStringLiteral("/contabil.sqlite")));
+    // The user's data folder holds one folder of the application, not one inside another.
+    qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
+    QCOMPARE(host::defaultDatabasePath(), dir.filePath(QStringLiteral("data/Contabil/contabil.sqlite")));
+    qunsetenv("XDG_DATA_HOME");
 }
 
 void tst_HostOptions::startFailsOnADatabaseThatCannotOpen_data()
 {
     QTest::addColumn<QString>("url");
-    QTest::newRow("missing file") << "sqlite:/nonexistent/contabil.sqlite";
-    QTest::newRow("not an address") << "mysql://host/db";
-    QTest::newRow("empty sqlite path") << "sqlite:";
+    QTest::addColumn<QString>("reason"); // what follows the common opening, in Portuguese
+    QTest::newRow("missing file") << "sqlite:/nonexistent/contabil.sqlite"
+                                  << "o arquivo de banco de dados /nonexistent/contabil.sqlite não existe";
+    QTest::newRow("missing file named with dot-dot") << "sqlite:/nonexistent/x/../contabil.sqlite"
+                                                     << "o arquivo de banco de dados /nonexistent/contabil.sqlite não existe";
+    QTest::newRow("not an address") << "mysql://host/db"
+                                    << "endereço de banco de dados inválido 'mysql://host/db': use sqlite:, firebird: ou postgresql:";
+    QTest::newRow("empty sqlite path") << "sqlite:" << "endereço de banco de dados inválido 'sqlite:': falta o caminho do banco de dados";
 }
 
 void tst_HostOptions::startFailsOnADatabaseThatCannotOpen()
 {
     QFETCH(QString, url);
+    QFETCH(QString, reason);
     host::HostOptions options;
     options.databaseUrl = url;
     options.moduleDir = QStringLiteral(CONTABIL_MODULE_DIR);
     host::Host host(options);
     QString error;
     QVERIFY(!host.start(&error));
-    QVERIFY2(error.startsWith(QStringLiteral("Não foi possível abrir o banco de dados: ")), qPrintable(error));
+    QCOMPARE(error, QStringLiteral("Não foi possível abrir o banco de dados: ") + reason);
     QVERIFY(!host.mainWindow());
 }
 

@@ -104,12 +104,14 @@ void tst_ModuleLoader::moduleThatCannotLoad_data()
     QTest::addColumn<QString>("content"); // what lies in the module folder under the module's name
     QTest::addColumn<QString>("stemAsked");
     QTest::addColumn<QString>("error");
+    QTest::addColumn<bool>("relative"); // the folder given relative to the working folder, through ".."
 
-    QTest::newRow("no file") << "" << stem << "Módulo PKG_CTB44300 não encontrado em @dir.";
-    QTest::newRow("not a library") << "garbage" << stem << "Não foi possível carregar o módulo PKG_CTB44300: ";
-    QTest::newRow("no entry points") << "plain library" << stem << "O módulo PKG_CTB44300 não tem o ponto de entrada Initialize.";
-    QTest::newRow("a path for a name") << "" << "../modules/PKG_CTB44300" << "Nome de módulo inválido: ../modules/PKG_CTB44300";
-    QTest::newRow("blank name") << "" << "" << "Nome de módulo inválido: ";
+    QTest::newRow("no file") << "" << stem << "Módulo PKG_CTB44300 não encontrado em @dir." << false;
+    QTest::newRow("no file, the folder given relatively") << "" << stem << "Módulo PKG_CTB44300 não encontrado em @dir." << true;
+    QTest::newRow("not a library") << "garbage" << stem << "Não foi possível carregar o módulo PKG_CTB44300: " << false;
+    QTest::newRow("no entry points") << "plain library" << stem << "O módulo PKG_CTB44300 não tem o ponto de entrada Initialize." << false;
+    QTest::newRow("a path for a name") << "" << "../modules/PKG_CTB44300" << "Nome de módulo inválido: ../modules/PKG_CTB44300" << false;
+    QTest::newRow("blank name") << "" << "" << "Nome de módulo inválido: " << false;
 }
 
 void tst_ModuleLoader::moduleThatCannotLoad()
@@ -117,6 +119,7 @@ void tst_ModuleLoader::moduleThatCannotLoad()
     QFETCH(QString, content);
     QFETCH(QString, stemAsked);
     QFETCH(QString, error);
+    QFETCH(bool, relative);
 
     QTemporaryDir dir(TestApplication::scratchRoot() + QStringLiteral("/modules-XXXXXX"));
     QVERIFY(dir.isValid());
@@ -133,7 +136,8 @@ void tst_ModuleLoader::moduleThatCannotLoad()
     }
     error.replace(QStringLiteral("@dir"), QDir::cleanPath(dir.path()));
 
-    host::ModuleLoader loader(dir.path());
+    const QString folder = relative ? QDir::current().relativeFilePath(dir.path()) + QStringLiteral("/sub/..") : dir.path();
+    host::ModuleLoader loader(folder);
     QString why;
     QVERIFY(!loader.load(stemAsked, &why));
     QVERIFY2(why.startsWith(error), qPrintable(why));
@@ -185,7 +189,7 @@ void tst_ModuleLoader::aboutModules_data()
     QTest::newRow("file") << "Arquivo" << QDir::cleanPath(moduleDir()) + QStringLiteral("/PKG_CTB44300.so");
     QTest::newRow("package") << "Pacote" << "Pkg_Ctb44300";
     QTest::newRow("description") << "Descrição" << "CTB44300 - Lançamento sem Lançamento Centro de Custo";
-    QTest::newRow("units") << "Units" << "Cli_Ctb44300";
+    QTest::newRow("units") << "Unidades" << "Cli_Ctb44300";
     QTest::newRow("required packages") << "Pacotes requeridos" << "vcl";
     QTest::newRow("language") << "Idioma" << "0416 Português (Brasil)";
     QTest::newRow("code page") << "Página de código" << "1252";
@@ -247,7 +251,7 @@ void tst_ModuleLoader::readsHandMadeTables()
                                    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
     const host::ModuleInfo info = host::ModuleInfo::read(QStringLiteral("/m/Pkg_Teste.so"), &package, &version);
-    QCOMPARE(fieldValue(info, QStringLiteral("Units")), QStringLiteral("UnitA, UnitB"));
+    QCOMPARE(fieldValue(info, QStringLiteral("Unidades")), QStringLiteral("UnitA, UnitB"));
     QCOMPARE(fieldValue(info, QStringLiteral("Pacotes requeridos")), QString());
     QCOMPARE(fieldValue(info, QStringLiteral("Idioma")), QStringLiteral("0816 Português (Portugal)"));
     QCOMPARE(fieldValue(info, QStringLiteral("Versão do arquivo")), QStringLiteral("1.2.3.4"));

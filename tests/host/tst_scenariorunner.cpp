@@ -1,5 +1,5 @@
-// The scenario runner: script parsing, steps on real widgets, the transcript it writes, and the
-// `contabil --script` command end to end.
+// The scenario runner on real widgets: the steps, what they do to a screen, and the transcript
+// they leave.
 #include <common/testapplication.h>
 
 #include <host/formstate.h>
@@ -13,14 +13,15 @@
 #include "demodatabase.h"
 
 #include <QBuffer>
+#include <QAction>
 #include <QDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMdiArea>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <kit/btnpesquisa.h>
 #include <kit/kitroutines.h>
 #include <kit/searchpresenter.h>
 #include <vcl/application.h>
@@ -224,6 +225,103 @@ public slots:
 
 namespace {
 
+// Two code boxes with search buttons and one without; the second box refuses to be left holding
+// "x".
+const char *const searchFormDefinition = R"(object frmPesquisa: TfrmPesquisa
+  Left = 0
+  Top = 0
+  Caption = 'Pesquisa'
+  ClientHeight = 120
+  ClientWidth = 300
+  FormStyle = fsMDIChild
+  Visible = True
+  OnClose = FormClose
+  object edtA: TEdit
+    Left = 8
+    Top = 8
+    Width = 80
+    Height = 21
+    TabOrder = 0
+  end
+  object btnPesqA: TBtnPesquisa
+    Left = 92
+    Top = 8
+    Width = 22
+    Height = 21
+    Associate = edtA
+    OnClick = btnPesqAClick
+  end
+  object edtB: TEdit
+    Left = 8
+    Top = 36
+    Width = 80
+    Height = 21
+    TabOrder = 1
+    OnExit = edtBExit
+  end
+  object btnPesqB: TBtnPesquisa
+    Left = 92
+    Top = 36
+    Width = 22
+    Height = 21
+    Associate = edtB
+    OnClick = btnPesqBClick
+  end
+  object edtSolto: TEdit
+    Left = 8
+    Top = 64
+    Width = 80
+    Height = 21
+    TabOrder = 2
+  end
+end
+)";
+
+} // namespace
+
+class TfrmPesquisa : public TForm
+{
+    Q_OBJECT
+public:
+    explicit TfrmPesquisa(TComponent *owner)
+        : TForm(owner)
+    {
+        FormReader reader(this);
+        reader.read(QString::fromUtf8(searchFormDefinition), QStringLiteral("frmPesquisa"));
+        reader.finish();
+        VCL_MEMBER(edtA);
+        VCL_MEMBER(edtB);
+    }
+
+    TEdit *edtA = nullptr;
+    TEdit *edtB = nullptr;
+
+public slots:
+    void FormClose(QObject *, TCloseAction &Action) { Action = caFree; }
+    void edtBExit(QObject *)
+    {
+        if (edtB->Text() == QLatin1String("x")) {
+            edtB->SetFocus();
+            MensErro(QStringLiteral("Valor inválido"), true);
+        }
+    }
+    void btnPesqAClick(QObject *) { pickInto(edtA, QStringLiteral("btnPesqA")); }
+    void btnPesqBClick(QObject *) { pickInto(edtB, QStringLiteral("btnPesqB")); }
+
+private:
+    void pickInto(TEdit *box, const QString &button)
+    {
+        kit::SearchRequest request;
+        request.title = QStringLiteral("Empresas");
+        request.source = button;
+        request.table = companies();
+        if (const std::optional<int> row = kit::searchPresenter()->pickOne(request))
+            box->SetText(request.table.rows.at(*row).at(0).trimmed());
+    }
+};
+
+namespace {
+
 // The host's main window on the offscreen platform, with a module folder that holds nothing,
 // and the transcript of the runs made on it.
 class Fixture
@@ -246,9 +344,10 @@ public:
         m_application.reset();
     }
 
-    TfrmTeste *openForm(const QString &name = QString())
+    template<typename Form = TfrmTeste>
+    Form *openForm(const QString &name = QString())
     {
-        TfrmTeste *form = nullptr;
+        Form *form = nullptr;
         Application->CreateForm(form);
         if (!name.isEmpty())
             form->SetName(name);
@@ -321,77 +420,12 @@ private:
     host::Transcript m_transcript;
 };
 
-QString contabilBinary()
-{
-    return QStringLiteral(CONTABIL_BINARY_DIR "/bin/contabil");
-}
-
-struct ProcessResult
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-// Runs the real executable headless, with settings and data folders of its own.
-ProcessResult runContabil(const QStringList &arguments, const QString &home,
-                          const QStringList &extraEnvironment = {})
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home);
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    for (const QString &entry : extraEnvironment)
-        environment.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(contabilBinary(), arguments);
-    ProcessResult result;
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
-}
-
-QList<QJsonObject> jsonLines(const QByteArray &data)
-{
-    QList<QJsonObject> list;
-    for (const QByteArray &line : data.split('\n')) {
-        if (line.isEmpty())
-            continue;
-        QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson(line, &error);
-        if (error.error != QJsonParseError::NoError || !document.isObject())
-            return {}; // not JSON Lines: the caller sees an empty transcript
-        list.append(document.object());
-    }
-    return list;
-}
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
-}
-
 } // namespace
 
 class tst_ScenarioRunner : public QObject
 {
     Q_OBJECT
 private slots:
-    void parsesSteps_data();
-    void parsesSteps();
-    void skipsBlankAndCommentLinesKeepingLineNumbers();
-    void parsesKeys_data();
-    void parsesKeys();
-
     void stepThatCannotRunStopsTheRun_data();
     void stepThatCannotRunStopsTheRun();
     void messagesAreRecordedInOrderAndTheRunGoesOn();
@@ -399,6 +433,8 @@ private slots:
     void focusEventsFollowTheFocus();
     void typeReplacesTheText_data();
     void typeReplacesTheText();
+    void typesAnyText_data();
+    void typesAnyText();
     void dumpShape_data();
     void dumpShape();
     void windowStateSteps_data();
@@ -406,122 +442,12 @@ private slots:
     void pick_data();
     void pick();
     void closeMakesTheScreenBeforeActive();
-
-    void commandLine_data();
-    void commandLine();
-    void passwordNeverAppears();
-    void endToEndThroughTheModule();
+    void pickThroughTheCodeBox_data();
+    void pickThroughTheCodeBox();
+    void pickAnsweringF2IsRecordedOnceAndTheRunGoesOn();
+    void keyStepReachesShortcuts_data();
+    void keyStepReachesShortcuts();
 };
-
-void tst_ScenarioRunner::parsesSteps_data()
-{
-    QTest::addColumn<QString>("line");
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("argument");
-    QTest::addColumn<QStringList>("codes");
-    QTest::addColumn<QString>("error");
-
-    QTest::newRow("open") << "open CTB44300" << int(Kind::Open) << "CTB44300" << "" << QStringList() << "";
-    QTest::newRow("focus") << "focus edtA" << int(Kind::Focus) << "edtA" << "" << QStringList() << "";
-    QTest::newRow("type keeps the rest of the line") << "type edtA  Comércio  Ltda " << int(Kind::Type) << "edtA"
-                                                     << " Comércio  Ltda " << QStringList() << "";
-    QTest::newRow("type without text clears") << "type edtA" << int(Kind::Type) << "edtA" << "" << QStringList() << "";
-    QTest::newRow("key") << "key Alt+X" << int(Kind::Key) << "Alt+X" << "" << QStringList() << "";
-    QTest::newRow("click") << "click sbtPrint" << int(Kind::Click) << "sbtPrint" << "" << QStringList() << "";
-    QTest::newRow("pick codes") << "pick btnLista 01, 03" << int(Kind::Pick) << "btnLista" << ""
-                                << QStringList{"01", "03"} << "";
-    QTest::newRow("pick cancel") << "pick btnLista -" << int(Kind::Pick) << "btnLista" << "" << QStringList() << "";
-    QTest::newRow("indented") << "   dump" << int(Kind::Dump) << "" << "" << QStringList() << "";
-    QTest::newRow("windows line end") << "minimize\r" << int(Kind::Minimize) << "" << "" << QStringList() << "";
-
-    QTest::newRow("unknown step") << "press edtA" << int(Kind::Invalid) << "" << "" << QStringList() << "unknown step 'press'";
-    QTest::newRow("step words are lower case") << "Dump" << int(Kind::Invalid) << "" << "" << QStringList() << "unknown step 'Dump'";
-    QTest::newRow("focus without name") << "focus" << int(Kind::Invalid) << "" << "" << QStringList()
-                                        << "step 'focus' needs a control name";
-    QTest::newRow("open without code") << "open " << int(Kind::Invalid) << "" << "" << QStringList()
-                                       << "step 'open' needs a screen code";
-    QTest::newRow("click with two names") << "click a b" << int(Kind::Invalid) << "a" << "" << QStringList()
-                                          << "step 'click' takes one argument, not 'a b'";
-    QTest::newRow("dump with argument") << "dump all" << int(Kind::Invalid) << "" << "" << QStringList()
-                                        << "step 'dump' takes no argument";
-    QTest::newRow("unknown key") << "key F13" << int(Kind::Invalid) << "F13" << "" << QStringList() << "unknown key 'F13'";
-    QTest::newRow("pick without codes") << "pick btnLista" << int(Kind::Invalid) << "btnLista" << "" << QStringList()
-                                        << "step 'pick' needs the codes to pick, or '-' to cancel";
-    QTest::newRow("pick with an empty code") << "pick btnLista 01,,02" << int(Kind::Invalid) << "btnLista" << ""
-                                             << QStringList{"01"} << "empty code in '01,,02'";
-}
-
-void tst_ScenarioRunner::parsesSteps()
-{
-    QFETCH(QString, line);
-    QFETCH(int, kind);
-    QFETCH(QString, name);
-    QFETCH(QString, argument);
-    QFETCH(QStringList, codes);
-    QFETCH(QString, error);
-
-    const QList<host::ScenarioStep> steps = host::parseScenario(line);
-    QCOMPARE(steps.size(), 1);
-    const host::ScenarioStep &step = steps.constFirst();
-    QCOMPARE(int(step.kind), kind);
-    QCOMPARE(step.name, name);
-    QCOMPARE(step.argument, argument);
-    QCOMPARE(step.codes, codes);
-    QCOMPARE(step.error, error);
-    QCOMPARE(step.line, 1);
-}
-
-void tst_ScenarioRunner::skipsBlankAndCommentLinesKeepingLineNumbers()
-{
-    const QList<host::ScenarioStep> steps =
-        host::parseScenario(QStringLiteral("# opens the screen\n\nopen CTB44300\r\n   \n  # indented comment\ndump\n"));
-    QCOMPARE(steps.size(), 2);
-    QCOMPARE(steps.at(0).line, 3);
-    QCOMPARE(steps.at(0).text, QStringLiteral("open CTB44300"));
-    QCOMPARE(steps.at(1).line, 6);
-    QCOMPARE(int(steps.at(1).kind), int(Kind::Dump));
-}
-
-void tst_ScenarioRunner::parsesKeys_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("valid");
-    QTest::addColumn<int>("key");
-    QTest::addColumn<int>("modifiers");
-
-    QTest::newRow("Tab") << "Tab" << true << int(Qt::Key_Tab) << int(Qt::NoModifier);
-    QTest::newRow("Backtab") << "Backtab" << true << int(Qt::Key_Backtab) << int(Qt::NoModifier);
-    QTest::newRow("Enter is the main Return key") << "Enter" << true << int(Qt::Key_Return) << int(Qt::NoModifier);
-    QTest::newRow("Escape") << "Escape" << true << int(Qt::Key_Escape) << int(Qt::NoModifier);
-    QTest::newRow("Delete") << "Delete" << true << int(Qt::Key_Delete) << int(Qt::NoModifier);
-    QTest::newRow("Backspace") << "Backspace" << true << int(Qt::Key_Backspace) << int(Qt::NoModifier);
-    QTest::newRow("Down") << "Down" << true << int(Qt::Key_Down) << int(Qt::NoModifier);
-    QTest::newRow("Up") << "Up" << true << int(Qt::Key_Up) << int(Qt::NoModifier);
-    QTest::newRow("F1") << "F1" << true << int(Qt::Key_F1) << int(Qt::NoModifier);
-    QTest::newRow("F12") << "F12" << true << int(Qt::Key_F12) << int(Qt::NoModifier);
-    QTest::newRow("Alt+X") << "Alt+X" << true << int(Qt::Key_X) << int(Qt::AltModifier);
-    QTest::newRow("Alt+x") << "Alt+x" << true << int(Qt::Key_X) << int(Qt::AltModifier);
-    QTest::newRow("Ctrl+P") << "Ctrl+P" << true << int(Qt::Key_P) << int(Qt::ControlModifier);
-    QTest::newRow("Ctrl+Shift+F5") << "Ctrl+Shift+F5" << true << int(Qt::Key_F5) << int(Qt::ControlModifier | Qt::ShiftModifier);
-    QTest::newRow("F0") << "F0" << false << 0 << 0;
-    QTest::newRow("F13") << "F13" << false << 0 << 0;
-    QTest::newRow("unknown modifier") << "Hyper+X" << false << 0 << 0;
-    QTest::newRow("modifier alone") << "Alt+" << false << 0 << 0;
-    QTest::newRow("word") << "Enterprise" << false << 0 << 0;
-}
-
-void tst_ScenarioRunner::parsesKeys()
-{
-    QFETCH(QString, text);
-    QFETCH(bool, valid);
-    const std::optional<host::ScriptKey> key = host::parseKey(text);
-    QCOMPARE(key.has_value(), valid);
-    if (!valid)
-        return;
-    QTEST(int(key->key), "key");
-    QTEST(int(key->modifiers.toInt()), "modifiers");
-}
 
 void tst_ScenarioRunner::stepThatCannotRunStopsTheRun_data()
 {
@@ -624,6 +550,47 @@ void tst_ScenarioRunner::typeReplacesTheText()
     const QJsonObject state = fixture.lastState().value(QLatin1String("controls")).toObject().value(control).toObject();
     QCOMPARE(state.value(QLatin1String("text")).toString(), after);
     QCOMPARE(state.value(QLatin1String("focused")).toBool(), true);
+}
+
+void tst_ScenarioRunner::typesAnyText_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("after");
+
+    // Control characters that no key types: a line edit drops them, as it does from a keyboard.
+    const QList<char16_t> controls = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x0c, 0x0e, 0x0f, 0x10, 0x11,
+                                      0x12, 0x14, 0x16, 0x17, 0x18, 0x19, 0x1a, 0x1c, 0x1d, 0x1e, 0x1f, 0x7f, 0x85};
+    for (char16_t c : controls) {
+        const QString typed = QStringLiteral("a") + QChar(c) + QStringLiteral("b");
+        QTest::addRow("control U+%04X between letters", unsigned(c)) << "edtA" << typed << "ab";
+    }
+    QTest::newRow("NUL first") << "edtA" << QString(QChar(0)) + QStringLiteral("ab") << "ab";
+    QTest::newRow("NUL in the middle") << "edtA" << QStringLiteral("a") + QChar(0) + QStringLiteral("b") << "ab";
+    QTest::newRow("NUL last") << "edtA" << QStringLiteral("ab") + QChar(0) << "ab";
+    QTest::newRow("control in a masked box") << "medC" << QStringLiteral("12") + QChar(1) + QStringLiteral("34") << "12.34";
+    QTest::newRow("emoji whole") << "edtA" << QStringLiteral("a\U0001F600b") << QStringLiteral("a\U0001F600b");
+    QTest::newRow("emoji after accents") << "edtA" << QStringLiteral("Ação \U0001F4B0") << QStringLiteral("Ação \U0001F4B0");
+    QTest::newRow("emoji refused by a digit mask") << "medC" << QStringLiteral("12\U0001F600" "34") << "12.34";
+    QTest::newRow("other scripts") << "edtA" << QStringLiteral("Ωμέγα 東京") << QStringLiteral("Ωμέγα 東京");
+    QTest::newRow("backspace is still its key") << "edtA" << QStringLiteral("ab\bc") << "ac";
+}
+
+void tst_ScenarioRunner::typesAnyText()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, typed);
+    QFETCH(QString, after);
+
+    Fixture fixture;
+    QVERIFY(fixture.ready);
+    fixture.openForm();
+    QVERIFY2(fixture.run(QStringLiteral("type %1 %2\ndump\n").arg(control, typed)), qPrintable(fixture.lastError()));
+    const QJsonObject state = fixture.lastState().value(QLatin1String("controls")).toObject().value(control).toObject();
+    QCOMPARE(state.value(QLatin1String("text")).toString(), after);
+    // The step is recorded as written, whatever it holds.
+    QCOMPARE(fixture.events().constFirst().value(QLatin1String("text")).toString(),
+             QStringLiteral("type %1 %2").arg(control, typed));
 }
 
 void tst_ScenarioRunner::dumpShape_data()
@@ -753,98 +720,91 @@ void tst_ScenarioRunner::closeMakesTheScreenBeforeActive()
     QVERIFY(Application->FindComponent(QStringLiteral("frmTeste")) == nullptr);
 }
 
-void tst_ScenarioRunner::commandLine_data()
+void tst_ScenarioRunner::pickThroughTheCodeBox_data()
 {
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QByteArray>("script");
-    QTest::addColumn<int>("exitCode");
-    QTest::addColumn<QString>("lastError");
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("edtA");
+    QTest::addColumn<QString>("edtB");
+    QTest::addColumn<QString>("error");
 
-    QTest::newRow("script that cannot be read") << QStringList{"--script", "@missing"} << QByteArray() << 1
-                                                << "cannot read the script";
-    QTest::newRow("database that cannot open") << QStringList{"--database", "sqlite:@dir/nada.sqlite"} << QByteArray("dump\n") << 1
-                                               << "Não foi possível abrir o banco de dados: ";
-    QTest::newRow("address of no known kind") << QStringList{"--database", "oracle://x/y"} << QByteArray("dump\n") << 1
-                                              << "Não foi possível abrir o banco de dados: ";
-    QTest::newRow("empty script") << QStringList() << QByteArray("# nothing\n") << 0 << "";
-    QTest::newRow("unknown step") << QStringList() << QByteArray("bogus\n") << 1 << "line 1: unknown step 'bogus'";
+    QTest::newRow("pick names the code box") << "pick edtA 02" << "02" << "" << "";
+    QTest::newRow("pick names the code box that has the focus") << "focus edtA\npick edtA 03" << "03" << "" << "";
+    QTest::newRow("pick names the other box") << "focus edtA\npick edtB 01" << "" << "01" << "";
+    QTest::newRow("pick cancels from the code box") << "pick edtA -" << "" << "" << "";
+    QTest::newRow("F2 answered by the next pick of the box") << "focus edtA\nkey F2\npick edtA 02" << "02" << "" << "";
+    QTest::newRow("F2 answered by the pick of its button") << "focus edtA\nkey F2\npick btnPesqA 01" << "01" << "" << "";
+    QTest::newRow("F2 then a cancelling pick") << "focus edtA\nkey F2\npick edtA -" << "" << "" << "";
+    QTest::newRow("F2 with no pick after it") << "focus edtA\nkey F2\ndump" << "" << ""
+                                              << "a search list opened outside a pick step: Empresas";
+    QTest::newRow("F2 followed by the pick of another box") << "focus edtA\nkey F2\npick edtB 01" << "" << ""
+                                                            << "a search list opened outside a pick step: Empresas";
+    QTest::newRow("F2 answered by a code the list lacks") << "focus edtA\nkey F2\npick edtA 09" << "" << ""
+                                                          << "pick edtA: no row with code 09 in the list";
+    // The focus stays in edtB: F2 must not open edtB's own search in its place.
+    QTest::newRow("box that cannot be entered opens nothing") << "type edtB x\npick edtA 02" << "" << "x"
+                                                              << "pick edtA: no list opened";
+    QTest::newRow("box without a search button") << "pick edtSolto 01" << "" << "" << "pick edtSolto: no list opened";
 }
 
-void tst_ScenarioRunner::commandLine()
+void tst_ScenarioRunner::pickThroughTheCodeBox()
 {
-    QFETCH(QStringList, arguments);
-    QFETCH(QByteArray, script);
-    QFETCH(int, exitCode);
-    QFETCH(QString, lastError);
+    QFETCH(QString, steps);
+    QFETCH(QString, edtA);
+    QFETCH(QString, edtB);
+    QFETCH(QString, error);
 
-    QTemporaryDir dir(TestApplication::scratchRoot() + QStringLiteral("/cli-XXXXXX"));
-    QVERIFY(dir.isValid());
-    const QString scriptPath = dir.filePath(QStringLiteral("script.txt"));
-    QVERIFY(writeFile(scriptPath, script));
-    if (!arguments.contains(QLatin1String("--script")))
-        arguments << QStringLiteral("--script") << scriptPath;
-    arguments.replaceInStrings(QStringLiteral("@missing"), dir.filePath(QStringLiteral("missing.txt")));
-    arguments.replaceInStrings(QStringLiteral("@dir"), dir.path());
-    arguments << QStringLiteral("--modules") << QStringLiteral(CONTABIL_MODULE_DIR);
-
-    const ProcessResult result = runContabil(arguments, dir.path());
-    QCOMPARE(result.exitCode, exitCode);
-    const QList<QJsonObject> events = jsonLines(result.out);
-    QVERIFY2(!events.isEmpty(), result.out.constData());
-    QCOMPARE(events.last(), (QJsonObject{{"event", "done"}, {"ok", exitCode == 0}}));
-    if (!lastError.isEmpty()) {
-        QVERIFY(events.size() >= 2);
-        const QJsonObject error = events.at(events.size() - 2);
-        QCOMPARE(error.value(QLatin1String("event")).toString(), QStringLiteral("error"));
-        QVERIFY2(error.value(QLatin1String("text")).toString().startsWith(lastError),
-                 qPrintable(error.value(QLatin1String("text")).toString()));
-    }
+    Fixture fixture;
+    QVERIFY(fixture.ready);
+    TfrmPesquisa *form = fixture.openForm<TfrmPesquisa>();
+    const bool ok = fixture.run(steps + QStringLiteral("\n"));
+    QCOMPARE(fixture.lastError(), error);
+    QCOMPARE(ok, error.isEmpty());
+    QCOMPARE(form->edtA->Text(), edtA);
+    QCOMPARE(form->edtB->Text(), edtB);
 }
 
-void tst_ScenarioRunner::passwordNeverAppears()
+void tst_ScenarioRunner::pickAnsweringF2IsRecordedOnceAndTheRunGoesOn()
 {
-    QTemporaryDir dir(TestApplication::scratchRoot() + QStringLiteral("/password-XXXXXX"));
-    QVERIFY(dir.isValid());
-    const QString scriptPath = dir.filePath(QStringLiteral("script.txt"));
-    QVERIFY(writeFile(scriptPath, "dump\n"));
-    // A server that is not there: the failure names the database, never the password.
-    const ProcessResult result = runContabil(
-        {"--script", scriptPath, "--database", "postgresql://contador@127.0.0.1:1/contabil"}, dir.path(),
-        {QStringLiteral("CONTABIL_DB_PASSWORD=s3gr3d0-do-teste")});
-    QCOMPARE(result.exitCode, 1);
-    QVERIFY(result.out.contains("Não foi possível abrir o banco de dados"));
-    QVERIFY(!result.out.contains("s3gr3d0-do-teste"));
-    QVERIFY(!result.err.contains("s3gr3d0-do-teste"));
+    Fixture fixture;
+    QVERIFY(fixture.ready);
+    TfrmPesquisa *form = fixture.openForm<TfrmPesquisa>();
+    QVERIFY2(fixture.run(QStringLiteral("focus edtA\nkey F2\npick edtA 02\ntype edtB ok\n")), qPrintable(fixture.lastError()));
+    QCOMPARE(fixture.brief(), (QStringList{"step 1", "step 2", "step 3", "step 4", "focus edtB"}));
+    QCOMPARE(form->edtA->Text(), QStringLiteral("02"));
+    QCOMPARE(form->edtB->Text(), QStringLiteral("ok"));
 }
 
-void tst_ScenarioRunner::endToEndThroughTheModule()
+void tst_ScenarioRunner::keyStepReachesShortcuts_data()
 {
-    QTemporaryDir dir(TestApplication::scratchRoot() + QStringLiteral("/endtoend-XXXXXX"));
-    QVERIFY(dir.isValid());
-    const QString scriptPath = dir.filePath(QStringLiteral("script.txt"));
-    const QString outPath = dir.filePath(QStringLiteral("transcript.jsonl"));
-    QVERIFY(writeFile(scriptPath, "# company lookup\nopen CTB44300\ntype edtCdEmpresa 1\nkey Tab\ndump\n"));
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QKeySequence>("shortcut");
+    QTest::addColumn<bool>("onTheScreen"); // else on the main window
 
-    const ProcessResult result = runContabil({"--script", scriptPath, "--out", outPath, "--modules", CONTABIL_MODULE_DIR}, dir.path());
-    QFile out(outPath);
-    QVERIFY(out.open(QIODevice::ReadOnly));
-    const QByteArray transcript = out.readAll();
-    QVERIFY2(result.exitCode == 0, transcript.constData());
-    QVERIFY(result.out.isEmpty()); // the transcript went to the file
+    QTest::newRow("Ctrl+letter on the screen") << "Ctrl+K" << QKeySequence(Qt::CTRL | Qt::Key_K) << true;
+    QTest::newRow("function key on the screen") << "F5" << QKeySequence(Qt::Key_F5) << true;
+    QTest::newRow("Alt+letter on the main window") << "Alt+Q" << QKeySequence(Qt::ALT | Qt::Key_Q) << false;
+}
 
-    const QList<QJsonObject> events = jsonLines(transcript);
-    QVERIFY(events.size() >= 6);
-    QCOMPARE(events.first(), (QJsonObject{{"event", "step"}, {"line", 2}, {"text", "open CTB44300"}}));
-    QCOMPARE(events.at(1), (QJsonObject{{"event", "focus"}, {"control", "edtCdEmpresa"}}));
-    QCOMPARE(events.last(), (QJsonObject{{"event", "done"}, {"ok", true}}));
+void tst_ScenarioRunner::keyStepReachesShortcuts()
+{
+    QFETCH(QString, key);
+    QFETCH(QKeySequence, shortcut);
+    QFETCH(bool, onTheScreen);
 
-    const QJsonObject state = events.at(events.size() - 2);
-    QCOMPARE(state.value(QLatin1String("event")).toString(), QStringLiteral("state"));
-    QCOMPARE(state.value(QLatin1String("form")).toString(), QStringLiteral("frmLancSemCodGer"));
-    const QJsonObject controls = state.value(QLatin1String("controls")).toObject();
-    QCOMPARE(controls.value(QLatin1String("edtCdEmpresa")).toObject().value(QLatin1String("text")).toString(), QStringLiteral("01"));
-    QCOMPARE(controls.value(QLatin1String("edtNmEmpresa")).toObject().value(QLatin1String("text")).toString(),
-             QStringLiteral("Comércio Exemplo Ltda"));
+    Fixture fixture;
+    QVERIFY(fixture.ready);
+    TfrmTeste *form = fixture.openForm();
+    QWidget *owner = onTheScreen ? static_cast<QWidget *>(form) : form->window();
+    QAction action(owner);
+    action.setShortcut(shortcut);
+    action.setShortcutContext(onTheScreen ? Qt::WidgetWithChildrenShortcut : Qt::WindowShortcut);
+    owner->addAction(&action);
+    int triggered = 0;
+    QObject::connect(&action, &QAction::triggered, [&triggered] { ++triggered; });
+    // The keys go to the focused box; the shortcut takes them before the box would.
+    QVERIFY(fixture.run(QStringLiteral("type edtA abc\nkey %1\n").arg(key)));
+    QCOMPARE(triggered, 1);
+    QCOMPARE(form->edtA->Text(), QStringLiteral("abc"));
 }
 
 QTEST_MAIN(tst_ScenarioRunner)

@@ -63,6 +63,9 @@ void tst_KitRoutines::ajusta_data()
     QTest::newRow("mixed not padded") << "1A" << 3 << "1A";
     QTest::newRow("too long kept") << "123" << 2 << "123";
     QTest::newRow("empty stays empty") << "" << 2 << "";
+    QTest::newRow("fullwidth digit only trimmed") << QStringLiteral(" \uFF11") << 2 << QStringLiteral("\uFF11");
+    QTest::newRow("arabic-indic digits only trimmed") << QStringLiteral("\u0661\u0662") << 4 << QStringLiteral("\u0661\u0662");
+    QTest::newRow("ascii digit beside a fullwidth one") << QStringLiteral("1\uFF12") << 4 << QStringLiteral("1\uFF12");
 }
 
 void tst_KitRoutines::ajusta()

@@ -86,10 +86,14 @@ void tst_HistoryFilter::listButtonPicksHistories_data()
     QTest::addColumn<QString>("before");
     QTest::addColumn<QStringList>("codes");
     QTest::addColumn<QString>("after");
-    QTest::newRow("two, picked out of order") << QString() << QStringList{QStringLiteral("0007"), QStringLiteral("0001")} << "0001,0007";
-    QTest::newRow("one replaces an earlier pick") << "0001,0007" << QStringList{QStringLiteral("0002")} << "0002";
-    QTest::newRow("cancel keeps the earlier pick") << "0001,0007" << QStringList() << "0001,0007";
-    QTest::newRow("cancel with nothing picked") << QString() << QStringList() << "";
+    QTest::addColumn<QString>("hint"); // the list button's, as the mouse pointer shows it
+    QTest::newRow("two, picked out of order") << QString() << QStringList{QStringLiteral("0007"), QStringLiteral("0001")} << "0001,0007"
+                                              << "Históricos escolhidos: 0001, 0007";
+    QTest::newRow("one replaces an earlier pick") << "0001,0007" << QStringList{QStringLiteral("0002")} << "0002"
+                                                  << "Históricos escolhidos: 0002";
+    QTest::newRow("cancel keeps the earlier pick") << "0001,0007" << QStringList() << "0001,0007"
+                                                   << "Históricos escolhidos: 0001, 0007";
+    QTest::newRow("cancel with nothing picked") << QString() << QStringList() << "" << "Pesquisar";
 }
 
 void tst_HistoryFilter::listButtonPicksHistories()
@@ -97,12 +101,14 @@ void tst_HistoryFilter::listButtonPicksHistories()
     QFETCH(QString, before);
     QFETCH(QStringList, codes);
     QFETCH(QString, after);
+    QFETCH(QString, hint);
     click(form->rbtLista);
     stHist = before;
     app->searches()->codes = codes;
     click(form->btnLista);
 
     QCOMPARE(stHist, after);
+    QCOMPARE(form->btnLista->toolTip(), hint);
     QCOMPARE(app->searches()->requests.size(), 1);
     const kit::SearchRequest &request = app->searches()->requests.first();
     QCOMPARE(request.kind, kit::SearchKind::MultiPick);
@@ -167,10 +173,13 @@ void tst_HistoryFilter::newChoiceDropsTheEarlierPick()
     app->searches()->codes = {QStringLiteral("0002")};
     click(form->btnLista);
     QCOMPARE(stHist, QStringLiteral("0002"));
+    QCOMPARE(form->btnLista->toolTip(), QStringLiteral("Históricos escolhidos: 0002"));
     click(form->rbtTodos);
+    QCOMPARE(form->btnLista->toolTip(), QStringLiteral("Pesquisar"));
     click(form->rbtLista);
     QVERIFY(stHist.isEmpty());
     QVERIFY(form->btnLista->isEnabled());
+    QCOMPARE(form->btnLista->toolTip(), QStringLiteral("Pesquisar"));
 }
 
 QTEST_MAIN(tst_HistoryFilter)

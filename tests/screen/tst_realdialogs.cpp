@@ -8,13 +8,17 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QtTest>
+#include <kit/btnpesquisa.h>
+#include <kit/multipickdialog.h>
 #include <kit/searchfilteredit.h>
 #include <kit/searchlistdialog.h>
 #include <kit/searchpresenter.h>
 #include <kit/searchtreedialog.h>
 #include <vcl/application.h>
 #include <vcl/edit.h>
+#include <module/modulestate.h>
 #include <vcl/maskedit.h>
+#include <vcl/radiobutton.h>
 
 namespace {
 
@@ -67,6 +71,7 @@ private slots:
     void unknownAccountKeepsTheKeyboardInTheBox();
     void companyPickedFromTheRealListByKeyboard();
     void accountPickedFromTheRealTreeByKeyboard();
+    void historiesPickedFromTheRealListShowInTheHint();
 
 private:
     QWidget *focused() const { return QApplication::focusWidget(); }
@@ -149,6 +154,31 @@ void tst_RealDialogs::accountPickedFromTheRealTreeByKeyboard()
     QCOMPARE(form->edtContFim->Text(), QStringLiteral("Salários"));
     QVERIFY(form->medContIni->Text().isEmpty());
     QCOMPARE(focused(), static_cast<QWidget *>(form->medContFim));
+}
+
+void tst_RealDialogs::historiesPickedFromTheRealListShowInTheHint()
+{
+    QTest::mouseClick(form->rbtLista, Qt::LeftButton);
+    QCOMPARE(form->btnLista->toolTip(), QStringLiteral("Pesquisar"));
+    whenModalUp<kit::MultiPickDialog>([](kit::MultiPickDialog *dialog) {
+        QTest::keyClicks(dialog->filterEdit(), QStringLiteral("0003"));
+        QTest::keyClick(dialog->filterEdit(), Qt::Key_Space);
+        dialog->filterEdit()->clear();
+        QTest::keyClicks(dialog->filterEdit(), QStringLiteral("0001"));
+        QTest::keyClick(dialog->filterEdit(), Qt::Key_Space);
+        QTest::keyClick(dialog->filterEdit(), Qt::Key_Return);
+    }, &boxes);
+    QTest::mouseClick(form->btnLista, Qt::LeftButton);
+    QCOMPARE(stHist, QStringLiteral("0001,0003"));
+    QCOMPARE(form->btnLista->toolTip(), QStringLiteral("Históricos escolhidos: 0001, 0003"));
+
+    // Cancelled, the list leaves the pick and its hint as they were.
+    whenModalUp<kit::MultiPickDialog>([](kit::MultiPickDialog *dialog) {
+        QTest::keyClick(dialog->filterEdit(), Qt::Key_Escape);
+    }, &boxes);
+    QTest::mouseClick(form->btnLista, Qt::LeftButton);
+    QCOMPARE(form->btnLista->toolTip(), QStringLiteral("Históricos escolhidos: 0001, 0003"));
+    QVERIFY(boxes.isEmpty());
 }
 
 QTEST_MAIN(tst_RealDialogs)

@@ -41,6 +41,8 @@ private slots:
     void setText();
     void isComplete_data();
     void isComplete();
+    void bracketsDoNotNest_data();
+    void bracketsDoNotNest();
 };
 
 void tst_EditMask::parse_data()
@@ -220,6 +222,42 @@ void tst_EditMask::isComplete()
     QFETCH(bool, complete);
 
     QCOMPARE(EditMask::parse(source).isComplete(text), complete);
+}
+
+void tst_EditMask::bracketsDoNotNest_data()
+{
+    // A mask is read in one pass: brackets are literals and '<' '>' only switch the case, so
+    // no depth of them reaches a limit or the stack.
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<QString>("close");
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<bool>("literals"); // the brackets take a position each
+
+    for (const int depth : {10, 1000, 100000}) {
+        const QByteArray suffix = ", " + QByteArray::number(depth) + " deep";
+        QTest::newRow(("parentheses" + suffix).constData()) << "(" << ")" << depth << true;
+        QTest::newRow(("brackets" + suffix).constData()) << "[" << "]" << depth << true;
+        QTest::newRow(("braces" + suffix).constData()) << "{" << "}" << depth << true;
+        QTest::newRow(("case switches" + suffix).constData()) << "<" << ">" << depth << false;
+    }
+}
+
+void tst_EditMask::bracketsDoNotNest()
+{
+    QFETCH(QString, open);
+    QFETCH(QString, close);
+    QFETCH(int, depth);
+    QFETCH(bool, literals);
+
+    const EditMask mask = EditMask::parse(open.repeated(depth) + QLatin1String("L") + close.repeated(depth) + QLatin1String(";1;_"));
+    const int at = literals ? depth : 0;
+    QCOMPARE(mask.length(), literals ? 2 * depth + 1 : 1);
+    QCOMPARE(mask.nextEditable(0), at);
+    QCOMPARE(mask.previousEditable(mask.length()), at);
+    const MaskedValue value = MaskedValue::fromText(mask, QStringLiteral("X"));
+    QVERIFY(value.isComplete());
+    // The letter follows the last '<' (lower case); among literals it keeps its case.
+    QCOMPARE(value.at(at), literals ? QLatin1Char('X') : QLatin1Char('x'));
 }
 
 QTEST_MAIN(tst_EditMask)

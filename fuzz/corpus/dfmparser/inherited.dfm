@@ -1,0 +1,6 @@
+inherited frmTstDerived: TfrmTstDerived
+  Caption = 'Derivada'
+  inherited btnAcao: TSpeedButton
+    Caption = 'Derivada'
+  end
+end

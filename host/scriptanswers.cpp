@@ -1,0 +1,45 @@
+#include "scriptanswers.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace host {
+
+QString ScriptAnswers::takeFile(const QString &reportCode)
+{
+    QString name;
+    if (m_file) {
+        name = *m_file;
+        m_file.reset();
+    } else {
+        const QString code = reportCode.isEmpty() ? QStringLiteral("relatorio") : reportCode;
+        name = QStringLiteral("%1-%2.pdf").arg(code).arg(++m_filesMade[code]);
+    }
+    if (m_outputDir.isEmpty()) {
+        QTemporaryDir made(QDir::tempPath() + QStringLiteral("/contabil-output-XXXXXX"));
+        made.setAutoRemove(false);
+        m_outputDir = made.isValid() ? made.path() : QDir::tempPath();
+    }
+    return QDir(m_outputDir).absoluteFilePath(name);
+}
+
+std::optional<QString> ScriptAnswers::takeAnswer()
+{
+    std::optional<QString> answer = m_answer;
+    m_answer.reset();
+    return answer;
+}
+
+QStringList filterSuffixes(const QStringList &filters)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
+    QStringList suffixes;
+    for (const QString &filter : filters) {
+        for (const QRegularExpressionMatch &match : pattern.globalMatch(filter))
+            suffixes.append(match.captured(1).toLower());
+    }
+    return suffixes;
+}
+
+} // namespace host

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class QApplication;
+class QIcon;
+
+namespace host {
+
+// Whether a window system can be reached: a platform chosen through QT_QPA_PLATFORM, or an X11
+// or Wayland display named in the environment. False with the reason, for the user, in *why.
+bool windowSystemLooksAvailable(QString *why);
+
+// The widget application. A window system that still cannot be reached ends the program with
+// one line for the user and status 1, instead of Qt's abort; Qt's own start-up messages are
+// kept back then, and passed on to the log otherwise.
+std::unique_ptr<QApplication> createGuiApplication(int &argc, char **argv);
+
+// The application's icon, in every size the resources hold.
+QIcon applicationIcon();
+
+} // namespace host

@@ -1,0 +1,104 @@
+// The installed program: cmake --install into a fresh prefix lays out the program, its
+// libraries, the module, reports, help pages, the desktop entry and the icons, and the program
+// run from there works on its own module.
+#include <common/testapplication.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class tst_Install : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void laysOutThePrefix_data();
+    void laysOutThePrefix();
+    void installedProgramRunsAScenario();
+
+private:
+    QTemporaryDir m_dir{TestApplication::scratchRoot() + QStringLiteral("/install-XXXXXX")};
+    QString m_prefix;
+};
+
+void tst_Install::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_prefix = m_dir.filePath(QStringLiteral("prefix"));
+    QProcess install;
+    install.setProcessChannelMode(QProcess::MergedChannels);
+    install.start(QStringLiteral(CONTABIL_CMAKE_COMMAND),
+                  {QStringLiteral("--install"), QStringLiteral(CONTABIL_BINARY_DIR), QStringLiteral("--prefix"), m_prefix});
+    QVERIFY(install.waitForFinished(120000));
+    QVERIFY2(install.exitStatus() == QProcess::NormalExit && install.exitCode() == 0, install.readAll().constData());
+}
+
+void tst_Install::laysOutThePrefix_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("the program") << "bin/contabil";
+    QTest::newRow("a framework library") << "lib/contabil/libvcl.so";
+    QTest::newRow("the module") << "lib/contabil/modules/PKG_CTB44300.so";
+    QTest::newRow("the report definition") << "share/contabil/reports/CTB443.rep";
+    QTest::newRow("the screen's help page") << "share/contabil/help/1060055.html";
+    QTest::newRow("the desktop entry") << "share/applications/contabil.desktop";
+    QTest::newRow("the scalable icon") << "share/icons/hicolor/scalable/apps/contabil.svg";
+    QTest::newRow("a sized icon") << "share/icons/hicolor/48x48/apps/contabil.png";
+}
+
+void tst_Install::laysOutThePrefix()
+{
+    QFETCH(QString, path);
+    QVERIFY2(QFileInfo::exists(QDir(m_prefix).filePath(path)), qPrintable(path));
+}
+
+void tst_Install::installedProgramRunsAScenario()
+{
+    const QString script = m_dir.filePath(QStringLiteral("look-up.txt"));
+    QFile file(script);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("open CTB44300\ntype edtCdEmpresa 1\nkey Tab\ndump\nclose\n");
+    file.close();
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM")); // a script needs no display of its own
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
+    QProcess run;
+    run.setProcessEnvironment(environment);
+    run.setWorkingDirectory(m_dir.path());
+    run.start(QDir(m_prefix).filePath(QStringLiteral("bin/contabil")), {QStringLiteral("--script"), script});
+    QVERIFY(run.waitForFinished(60000));
+    const QByteArray out = run.readAllStandardOutput();
+    const QString log = QString::fromUtf8(run.readAllStandardError());
+    QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(run.exitCode() == 0, out.constData());
+
+    const QString module = QDir(m_prefix).filePath(QStringLiteral("lib/contabil/modules/PKG_CTB44300.so"));
+    QVERIFY2(log.contains(QStringLiteral("loaded from ") + module), qPrintable(log));
+    QJsonObject state;
+    QJsonObject last;
+    for (const QByteArray &line : out.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const QJsonObject event = QJsonDocument::fromJson(line).object();
+        if (event.value(QLatin1String("event")).toString() == QLatin1String("state"))
+            state = event;
+        last = event;
+    }
+    const QJsonObject controls = state.value(QLatin1String("controls")).toObject();
+    QCOMPARE(controls.value(QLatin1String("edtCdEmpresa")).toObject().value(QLatin1String("text")).toString(), QStringLiteral("01"));
+    QVERIFY(!controls.value(QLatin1String("edtNmEmpresa")).toObject().value(QLatin1String("text")).toString().isEmpty());
+    QCOMPARE(last.value(QLatin1String("event")).toString(), QStringLiteral("done"));
+    QVERIFY(last.value(QLatin1String("ok")).toBool());
+    // The scenario's database is a fresh copy; the user's data folder stays untouched.
+    QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("data/Contabil/contabil.sqlite"))));
+}
+
+QTEST_GUILESS_MAIN(tst_Install)
+#include "tst_install.moc"

@@ -1,0 +1,431 @@
+// `contabil --script` end to end: the real executable, its transcript, its exit status.
+#include <common/testapplication.h>
+
+#include "demodatabase.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QString contabilBinary()
+{
+    return QStringLiteral(CONTABIL_BINARY_DIR "/bin/contabil");
+}
+
+struct ProcessResult
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs the real executable headless, with settings and data folders of its own.
+ProcessResult runContabil(const QStringList &arguments, const QString &home,
+                          const QStringList &extraEnvironment = {})
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const QString &entry : extraEnvironment)
+        environment.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(contabilBinary(), arguments);
+    ProcessResult result;
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        return result;
+    }
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+QList<QJsonObject> jsonLines(const QByteArray &data)
+{
+    QList<QJsonObject> list;
+    for (const QByteArray &line : data.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(line, &error);
+        if (error.error != QJsonParseError::NoError || !document.isObject())
+            return {}; // not JSON Lines: the caller sees an empty transcript
+        list.append(document.object());
+    }
+    return list;
+}
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
+}
+
+// The screen filled with the demo data's whole first half of 2026, as a user types it.
+const QByteArray filledScreen = "open CTB44300\n"
+                                "type edtCdEmpresa 1\nkey Tab\n"
+                                "type medContIni 1\nkey Tab\n"
+                                "type medContFim 4\nkey Tab\n"
+                                "type depInicial 01012026\nkey Tab\n"
+                                "type depFinal 30062026\nkey Tab\n";
+
+// One script run by the real executable on a fresh demo database (or the one given), its files
+// going to an output folder of the test's.
+struct ScriptRun
+{
+    QTemporaryDir dir{TestApplication::scratchRoot() + QStringLiteral("/script-XXXXXX")};
+    ProcessResult result;
+    QList<QJsonObject> events;
+
+    QString outputDir() const { return dir.filePath(QStringLiteral("saida")); }
+
+    bool run(const QByteArray &script, const QStringList &extra = {})
+    {
+        const QString scriptPath = dir.filePath(QStringLiteral("script.txt"));
+        if (!dir.isValid() || !writeFile(scriptPath, script))
+            return false;
+        result = runContabil(QStringList{"--script", scriptPath, "--output-dir", outputDir(), "--modules", CONTABIL_MODULE_DIR} + extra,
+                             dir.path());
+        events = jsonLines(result.out);
+        return result.exitCode == 0;
+    }
+
+    QList<QJsonObject> eventsOf(const QString &kind) const
+    {
+        QList<QJsonObject> found;
+        for (const QJsonObject &event : events) {
+            if (event.value(QLatin1String("event")).toString() == kind)
+                found.append(event);
+        }
+        return found;
+    }
+
+    // What the last dump recorded of a control.
+    QJsonObject control(const QString &name) const
+    {
+        const QList<QJsonObject> states = eventsOf(QStringLiteral("state"));
+        return states.isEmpty() ? QJsonObject()
+                                : states.last().value(QLatin1String("controls")).toObject().value(name).toObject();
+    }
+
+    QString transcript() const { return QString::fromUtf8(result.out + result.err); }
+};
+
+// Some 16 000 listed entries: seconds of layout, so that a cancel comes while it runs. Empty
+// when the generator failed.
+QString largeDatabase(const QTemporaryDir &dir)
+{
+    const QString data = dir.filePath(QStringLiteral("grande.sqlite"));
+    QProcess generator;
+    generator.start(QStringLiteral(CONTABIL_BINARY_DIR "/bin/contabil-gendata"),
+                    {"--out", data, "--companies", "1", "--accounts", "2000", "--histories", "50", "--entries", "400000",
+                     "--cost-centres", "2"});
+    if (!generator.waitForFinished(120000) || generator.exitCode() != 0)
+        return QString();
+    return data;
+}
+
+// The screen filled to list the whole large data set.
+QByteArray largeScreen()
+{
+    QByteArray script = filledScreen;
+    return script.replace("type medContFim 4", "type medContFim 3").replace("30062026", "31122026");
+}
+
+QString pdfText(const QString &file)
+{
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+    text.waitForFinished();
+    return QString::fromUtf8(text.readAllStandardOutput());
+}
+
+} // namespace
+
+class tst_ScenarioCommandLine : public QObject
+{
+    Q_OBJECT
+private slots:
+    void commandLine_data();
+    void commandLine();
+    void passwordNeverAppears();
+    void endToEndThroughTheModule();
+    void controlCharactersNeverAbortTheRun();
+    void pickThroughTheScreensCodeBoxes_data();
+    void pickThroughTheScreensCodeBoxes();
+    void reportFiles_data();
+    void reportFiles();
+    void printRecordsTheParamsTheQueryReceived_data();
+    void printRecordsTheParamsTheQueryReceived();
+    void cancelDuringALongLayoutLeavesNoFile();
+};
+
+void tst_ScenarioCommandLine::commandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("lastError");
+
+    QTest::newRow("script that cannot be read") << QStringList{"--script", "@missing"} << QByteArray() << 1
+                                                << "cannot read the script";
+    QTest::newRow("database that cannot open") << QStringList{"--database", "sqlite:@dir/nada.sqlite"} << QByteArray("dump\n") << 1
+                                               << "Não foi possível abrir o banco de dados: ";
+    QTest::newRow("address of no known kind") << QStringList{"--database", "oracle://x/y"} << QByteArray("dump\n") << 1
+                                              << "Não foi possível abrir o banco de dados: ";
+    QTest::newRow("empty script") << QStringList() << QByteArray("# nothing\n") << 0 << "";
+    QTest::newRow("unknown step") << QStringList() << QByteArray("bogus\n") << 1 << "line 1: unknown step 'bogus'";
+}
+
+void tst_ScenarioCommandLine::commandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, script);
+    QFETCH(int, exitCode);
+    QFETCH(QString, lastError);
+
+    QTemporaryDir dir(TestApplication::scratchRoot() + QStringLiteral("/cli-XXXXXX"));
+    QVERIFY(dir.isValid());
+    const QString scriptPath = dir.filePath(QStringLiteral("script.txt"));
+    QVERIFY(writeFile(scriptPath, script));
+    if (!arguments.contains(QLatin1String("--script")))
+        arguments << QStringLiteral("--script") << scriptPath;
+    arguments.replaceInStrings(QStringLiteral("@missing"), dir.filePath(QStringLiteral("missing.txt")));
+    arguments.replaceInStrings(QStringLiteral("@dir"), dir.path());
+    arguments << QStringLiteral("--modules") << QStringLiteral(CONTABIL_MODULE_DIR);
+
+    const ProcessResult result = runContabil(arguments, dir.path());
+    QCOMPARE(result.exitCode, exitCode);
+    const QList<QJsonObject> events = jsonLines(result.out);
+    QVERIFY2(!events.isEmpty(), result.out.constData());
+    QCOMPARE(events.last(), (QJsonObject{{"event", "done"}, {"ok", exitCode == 0}}));
+    if (!lastError.isEmpty()) {
+        QVERIFY(events.size() >= 2);
+        const QJsonObject error = events.at(events.size() - 2);
+        QCOMPARE(error.value(QLatin1String("event")).toString(), QStringLiteral("error"));
+        QVERIFY2(error.value(QLatin1String("text")).toString().startsWith(lastError),
+                 qPrintable(error.value(QLatin1String("text")).toString()));
+    }
+}
+
+void tst_ScenarioCommandLine::passwordNeverAppears()
+{
+    QTemporaryDir dir(TestApplication::scratchRoot() + QStringLiteral("/password-XXXXXX"));
+    QVERIFY(dir.isValid());
+    const QString scriptPath = dir.filePath(QStringLiteral("script.txt"));
+    QVERIFY(writeFile(scriptPath, "dump\n"));
+    // A server that is not there: the failure names the database, never the password.
+    const ProcessResult result = runContabil(
+        {"--script", scriptPath, "--database", "postgresql://contador@127.0.0.1:1/contabil"}, dir.path(),
+        {QStringLiteral("CONTABIL_DB_PASSWORD=s3gr3d0-do-teste")});
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY(result.out.contains("Não foi possível abrir o banco de dados"));
+    QVERIFY(!result.out.contains("s3gr3d0-do-teste"));
+    QVERIFY(!result.err.contains("s3gr3d0-do-teste"));
+}
+
+void tst_ScenarioCommandLine::endToEndThroughTheModule()
+{
+    QTemporaryDir dir(TestApplication::scratchRoot() + QStringLiteral("/endtoend-XXXXXX"));
+    QVERIFY(dir.isValid());
+    const QString scriptPath = dir.filePath(QStringLiteral("script.txt"));
+    const QString outPath = dir.filePath(QStringLiteral("transcript.jsonl"));
+    QVERIFY(writeFile(scriptPath, "# company lookup\nopen CTB44300\ntype edtCdEmpresa 1\nkey Tab\ndump\n"));
+
+    const ProcessResult result = runContabil({"--script", scriptPath, "--out", outPath, "--modules", CONTABIL_MODULE_DIR}, dir.path());
+    QFile out(outPath);
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    const QByteArray transcript = out.readAll();
+    QVERIFY2(result.exitCode == 0, transcript.constData());
+    QVERIFY(result.out.isEmpty()); // the transcript went to the file
+
+    const QList<QJsonObject> events = jsonLines(transcript);
+    QVERIFY(events.size() >= 6);
+    QCOMPARE(events.first(), (QJsonObject{{"event", "step"}, {"line", 2}, {"text", "open CTB44300"}}));
+    QCOMPARE(events.at(1), (QJsonObject{{"event", "focus"}, {"control", "edtCdEmpresa"}}));
+    QCOMPARE(events.last(), (QJsonObject{{"event", "done"}, {"ok", true}}));
+
+    const QJsonObject state = events.at(events.size() - 2);
+    QCOMPARE(state.value(QLatin1String("event")).toString(), QStringLiteral("state"));
+    QCOMPARE(state.value(QLatin1String("form")).toString(), QStringLiteral("frmLancSemCodGer"));
+    const QJsonObject controls = state.value(QLatin1String("controls")).toObject();
+    QCOMPARE(controls.value(QLatin1String("edtCdEmpresa")).toObject().value(QLatin1String("text")).toString(), QStringLiteral("01"));
+    QCOMPARE(controls.value(QLatin1String("edtNmEmpresa")).toObject().value(QLatin1String("text")).toString(),
+             QStringLiteral("Comércio Exemplo Ltda"));
+}
+
+void tst_ScenarioCommandLine::controlCharactersNeverAbortTheRun()
+{
+    // Every control character that has no key, NUL first, in the middle and last, and an emoji
+    // once the box is full, typed into the company box: the box keeps the digits, as a user's
+    // typing would leave it.
+    QByteArray noise;
+    for (char c = 1; c < 0x20; ++c) {
+        if (c != '\b' && c != '\t' && c != '\n' && c != '\r' && c != 0x1b)
+            noise += c;
+    }
+    noise += '\x7f';
+    QByteArray script = "open CTB44300\ntype edtCdEmpresa ";
+    script += QByteArray(1, '\0') + noise + "0" + QByteArray(1, '\0') + "2" + "\xF0\x9F\x98\x80" + QByteArray(1, '\0');
+    script += "\nkey Tab\ndump\n";
+
+    ScriptRun run;
+    QVERIFY2(run.run(script), qPrintable(run.transcript()));
+    QCOMPARE(run.events.last(), (QJsonObject{{"event", "done"}, {"ok", true}}));
+    QCOMPARE(run.control(QStringLiteral("edtCdEmpresa")).value(QLatin1String("text")).toString(), QStringLiteral("02"));
+    QCOMPARE(run.control(QStringLiteral("edtNmEmpresa")).value(QLatin1String("text")).toString(),
+             QStringLiteral("Indústria Modelo S.A."));
+}
+
+void tst_ScenarioCommandLine::pickThroughTheScreensCodeBoxes_data()
+{
+    QTest::addColumn<QByteArray>("steps");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("nameBox");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("company by its box") << QByteArray("pick edtCdEmpresa 03") << "edtCdEmpresa" << "03" << "edtNmEmpresa"
+                                        << "Serviços Alfa Ltda";
+    QTest::newRow("company after F2 in its box") << QByteArray("focus edtCdEmpresa\nkey F2\npick edtCdEmpresa 04")
+                                                 << "edtCdEmpresa" << "04" << "edtNmEmpresa" << "Agropecuária São João Ltda";
+    QTest::newRow("company by its button") << QByteArray("pick BtnPesquisa1 02") << "edtCdEmpresa" << "02" << "edtNmEmpresa"
+                                           << "Indústria Modelo S.A.";
+    QTest::newRow("account tree by its box") << QByteArray("pick medContIni 4.1") << "medContIni" << "4.1" << "edtNmContIni"
+                                             << "";
+    QTest::newRow("account tree after F2") << QByteArray("focus medContFim\nkey F2\npick medContFim 4.1") << "medContFim"
+                                           << "4.1" << "" << "";
+}
+
+void tst_ScenarioCommandLine::pickThroughTheScreensCodeBoxes()
+{
+    QFETCH(QByteArray, steps);
+    QFETCH(QString, box);
+    QFETCH(QString, code);
+    QFETCH(QString, nameBox);
+    QFETCH(QString, name);
+
+    ScriptRun run;
+    QVERIFY2(run.run("open CTB44300\n" + steps + "\ndump\n"), qPrintable(run.transcript()));
+    QVERIFY2(run.control(box).value(QLatin1String("text")).toString().startsWith(code), qPrintable(run.transcript()));
+    if (!name.isEmpty())
+        QCOMPARE(run.control(nameBox).value(QLatin1String("text")).toString(), name);
+    QVERIFY(run.eventsOf(QStringLiteral("error")).isEmpty());
+}
+
+void tst_ScenarioCommandLine::reportFiles_data()
+{
+    QTest::addColumn<QByteArray>("steps");
+    QTest::addColumn<QStringList>("outputs"); // "action file" for each output event
+    QTest::addColumn<QString>("title");       // what the last file's pages say as the title
+
+    const QString defaultTitle = QStringLiteral("Lançamento sem Lançamento Centro de Custo");
+    QTest::newRow("print") << QByteArray("click sbtPrint") << QStringList{"print CTB443-1.pdf"} << defaultTitle;
+    QTest::newRow("print twice counts up") << QByteArray("click sbtPrint\nwait\nclick sbtPrint")
+                                           << QStringList{"print CTB443-1.pdf", "print CTB443-2.pdf"} << defaultTitle;
+    QTest::newRow("print into a named file") << QByteArray("file Razão julho.pdf\nclick sbtPrint")
+                                             << QStringList{"print Razão julho.pdf"} << defaultTitle;
+    QTest::newRow("save as keeps the title it proposes") << QByteArray("click sbtSalvarComo")
+                                                         << QStringList{"save CTB443-1.pdf"} << defaultTitle;
+    QTest::newRow("save as with a file and an answer")
+        << QByteArray("file titulo.pdf\nanswer Conferência de rateio\nclick sbtSalvarComo")
+        << QStringList{"save titulo.pdf"} << "Conferência de rateio";
+    QTest::newRow("file and answer taken once") << QByteArray("file a.pdf\nanswer Primeiro\nclick sbtSalvarComo\nwait\nclick sbtSalvarComo")
+                                                << QStringList{"save a.pdf", "save CTB443-1.pdf"} << defaultTitle;
+}
+
+void tst_ScenarioCommandLine::reportFiles()
+{
+    QFETCH(QByteArray, steps);
+    QFETCH(QStringList, outputs);
+    QFETCH(QString, title);
+
+    ScriptRun run;
+    QVERIFY2(run.run(filledScreen + steps + "\n"), qPrintable(run.transcript()));
+    QStringList written;
+    QString lastFile;
+    for (const QJsonObject &output : run.eventsOf(QStringLiteral("output"))) {
+        lastFile = output.value(QLatin1String("file")).toString();
+        QCOMPARE(QFileInfo(lastFile).absolutePath(), QFileInfo(run.outputDir()).absoluteFilePath());
+        QVERIFY2(QFileInfo(lastFile).isFile(), qPrintable(lastFile));
+        QCOMPARE(output.value(QLatin1String("rows")).toInt(), 26);
+        QCOMPARE(output.value(QLatin1String("pages")).toInt(), 2);
+        written.append(output.value(QLatin1String("action")).toString() + QLatin1Char(' ') + QFileInfo(lastFile).fileName());
+    }
+    QCOMPARE(written, outputs);
+    // Nothing else in the folder: no temporary file left beside them.
+    QCOMPARE(QDir(run.outputDir()).entryList(QDir::Files).size(), outputs.size());
+    QVERIFY2(pdfText(lastFile).contains(title), qPrintable(pdfText(lastFile)));
+}
+
+void tst_ScenarioCommandLine::printRecordsTheParamsTheQueryReceived_data()
+{
+    QTest::addColumn<bool>("firebird");
+    QTest::newRow("SQLite") << false;
+    QTest::newRow("Firebird embedded") << true;
+}
+
+void tst_ScenarioCommandLine::printRecordsTheParamsTheQueryReceived()
+{
+    QFETCH(bool, firebird);
+    ScriptRun run;
+    QStringList database;
+    if (firebird) {
+        if (!TestApplication::hasFirebird())
+            QSKIP("no Firebird embedded engine here");
+        const QString path = run.dir.filePath(QStringLiteral("demo.fdb"));
+        QString error;
+        QVERIFY2(db::createFirebirdDemo(path, &error), qPrintable(error));
+        database = QStringList{"--database", "firebird:" + path};
+    }
+    QVERIFY2(run.run("open CTB44300\npick edtCdEmpresa 01\npick medContIni 4\npick medContFim 4.1\n"
+                     "type depInicial 01022026\nkey Tab\ntype depFinal 28022026\nkey Tab\n"
+                     "pick rbtLista 0001,0003\nclick sbtPrint\n",
+                     database),
+             qPrintable(run.transcript()));
+    const QList<QJsonObject> params = run.eventsOf(QStringLiteral("params"));
+    QCOMPARE(params.size(), 1);
+    const QJsonObject expected{
+        {"event", "params"},
+        {"action", "print"},
+        {"values",
+         QJsonObject{{"P_CDEMPRESA", QJsonObject{{"type", "text"}, {"value", "01"}}},
+                     {"P_CDCONTINI", QJsonObject{{"type", "text"}, {"value", "4"}}},
+                     {"P_CDCONTFIM", QJsonObject{{"type", "text"}, {"value", "4.1zzzzzzzzzzzzzzzzz"}}},
+                     {"P_DTINICIAL", QJsonObject{{"type", "datetime"}, {"value", "2026-02-01T00:00:00"}}},
+                     {"P_DTFINAL", QJsonObject{{"type", "datetime"}, {"value", "2026-02-28T00:00:00"}}},
+                     {"P_CDHISTPADR", QJsonObject{{"type", "text"}, {"value", "0001,0003"}}}}},
+    };
+    QCOMPARE(params.first(), expected);
+    // The params come before the file they produced.
+    const QList<QJsonObject> outputs = run.eventsOf(QStringLiteral("output"));
+    QCOMPARE(outputs.size(), 1);
+    QVERIFY(run.events.indexOf(params.first()) < run.events.indexOf(outputs.first()));
+    QVERIFY(QFileInfo(outputs.first().value(QLatin1String("file")).toString()).isFile());
+}
+
+void tst_ScenarioCommandLine::cancelDuringALongLayoutLeavesNoFile()
+{
+    ScriptRun run;
+    const QString data = largeDatabase(run.dir);
+    QVERIFY(!data.isEmpty());
+    QVERIFY2(run.run(largeScreen() + "click sbtPrint\ncancel\ndump\n", {"--database", "sqlite:" + data}),
+             qPrintable(run.transcript()));
+    QCOMPARE(run.eventsOf(QStringLiteral("params")).size(), 1);
+    QVERIFY2(run.eventsOf(QStringLiteral("output")).isEmpty(), qPrintable(run.transcript()));
+    QCOMPARE(QDir(run.outputDir()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(run.eventsOf(QStringLiteral("state")).size(), 1); // the screen is there and usable after it
+}
+
+QTEST_MAIN(tst_ScenarioCommandLine)
+#include "tst_scenariocommandline.moc"

@@ -1,0 +1,470 @@
+// What a scenario does with reports: the dialogs it answers, the events it records, the work it
+// waits for or cancels, and the windows a step opens.
+#include <common/testapplication.h>
+
+#include <host/mainwindow.h>
+#include <host/moduleloader.h>
+#include <host/scenariorunner.h>
+#include <host/scenarioscript.h>
+#include <host/scriptanswers.h>
+#include <host/scriptedreportpresenter.h>
+#include <host/scriptreportobserver.h>
+#include <host/screencatalog.h>
+#include <host/transcript.h>
+
+#include <QBuffer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <report/reportjob.h>
+#include <vcl/application.h>
+#include <vcl/form.h>
+#include <vcl/formreader.h>
+#include <vcl/params.h>
+#include <vcl/vclexception.h>
+
+namespace {
+
+// A window with a button that opens another MDI child, and one that opens a window of its own.
+const char *const openerDefinition = R"(object frmAbre: TfrmAbre
+  Caption = 'Abre'
+  ClientHeight = 80
+  ClientWidth = 200
+  FormStyle = fsMDIChild
+  Visible = True
+  OnClose = FormClose
+  object sbtNova: TSpeedButton
+    Left = 8
+    Top = 8
+    Width = 60
+    Height = 22
+    Caption = 'Nova'
+    OnClick = sbtNovaClick
+  end
+  object sbtSolta: TSpeedButton
+    Left = 72
+    Top = 8
+    Width = 60
+    Height = 22
+    Caption = 'Solta'
+    OnClick = sbtSoltaClick
+  end
+end
+)";
+
+const char *const openedDefinition = R"(object frmAberta: TfrmAberta
+  Caption = 'Aberta'
+  ClientHeight = 60
+  ClientWidth = 160
+  FormStyle = %1
+  Visible = True
+  OnClose = FormClose
+  object edtNada: TEdit
+    Left = 8
+    Top = 8
+    Width = 80
+    Height = 21
+  end
+end
+)";
+
+} // namespace
+
+// A window a step opens (as a preview opens from its screen).
+class TfrmAberta : public TForm
+{
+    Q_OBJECT
+public:
+    TfrmAberta(TComponent *owner, const QString &name, const QString &style)
+        : TForm(owner)
+    {
+        FormReader reader(this);
+        reader.read(QString::fromUtf8(openedDefinition).arg(style), QStringLiteral("frmAberta"));
+        reader.finish();
+        SetName(name);
+        initializeForm();
+    }
+
+public slots:
+    void FormClose(QObject *, TCloseAction &Action) { Action = caFree; }
+};
+
+class TfrmAbre : public TForm
+{
+    Q_OBJECT
+public:
+    explicit TfrmAbre(TComponent *owner)
+        : TForm(owner)
+    {
+        FormReader reader(this);
+        reader.read(QString::fromUtf8(openerDefinition), QStringLiteral("frmAbre"));
+        reader.finish();
+    }
+
+public slots:
+    void FormClose(QObject *, TCloseAction &Action) { Action = caFree; }
+    void sbtNovaClick(QObject *) { new TfrmAberta(Application, QStringLiteral("frmNova"), QStringLiteral("fsMDIChild")); }
+    void sbtSoltaClick(QObject *) { new TfrmAberta(Application, QStringLiteral("frmSolta"), QStringLiteral("fsNormal")); }
+};
+
+namespace {
+
+// Work of a window in slices, as a report's layout or output runs: finishes after `slices`
+// slices (never when negative), or with `failure` given fails at its last slice instead.
+class SlicedJob : public report::ReportJob
+{
+public:
+    SlicedJob(QWidget *window, int slices, const QString &failure = QString())
+        : ReportJob(window, nullptr)
+        , m_left(slices)
+        , m_failure(failure)
+    {
+        start();
+    }
+    int slicesRun = 0;
+    bool abandoned = false;
+
+protected:
+    bool runSlice() override
+    {
+        ++slicesRun;
+        const bool last = m_left >= 0 && --m_left <= 0;
+        if (last && !m_failure.isEmpty())
+            throw Exception(m_failure);
+        return last;
+    }
+    void abandon() override { abandoned = true; }
+
+private:
+    int m_left;
+    QString m_failure;
+};
+
+// The host's main window on the offscreen platform, without modules, and the transcript.
+class Fixture
+{
+public:
+    Fixture()
+        : m_application(std::make_unique<TApplication>())
+        , m_modules(std::make_unique<host::ModuleLoader>(m_emptyModules.path()))
+        , m_window(std::make_unique<host::MainWindow>(m_modules.get(), host::screenCatalog()))
+        , m_transcript(&m_out)
+    {
+        m_out.open(QIODevice::ReadWrite);
+        m_window->show();
+        QApplication::setActiveWindow(m_window.get());
+        ready = QTest::qWaitForWindowActive(m_window.get());
+    }
+    ~Fixture() { m_application.reset(); }
+
+    template<typename Form>
+    Form *openForm(const QString &name)
+    {
+        Form *form = nullptr;
+        Application->CreateForm(form);
+        form->SetName(name);
+        return form;
+    }
+
+    bool run(const QString &script, std::chrono::milliseconds waitLimit = std::chrono::seconds(120))
+    {
+        host::ScenarioRunner runner(m_window.get(), &m_transcript);
+        runner.setWaitLimit(waitLimit);
+        return runner.run(host::parseScenario(script));
+    }
+
+    QList<QJsonObject> events() const
+    {
+        QList<QJsonObject> list;
+        for (const QByteArray &line : m_out.data().split('\n')) {
+            if (!line.isEmpty())
+                list.append(QJsonDocument::fromJson(line).object());
+        }
+        return list;
+    }
+
+    // The forms the dumps recorded, in order.
+    QStringList dumpedForms() const
+    {
+        QStringList forms;
+        for (const QJsonObject &event : events()) {
+            if (event.value(QLatin1String("event")) == QLatin1String("state"))
+                forms.append(event.value(QLatin1String("form")).toString());
+        }
+        return forms;
+    }
+
+    QString lastError() const
+    {
+        const QList<QJsonObject> all = events();
+        return all.isEmpty() || all.last().value(QLatin1String("event")) != QLatin1String("error")
+                   ? QString()
+                   : all.last().value(QLatin1String("text")).toString();
+    }
+
+    host::Transcript *transcript() { return &m_transcript; }
+
+    bool ready = false;
+
+private:
+    QTemporaryDir m_emptyModules{TestApplication::scratchRoot() + QStringLiteral("/nomodules-XXXXXX")};
+    std::unique_ptr<TApplication> m_application;
+    std::unique_ptr<host::ModuleLoader> m_modules;
+    std::unique_ptr<host::MainWindow> m_window;
+    QBuffer m_out;
+    host::Transcript m_transcript;
+};
+
+QList<QJsonObject> jsonLines(const QByteArray &data)
+{
+    QList<QJsonObject> list;
+    for (const QByteArray &line : data.split('\n')) {
+        if (!line.isEmpty())
+            list.append(QJsonDocument::fromJson(line).object());
+    }
+    return list;
+}
+
+} // namespace
+
+class tst_ScenarioReports : public QObject
+{
+    Q_OBJECT
+private slots:
+    void printerWritesPdfIntoTheOutputFolder_data();
+    void printerWritesPdfIntoTheOutputFolder();
+    void saveDialogNamesTheFile_data();
+    void saveDialogNamesTheFile();
+    void promptTakesTheAnswerOnce();
+    void paramsEventCarriesKindsAndIsoDates();
+    void outputEvent();
+
+    void waitLetsTheWorkOfTheActiveWindowFinish();
+    void waitPastTheLimitStopsTheRun();
+    void cancelEndsOnlyTheWorkOfTheActiveWindow();
+    void failedWorkIsRecordedAsAnError();
+    void runEndsAfterTheWorkStillRunning();
+    void windowAStepOpensBecomesActiveUntilClosed_data();
+    void windowAStepOpensBecomesActiveUntilClosed();
+};
+
+void tst_ScenarioReports::printerWritesPdfIntoTheOutputFolder_data()
+{
+    QTest::addColumn<QString>("fileStep");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("file");
+
+    QTest::newRow("named by the report code") << "" << true << "CTB443-1.pdf";
+    QTest::newRow("named by the file step") << "razao.pdf" << true << "razao.pdf";
+    QTest::newRow("a file that is no PDF") << "razao.csv" << false << "";
+}
+
+void tst_ScenarioReports::printerWritesPdfIntoTheOutputFolder()
+{
+    QFETCH(QString, fileStep);
+    QFETCH(bool, accepted);
+    QFETCH(QString, file);
+
+    QBuffer out;
+    out.open(QIODevice::ReadWrite);
+    host::Transcript transcript(&out);
+    host::ScriptAnswers answers;
+    answers.setOutputDir(QStringLiteral("/saida"));
+    if (!fileStep.isEmpty())
+        answers.setNextFile(fileStep);
+    host::ScriptedReportPresenter presenter(&answers, &transcript);
+    QPrinter printer;
+    QCOMPARE(presenter.choosePrinter(&printer, QStringLiteral("CTB443"), nullptr), accepted);
+    QCOMPARE(transcript.hasError(), !accepted);
+    QVERIFY(!presenter.showsProgress());
+    if (!accepted)
+        return;
+    QCOMPARE(printer.outputFormat(), QPrinter::PdfFormat);
+    QCOMPARE(printer.outputFileName(), QStringLiteral("/saida/") + file);
+}
+
+void tst_ScenarioReports::saveDialogNamesTheFile_data()
+{
+    QTest::addColumn<QString>("fileStep");
+    QTest::addColumn<QStringList>("filters");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("error");
+
+    const QStringList pdf = {"Documento PDF (*.pdf)"};
+    QTest::newRow("named by the report code") << "" << pdf << "CTB443-1.pdf" << "";
+    QTest::newRow("named by the file step") << "Razão.pdf" << pdf << "Razão.pdf" << "";
+    QTest::newRow("a format the dialog offers") << "razao.csv" << QStringList{"PDF (*.pdf)", "CSV (*.csv)"} << "razao.csv" << "";
+    QTest::newRow("a format the dialog does not offer") << "razao.xlsx" << pdf << ""
+                                                         << "the save dialog offers pdf, not razao.xlsx";
+}
+
+void tst_ScenarioReports::saveDialogNamesTheFile()
+{
+    QFETCH(QString, fileStep);
+    QFETCH(QStringList, filters);
+    QFETCH(QString, file);
+    QFETCH(QString, error);
+
+    QBuffer out;
+    out.open(QIODevice::ReadWrite);
+    host::Transcript transcript(&out);
+    host::ScriptAnswers answers;
+    answers.setOutputDir(QStringLiteral("/saida"));
+    if (!fileStep.isEmpty())
+        answers.setNextFile(fileStep);
+    host::ScriptedReportPresenter presenter(&answers, &transcript);
+    const QString chosen = presenter.chooseSaveFile(QStringLiteral("Salvar"), QStringLiteral("CTB443"), filters, nullptr);
+    QCOMPARE(chosen, file.isEmpty() ? QString() : QStringLiteral("/saida/") + file);
+    const QList<QJsonObject> events = jsonLines(out.data());
+    QCOMPARE(events.isEmpty() ? QString() : events.last().value(QLatin1String("text")).toString(), error);
+}
+
+void tst_ScenarioReports::promptTakesTheAnswerOnce()
+{
+    QBuffer out;
+    out.open(QIODevice::ReadWrite);
+    host::Transcript transcript(&out);
+    host::ScriptAnswers answers;
+    host::ScriptedReportPresenter presenter(&answers, &transcript);
+    answers.setNextAnswer(QStringLiteral("Razão de julho"));
+    QString first = QStringLiteral("Lançamento sem Lançamento Centro de Custo");
+    QVERIFY(presenter.askText(QStringLiteral("Título do relatório"), QStringLiteral("Informe o título:"), &first, nullptr));
+    QCOMPARE(first, QStringLiteral("Razão de julho"));
+    QString second = QStringLiteral("Padrão");
+    QVERIFY(presenter.askText(QStringLiteral("Título do relatório"), QStringLiteral("Informe o título:"), &second, nullptr));
+    QCOMPARE(second, QStringLiteral("Padrão")); // no answer left: the default stands
+    // Each prompt is recorded as a message the user saw.
+    const QList<QJsonObject> events = jsonLines(out.data());
+    QCOMPARE(events.size(), 2);
+    QCOMPARE(events.first(), (QJsonObject{{"event", "message"}, {"text", "Informe o título:"}, {"abort", false}}));
+}
+
+void tst_ScenarioReports::paramsEventCarriesKindsAndIsoDates()
+{
+    TParams params;
+    params.CreateParam(ftString, QStringLiteral("P_CDEMPRESA"), ptInput)->SetAsString(QStringLiteral("01"));
+    params.CreateParam(ftDateTime, QStringLiteral("P_DTINICIAL"), ptInput)
+        ->SetAsDateTime(QDateTime(QDate(2026, 2, 28), QTime(0, 0)));
+    params.CreateParam(ftDateTime, QStringLiteral("P_DTFINAL"), ptInput)->SetAsVariant(QDate(2026, 12, 31));
+    params.CreateParam(ftString, QStringLiteral("P_CDHISTPADR"), ptInput)->SetAsString(QStringLiteral("0001,0042"));
+    params.CreateParam(ftDateTime, QStringLiteral("P_NUNCA"), ptInput); // declared, never filled
+
+    const QJsonObject event = host::paramsEvent(report::ReportAction::SaveAs, params);
+    const QJsonObject expected{
+        {"event", "params"},
+        {"action", "save"},
+        {"values",
+         QJsonObject{{"P_CDEMPRESA", QJsonObject{{"type", "text"}, {"value", "01"}}},
+                     {"P_DTINICIAL", QJsonObject{{"type", "datetime"}, {"value", "2026-02-28T00:00:00"}}},
+                     {"P_DTFINAL", QJsonObject{{"type", "datetime"}, {"value", "2026-12-31T00:00:00"}}},
+                     {"P_CDHISTPADR", QJsonObject{{"type", "text"}, {"value", "0001,0042"}}},
+                     {"P_NUNCA", QJsonObject{{"type", "datetime"}, {"value", ""}}}}},
+    };
+    QCOMPARE(event, expected);
+}
+
+void tst_ScenarioReports::outputEvent()
+{
+    QBuffer out;
+    out.open(QIODevice::ReadWrite);
+    host::Transcript transcript(&out);
+    host::ScriptReportObserver observer(&transcript);
+    observer.fileWritten(report::ReportAction::Print, QStringLiteral("/saida/./CTB443-1.pdf"), 3, 26);
+    QCOMPARE(jsonLines(out.data()),
+             (QList<QJsonObject>{{{"event", "output"}, {"action", "print"}, {"file", "/saida/CTB443-1.pdf"}, {"pages", 3}, {"rows", 26}}}));
+}
+
+void tst_ScenarioReports::waitLetsTheWorkOfTheActiveWindowFinish()
+{
+    Fixture fixture;
+    QVERIFY(fixture.ready);
+    TfrmAbre *form = fixture.openForm<TfrmAbre>(QStringLiteral("frmAbre"));
+    SlicedJob job(form, 500);
+    QVERIFY2(fixture.run(QStringLiteral("wait\ndump\n")), qPrintable(fixture.lastError()));
+    QVERIFY(job.isFinished());
+    QCOMPARE(job.slicesRun, 500);
+    QCOMPARE(fixture.dumpedForms(), QStringList{"frmAbre"});
+}
+
+void tst_ScenarioReports::waitPastTheLimitStopsTheRun()
+{
+    Fixture fixture;
+    QVERIFY(fixture.ready);
+    TfrmAbre *form = fixture.openForm<TfrmAbre>(QStringLiteral("frmAbre"));
+    SlicedJob endless(form, -1);
+    QVERIFY(!fixture.run(QStringLiteral("wait\ndump\n"), std::chrono::milliseconds(200)));
+    QCOMPARE(fixture.lastError(), QStringLiteral("the work of frmAbre did not finish within 0.2 s"));
+    QVERIFY(fixture.dumpedForms().isEmpty());
+    endless.cancel();
+}
+
+void tst_ScenarioReports::cancelEndsOnlyTheWorkOfTheActiveWindow()
+{
+    Fixture fixture;
+    QVERIFY(fixture.ready);
+    TfrmAbre *first = fixture.openForm<TfrmAbre>(QStringLiteral("frmPrimeira"));
+    TfrmAbre *second = fixture.openForm<TfrmAbre>(QStringLiteral("frmSegunda")); // the active one
+    SlicedJob other(first, 200);
+    SlicedJob endless(second, -1);
+    QVERIFY2(fixture.run(QStringLiteral("cancel\nwait\n")), qPrintable(fixture.lastError()));
+    QVERIFY(endless.isCancelled());
+    QVERIFY(endless.abandoned);
+    // The other window's work went on to its end, and the run waited for it.
+    QVERIFY(other.isFinished());
+    QVERIFY(!other.isCancelled());
+    QCOMPARE(other.slicesRun, 200);
+}
+
+void tst_ScenarioReports::failedWorkIsRecordedAsAnError()
+{
+    Fixture fixture;
+    QVERIFY(fixture.ready);
+    TfrmAbre *form = fixture.openForm<TfrmAbre>(QStringLiteral("frmAbre"));
+    SlicedJob job(form, 100, QStringLiteral("Não foi possível gravar o arquivo"));
+    QVERIFY(!fixture.run(QStringLiteral("wait\ndump\n")));
+    QVERIFY(job.abandoned);
+    // The application's exception handler showed it: recorded, and the run stops there.
+    const QList<QJsonObject> events = fixture.events();
+    QCOMPARE(events.size(), 2);
+    QCOMPARE(events.last(), (QJsonObject{{"event", "error"}, {"text", "Não foi possível gravar o arquivo"}}));
+}
+
+void tst_ScenarioReports::runEndsAfterTheWorkStillRunning()
+{
+    Fixture fixture;
+    QVERIFY(fixture.ready);
+    TfrmAbre *form = fixture.openForm<TfrmAbre>(QStringLiteral("frmAbre"));
+    SlicedJob job(form, 300);
+    QVERIFY2(fixture.run(QStringLiteral("dump\n")), qPrintable(fixture.lastError()));
+    QVERIFY(job.isFinished());
+    QCOMPARE(job.slicesRun, 300);
+}
+
+void tst_ScenarioReports::windowAStepOpensBecomesActiveUntilClosed_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("opened");
+
+    QTest::newRow("an MDI child") << "sbtNova" << "frmNova";
+    QTest::newRow("a window of its own") << "sbtSolta" << "frmSolta";
+}
+
+void tst_ScenarioReports::windowAStepOpensBecomesActiveUntilClosed()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, opened);
+
+    Fixture fixture;
+    QVERIFY(fixture.ready);
+    fixture.openForm<TfrmAbre>(QStringLiteral("frmOutra"));
+    fixture.openForm<TfrmAbre>(QStringLiteral("frmAbre"));
+    QVERIFY2(fixture.run(QStringLiteral("click %1\ndump\nfocus edtNada\nclose\ndump\n").arg(button)),
+             qPrintable(fixture.lastError()));
+    QCOMPARE(fixture.dumpedForms(), (QStringList{opened, "frmAbre"}));
+    QVERIFY(Application->FindComponent(opened) == nullptr);
+}
+
+QTEST_MAIN(tst_ScenarioReports)
+#include "tst_scenarioreports.moc"
