@@ -76,6 +76,23 @@ QString TestApplication::unavailable(Database database)
     return {};
 }
 
+void TestApplication::addDatabaseRows()
+{
+    QTest::addColumn<int>("database");
+    QTest::addColumn<bool>("firebird");
+    QTest::newRow("sqlite") << int(Database::Sqlite) << false;
+    QTest::newRow("firebird") << int(Database::Firebird) << true;
+    QTest::newRow("firebird server") << int(Database::FirebirdServer) << true;
+    QTest::newRow("postgresql") << int(Database::PostgreSql) << false;
+    QTest::newRow("odbc") << int(Database::Odbc) << false;
+}
+
+TestApplication::Database TestApplication::currentDatabase()
+{
+    QFETCH_GLOBAL(int, database);
+    return Database(database);
+}
+
 bool TestApplication::hasFirebird()
 {
     return QSqlDatabase::isDriverAvailable(QStringLiteral("QIBASE"))

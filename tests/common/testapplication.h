@@ -49,6 +49,11 @@ public:
     static bool hasFirebird();
     // Why a backend cannot run on this machine (to skip with); empty when it can.
     static QString unavailable(Database database);
+    // One global data row per backend: "database" names it, "firebird" tells whether it speaks
+    // Firebird's SQL. The server rows skip unless scripts/test started the servers.
+    static void addDatabaseRows();
+    // The backend of the current global row.
+    static Database currentDatabase();
     // Whether the backend speaks Firebird's SQL (embedded or server).
     static bool isFirebird(Database database) { return database == Database::Firebird || database == Database::FirebirdServer; }
 

@@ -204,11 +204,11 @@ void tst_HostOptions::startFailsOnADatabaseThatCannotOpen_data()
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("reason"); // what follows the common opening, in Portuguese
     QTest::newRow("missing file") << "sqlite:/nonexistent/contabil.sqlite"
-                                  << "o arquivo de banco de dados /nonexistent/contabil.sqlite não existe";
+                                  << "O banco de dados /nonexistent/contabil.sqlite não existe.";
     QTest::newRow("missing file named with dot-dot") << "sqlite:/nonexistent/x/../contabil.sqlite"
-                                                     << "o arquivo de banco de dados /nonexistent/contabil.sqlite não existe";
+                                                     << "O banco de dados /nonexistent/contabil.sqlite não existe.";
     QTest::newRow("not an address") << "mysql://host/db"
-                                    << "endereço de banco de dados inválido 'mysql://host/db': use sqlite:, firebird: ou postgresql:";
+                                    << "endereço de banco de dados inválido 'mysql://host/db': use sqlite:, firebird:, postgresql: ou odbc:";
     QTest::newRow("empty sqlite path") << "sqlite:" << "endereço de banco de dados inválido 'sqlite:': falta o caminho do banco de dados";
 }
 

@@ -33,12 +33,10 @@ inline std::unique_ptr<TParams> companyParams(const QString &company = QStringLi
     return params;
 }
 
-// Rows "sqlite" and "firebird" of a global data column named "firebird".
+// One global row per backend (see TestApplication::addDatabaseRows).
 inline void addDatabaseRows()
 {
-    QTest::addColumn<bool>("firebird");
-    QTest::newRow("sqlite") << false;
-    QTest::newRow("firebird") << true;
+    TestApplication::addDatabaseRows();
 }
 
 // The pages of a PDF file as its page objects count them; -1 when it is no PDF.

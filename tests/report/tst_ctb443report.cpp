@@ -110,13 +110,13 @@ void tst_Ctb443Report::initTestCase_data()
 
 void tst_Ctb443Report::init()
 {
-    QFETCH_GLOBAL(bool, firebird);
-    if (firebird && !TestApplication::hasFirebird())
-        QSKIP("Firebird embedded is not installed here");
+    const QString unavailable = TestApplication::unavailable(screensession::currentDatabase());
+    if (!unavailable.isEmpty())
+        QSKIP(qPrintable(unavailable));
     stHist.clear();
     kit::setFolderOverride(QStringLiteral("reports"), kSourceReports);
     QString error;
-    QVERIFY2(screensession::open(app, screensession::databaseOf(firebird), form, &error), qPrintable(error));
+    QVERIFY2(screensession::open(app, screensession::currentDatabase(), form, &error), qPrintable(error));
     reports = std::make_unique<RecordingReportPresenter>();
     out = std::make_unique<QTemporaryDir>(TestApplication::scratchRoot() + QStringLiteral("/ctb443-XXXXXX"));
     QVERIFY(out->isValid());
@@ -141,6 +141,8 @@ QString tst_Ctb443Report::saveAs(const QString &name)
 
 void tst_Ctb443Report::demoReportMatchesTheKeptText()
 {
+    if (TestApplication::currentDatabase() == TestApplication::Database::Odbc)
+        QSKIP("the SQLite ODBC driver types a computed column by its first value: CASE ... ELSE 0 comes back as integers");
     fill(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("01012026"),
          QStringLiteral("30062026"));
     const QString file = saveAs(QStringLiteral("demo.pdf"));

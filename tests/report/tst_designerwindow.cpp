@@ -93,11 +93,10 @@ void tst_DesignerWindow::initTestCase_data()
 
 void tst_DesignerWindow::init()
 {
-    QFETCH_GLOBAL(bool, firebird);
-    if (firebird && !TestApplication::hasFirebird())
-        QSKIP("Firebird embedded is not installed here");
-    app = std::make_unique<TestApplication>(firebird ? TestApplication::Database::Firebird
-                                                     : TestApplication::Database::Sqlite);
+    const QString unavailable = TestApplication::unavailable(TestApplication::currentDatabase());
+    if (!unavailable.isEmpty())
+        QSKIP(qPrintable(unavailable));
+    app = std::make_unique<TestApplication>(TestApplication::currentDatabase());
     QVERIFY2(app->isReady(), qPrintable(app->error()));
     dir = std::make_unique<QTemporaryDir>(TestApplication::scratchRoot() + QStringLiteral("/designer-XXXXXX"));
     file = dir->filePath(QStringLiteral("TESTLANC.rep"));

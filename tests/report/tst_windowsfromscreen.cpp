@@ -47,16 +47,16 @@ void tst_WindowsFromScreen::initTestCase_data()
 
 void tst_WindowsFromScreen::init()
 {
-    QFETCH_GLOBAL(bool, firebird);
-    if (firebird && !TestApplication::hasFirebird())
-        QSKIP("Firebird embedded is not installed here");
+    const QString unavailable = TestApplication::unavailable(screensession::currentDatabase());
+    if (!unavailable.isEmpty())
+        QSKIP(qPrintable(unavailable));
     stHist.clear();
     // A copy of the shipped definition, so that nothing here can change the real one.
     folder = std::make_unique<QTemporaryDir>(TestApplication::scratchRoot() + QStringLiteral("/reports-XXXXXX"));
     QVERIFY(QFile::copy(QStringLiteral(CONTABIL_SOURCE_DIR "/reports/CTB443.rep"), folder->filePath(QStringLiteral("CTB443.rep"))));
     kit::setFolderOverride(QStringLiteral("reports"), folder->path());
     QString error;
-    QVERIFY2(screensession::open(app, screensession::databaseOf(firebird), form, &error), qPrintable(error));
+    QVERIFY2(screensession::open(app, screensession::currentDatabase(), form, &error), qPrintable(error));
     reports = std::make_unique<RecordingReportPresenter>();
 }
 

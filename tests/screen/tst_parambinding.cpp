@@ -103,13 +103,13 @@ void tst_ParamBinding::initTestCase_data()
 
 void tst_ParamBinding::init()
 {
-    QFETCH_GLOBAL(bool, firebird);
-    if (firebird && !TestApplication::hasFirebird())
-        QSKIP("Firebird embedded is not installed here");
+    const QString unavailable = TestApplication::unavailable(screensession::currentDatabase());
+    if (!unavailable.isEmpty())
+        QSKIP(qPrintable(unavailable));
     stHist.clear();
     kit::setFolderOverride(QStringLiteral("reports"), kShippedReports);
     QString error;
-    QVERIFY2(screensession::open(app, screensession::databaseOf(firebird), form, &error), qPrintable(error));
+    QVERIFY2(screensession::open(app, screensession::currentDatabase(), form, &error), qPrintable(error));
     reports = std::make_unique<ValueRecorder>();
     out = std::make_unique<QTemporaryDir>(TestApplication::scratchRoot() + QStringLiteral("/parambinding-XXXXXX"));
     QVERIFY(out->isValid());

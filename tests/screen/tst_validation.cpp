@@ -82,13 +82,13 @@ void tst_Validation::initTestCase_data()
 
 void tst_Validation::init()
 {
-    QFETCH_GLOBAL(bool, firebird);
-    if (firebird && !TestApplication::hasFirebird())
-        QSKIP("Firebird embedded is not installed here");
+    const QString unavailable = TestApplication::unavailable(screensession::currentDatabase());
+    if (!unavailable.isEmpty())
+        QSKIP(qPrintable(unavailable));
     stHist.clear();
     kit::setFolderOverride(QStringLiteral("reports"), QStringLiteral(CONTABIL_SOURCE_DIR "/reports"));
     QString error;
-    QVERIFY2(screensession::open(app, screensession::databaseOf(firebird), form, &error), qPrintable(error));
+    QVERIFY2(screensession::open(app, screensession::currentDatabase(), form, &error), qPrintable(error));
     reports = std::make_unique<RecordingReportPresenter>();
     out = std::make_unique<QTemporaryDir>(TestApplication::scratchRoot() + QStringLiteral("/validation-XXXXXX"));
     QVERIFY(out->isValid());
