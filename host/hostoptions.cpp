@@ -22,7 +22,8 @@ ParseOutcome parseArguments(const QStringList &arguments, HostOptions *options, 
                                      QStringLiteral("Mostra a versão do programa."));
     const QCommandLineOption database(QStringLiteral("database"),
                                       QStringLiteral("Endereço do banco de dados (sqlite:ARQUIVO, firebird:ARQUIVO, "
-                                                     "firebird://SERVIDOR/ARQUIVO, postgresql://USUÁRIO@SERVIDOR/BANCO)."),
+                                                     "firebird://SERVIDOR/ARQUIVO, postgresql://USUÁRIO@SERVIDOR/BANCO, "
+                                                     "odbc:DSN?dialect=mssql|oracle|default)."),
                                       QStringLiteral("URL"));
     const QCommandLineOption script(QStringLiteral("script"),
                                     QStringLiteral("Executa o roteiro sem tela e grava a transcrição."), QStringLiteral("ARQUIVO"));
