@@ -13,6 +13,41 @@ QString versionText()
     return QStringLiteral(CONTABIL_VERSION_TEXT);
 }
 
+namespace {
+
+// The options that Qt's widget application takes for itself (-platform offscreen, -style Fusion,
+// -reverse …): they are left to it, not refused as unknown.
+QStringList withoutQtOptions(const QStringList &arguments)
+{
+    static const QStringList withValue{"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+                                       "geometry", "qwindowicon", "qwindowtitle", "title", "session", "display", "name",
+                                       "style", "stylesheet", "visual", "ncols", "qmljsdebugger", "dialogs", "fontengine"};
+    static const QStringList flags{"reverse", "widgetcount", "nograb", "dograb", "sync", "cmap", "testability"};
+    QStringList kept;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        QString name = argument;
+        if (i == 0 || !name.startsWith(QLatin1Char('-'))) {
+            kept.append(argument);
+            continue;
+        }
+        name.remove(0, name.startsWith(QLatin1String("--")) ? 2 : 1);
+        const qsizetype equals = name.indexOf(QLatin1Char('='));
+        const QString bare = equals < 0 ? name : name.left(equals);
+        if (withValue.contains(bare)) {
+            if (equals < 0)
+                ++i; // its value follows
+            continue;
+        }
+        if (flags.contains(name))
+            continue;
+        kept.append(argument);
+    }
+    return kept;
+}
+
+} // namespace
+
 ParseOutcome parseArguments(const QStringList &arguments, HostOptions *options, QString *text)
 {
     QCommandLineParser parser;
@@ -22,8 +57,7 @@ ParseOutcome parseArguments(const QStringList &arguments, HostOptions *options, 
                                      QStringLiteral("Mostra a versão do programa."));
     const QCommandLineOption database(QStringLiteral("database"),
                                       QStringLiteral("Endereço do banco de dados (sqlite:ARQUIVO, firebird:ARQUIVO, "
-                                                     "firebird://SERVIDOR/ARQUIVO, postgresql://USUÁRIO@SERVIDOR/BANCO, "
-                                                     "odbc:DSN?dialect=mssql|oracle|default)."),
+                                                     "firebird://SERVIDOR/ARQUIVO, postgresql://USUÁRIO@SERVIDOR/BANCO, odbc:FONTE)."),
                                       QStringLiteral("URL"));
     const QCommandLineOption script(QStringLiteral("script"),
                                     QStringLiteral("Executa o roteiro sem tela e grava a transcrição."), QStringLiteral("ARQUIVO"));
@@ -37,7 +71,7 @@ ParseOutcome parseArguments(const QStringList &arguments, HostOptions *options, 
     const QCommandLineOption modules(QStringLiteral("modules"), QStringLiteral("Pasta dos módulos."), QStringLiteral("PASTA"));
     parser.addOptions({version, database, script, out, outputDir, reports, modules});
 
-    if (!parser.parse(arguments)) {
+    if (!parser.parse(withoutQtOptions(arguments))) {
         *text = parser.errorText();
         return ParseOutcome::Error;
     }

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QStringList>
 #include <QMessageBox>
 #include <cstdio>
 #include <optional>
@@ -86,7 +87,10 @@ int main(int argc, char **argv)
     if (options.isScriptRun() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QString why;
-    if (!host::windowSystemLooksAvailable(&why)) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    if (!host::windowSystemLooksAvailable(arguments, &why)) {
         std::fprintf(stderr, "contabil: %s\n", qPrintable(why));
         return 1;
     }

@@ -49,10 +49,15 @@ void holdStartupMessage(QtMsgType type, const QMessageLogContext &context, const
 
 } // namespace
 
-bool windowSystemLooksAvailable(QString *why)
+bool windowSystemLooksAvailable(const QStringList &arguments, QString *why)
 {
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !displayName().isEmpty())
         return true;
+    for (const QString &argument : arguments) {
+        if (argument == QLatin1String("-platform") || argument == QLatin1String("--platform")
+            || argument.startsWith(QLatin1String("-platform=")) || argument.startsWith(QLatin1String("--platform=")))
+            return true;
+    }
     *why = QStringLiteral("não há tela disponível (DISPLAY não definido); para rodar sem tela use --script ROTEIRO.");
     return false;
 }

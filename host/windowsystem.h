@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QApplication;
@@ -8,9 +9,10 @@ class QIcon;
 
 namespace host {
 
-// Whether a window system can be reached: a platform chosen through QT_QPA_PLATFORM, or an X11
-// or Wayland display named in the environment. False with the reason, for the user, in *why.
-bool windowSystemLooksAvailable(QString *why);
+// Whether a window system can be reached: a platform chosen through QT_QPA_PLATFORM or Qt's
+// -platform option among arguments, or an X11 or Wayland display named in the environment.
+// False with the reason, for the user, in *why.
+bool windowSystemLooksAvailable(const QStringList &arguments, QString *why);
 
 // The widget application. A window system that still cannot be reached ends the program with
 // one line for the user and status 1, instead of Qt's abort; Qt's own start-up messages are

@@ -292,6 +292,8 @@ void PreviewPane::updateState()
         m_status->clear();
     else if (m_job && m_job->isFinished() && !m_job->errorText().isEmpty())
         m_status->setText(QStringLiteral("Erro ao gerar o relatório"));
+    else if (m_job && m_job->isFinished() && !complete)
+        m_status->setText(QStringLiteral("Interrompido: %1 linhas").arg(brazil.toString(current->rowCount())));
     else if (complete)
         m_status->setText(QStringLiteral("%1 linhas").arg(brazil.toString(current->rowCount())));
     else

@@ -85,6 +85,8 @@ void RecordingReportPresenter::queryParams(report::ReportAction, const TParams &
         list.append(param->Name() + QLatin1Char('=') + text);
     }
     params.append(list);
+    if (onParams)
+        onParams();
 }
 
 void RecordingReportPresenter::fileWritten(report::ReportAction action, const QString &file, int pages, int rows)

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class TParams;
 
@@ -34,6 +35,8 @@ public:
     QList<Written> written;
     // The values each query received, "P_NAME=value" in declaration order.
     QList<QStringList> params;
+    // Runs when a query receives its values, before any window the action opens.
+    std::function<void()> onParams;
 
     bool choosePrinter(QPrinter *printer, const QString &reportCode, QWidget *parent) override;
     bool askText(const QString &caption, const QString &prompt, QString *text, QWidget *parent) override;

@@ -33,6 +33,8 @@ void tst_CommandLine::answersWithoutADisplay_data()
     QTest::newRow("the version") << QStringList{"--version"} << QString() << QStringList{"contabil 5.09.012\n"} << false;
     QTest::newRow("the window without a display") << QStringList() << QString()
                                                   << QStringList{"contabil: não há tela disponível"} << true;
+    QTest::newRow("Qt's platform option is Qt's") << QStringList{"-platform", "offscreen", "--version"} << QString()
+                                                  << QStringList{"contabil 5.09.012\n"} << false;
     QTest::newRow("the window on a display that cannot be opened") << QStringList() << ":97"
                                                                    << QStringList{"contabil: não foi possível abrir a tela \":97\"."}
                                                                    << true;

@@ -5,6 +5,7 @@
 #include <host/helpwindow.h>
 #include <host/host.h>
 #include <host/mainwindow.h>
+#include <host/windowsystem.h>
 
 #include "demodatabase.h"
 
@@ -31,6 +32,7 @@ private slots:
     void pageNamesEveryMessageOfTheScreen();
     void topicWithoutAPageSaysSo();
     void controlsOwnTopicWinsOverTheScreens();
+    void windowsCarryTheApplicationIcon();
 
 private:
     QWidget *focused() const { return QApplication::focusWidget(); }
@@ -146,6 +148,18 @@ void tst_Help::controlsOwnTopicWinsOverTheScreens()
     QTest::keyClick(focused(), Qt::Key_F1);
     QVERIFY(m_host->mainWindow()->helpWindow());
     QCOMPARE(m_host->mainWindow()->helpWindow()->topic(), 1060055);
+}
+
+// Not Qt's logo: the screen's frame, the main window and the help window show the application's icon.
+void tst_Help::windowsCarryTheApplicationIcon()
+{
+    const QImage expected = host::applicationIcon().pixmap(QSize(16, 16)).toImage();
+    QVERIFY(!expected.isNull());
+    m_host->mainWindow()->showHelp(1060055);
+    const QList<QWidget *> windows{m_host->mainWindow(), m_host->mainWindow()->mdiArea()->activeSubWindow(),
+                                   m_host->mainWindow()->helpWindow()};
+    for (QWidget *window : windows)
+        QCOMPARE(window->windowIcon().pixmap(QSize(16, 16)).toImage(), expected);
 }
 
 QTEST_MAIN(tst_Help)

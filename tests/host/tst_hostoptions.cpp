@@ -46,6 +46,9 @@ void tst_HostOptions::parsesTheCommandLine_data()
                             << QStringList{"", "s.txt", "t.jsonl", "/o", "", ""};
     QTest::newRow("equals form") << QStringList{"--script=s.txt", "--database=firebird://srv/x.fdb"}
                                  << QStringList{"firebird://srv/x.fdb", "s.txt", "", "", "", ""};
+    QTest::newRow("Qt's own options left to Qt") << QStringList{"-platform", "offscreen", "--database", "sqlite:/d/c.sqlite",
+                                                             "-style=Fusion", "-reverse", "--modules", "/m"}
+                                                 << QStringList{"sqlite:/d/c.sqlite", "", "", "", "", "/m"};
 }
 
 void tst_HostOptions::parsesTheCommandLine()

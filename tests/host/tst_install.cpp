@@ -61,7 +61,10 @@ void tst_Install::installedProgramRunsAScenario()
     const QString script = m_dir.filePath(QStringLiteral("look-up.txt"));
     QFile file(script);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("open CTB44300\ntype edtCdEmpresa 1\nkey Tab\ndump\nclose\n");
+    // A look-up through the installed module, then the report saved from the installed definition.
+    file.write("open CTB44300\ntype edtCdEmpresa 1\nkey Tab\ndump\n"
+               "type medContIni 1\nkey Tab\ntype medContFim 1\nkey Tab\ntype depInicial 01012020\nkey Tab\n"
+               "type depFinal 31122030\nkey Tab\nfile ctb443.pdf\nclick sbtSalvarComo\nwait\nclose\n");
     file.close();
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -72,7 +75,9 @@ void tst_Install::installedProgramRunsAScenario()
     QProcess run;
     run.setProcessEnvironment(environment);
     run.setWorkingDirectory(m_dir.path());
-    run.start(QDir(m_prefix).filePath(QStringLiteral("bin/contabil")), {QStringLiteral("--script"), script});
+    const QString output = m_dir.filePath(QStringLiteral("output"));
+    run.start(QDir(m_prefix).filePath(QStringLiteral("bin/contabil")),
+              {QStringLiteral("--script"), script, QStringLiteral("--output-dir"), output});
     QVERIFY(run.waitForFinished(60000));
     const QByteArray out = run.readAllStandardOutput();
     const QString log = QString::fromUtf8(run.readAllStandardError());
@@ -82,6 +87,7 @@ void tst_Install::installedProgramRunsAScenario()
     const QString module = QDir(m_prefix).filePath(QStringLiteral("lib/contabil/modules/PKG_CTB44300.so"));
     QVERIFY2(log.contains(QStringLiteral("loaded from ") + module), qPrintable(log));
     QJsonObject state;
+    QJsonObject saved;
     QJsonObject last;
     for (const QByteArray &line : out.split('\n')) {
         if (line.isEmpty())
@@ -89,11 +95,17 @@ void tst_Install::installedProgramRunsAScenario()
         const QJsonObject event = QJsonDocument::fromJson(line).object();
         if (event.value(QLatin1String("event")).toString() == QLatin1String("state"))
             state = event;
+        if (event.value(QLatin1String("event")).toString() == QLatin1String("output"))
+            saved = event;
         last = event;
     }
     const QJsonObject controls = state.value(QLatin1String("controls")).toObject();
     QCOMPARE(controls.value(QLatin1String("edtCdEmpresa")).toObject().value(QLatin1String("text")).toString(), QStringLiteral("01"));
     QVERIFY(!controls.value(QLatin1String("edtNmEmpresa")).toObject().value(QLatin1String("text")).toString().isEmpty());
+    const QString pdf = QDir(output).filePath(QStringLiteral("ctb443.pdf"));
+    QCOMPARE(saved.value(QLatin1String("file")).toString(), pdf);
+    QVERIFY(QFileInfo(pdf).size() > 0);
+    QVERIFY2(!out.contains("O arquivo contendo a defini"), out.constData());
     QCOMPARE(last.value(QLatin1String("event")).toString(), QStringLiteral("done"));
     QVERIFY(last.value(QLatin1String("ok")).toBool());
     // The scenario's database is a fresh copy; the user's data folder stays untouched.

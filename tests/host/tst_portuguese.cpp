@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
@@ -68,7 +69,11 @@ void tst_Portuguese::aboutModulesIsPortuguese()
         labels.append(top->child(i)->text(0));
     QVERIFY2(labels.contains(QStringLiteral("Unidades")), qPrintable(labels.join(QLatin1Char('|'))));
     QVERIFY(!labels.contains(QStringLiteral("Units")));
-    QVERIFY(!dialog.windowIcon().isNull());
+    // The application's own icon, drawn from the resources, in the title bar and beside the text.
+    QVERIFY(!dialog.windowIcon().pixmap(QSize(32, 32)).isNull());
+    const QLabel *icon = dialog.findChild<QLabel *>(QStringLiteral("lblIcone"));
+    QVERIFY(icon);
+    QCOMPARE(icon->pixmap().size(), QSize(48, 48));
 }
 
 void tst_Portuguese::numbersAndDatesAreBrazilian()

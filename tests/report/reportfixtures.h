@@ -33,12 +33,6 @@ inline std::unique_ptr<TParams> companyParams(const QString &company = QStringLi
     return params;
 }
 
-// One global row per backend (see TestApplication::addDatabaseRows).
-inline void addDatabaseRows()
-{
-    TestApplication::addDatabaseRows();
-}
-
 // The pages of a PDF file as its page objects count them; -1 when it is no PDF.
 inline int pdfPageCount(const QString &path)
 {

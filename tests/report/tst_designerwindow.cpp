@@ -3,6 +3,8 @@
 // one in place; closing asks before unsaved changes are lost. On SQLite and Firebird embedded.
 #include "reportfixtures.h"
 
+#include <common/screensession.h>
+
 #include <QLabel>
 #include <QMdiArea>
 #include <QPlainTextEdit>
@@ -88,15 +90,15 @@ private:
 
 void tst_DesignerWindow::initTestCase_data()
 {
-    addDatabaseRows();
+    screensession::addDatabaseRows();
 }
 
 void tst_DesignerWindow::init()
 {
-    const QString unavailable = TestApplication::unavailable(TestApplication::currentDatabase());
+    const QString unavailable = TestApplication::unavailable(screensession::currentDatabase());
     if (!unavailable.isEmpty())
         QSKIP(qPrintable(unavailable));
-    app = std::make_unique<TestApplication>(TestApplication::currentDatabase());
+    app = std::make_unique<TestApplication>(screensession::currentDatabase());
     QVERIFY2(app->isReady(), qPrintable(app->error()));
     dir = std::make_unique<QTemporaryDir>(TestApplication::scratchRoot() + QStringLiteral("/designer-XXXXXX"));
     file = dir->filePath(QStringLiteral("TESTLANC.rep"));

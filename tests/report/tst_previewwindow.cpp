@@ -3,6 +3,8 @@
 // stops reading when it is closed; on SQLite and on Firebird embedded.
 #include "reportfixtures.h"
 
+#include <common/screensession.h>
+
 #include <common/recordingreportpresenter.h>
 
 #include <QComboBox>
@@ -39,6 +41,7 @@ private slots:
     void zoomChangesTheScale();
     void pagesAreRenderedOncePerZoom();
     void printReachesThePresenterAndWritesEveryPage();
+    void cancellingKeepsThePagesSoFar();
     void closingStopsTheLayout();
 
 private:
@@ -64,15 +67,15 @@ private:
 
 void tst_PreviewWindow::initTestCase_data()
 {
-    addDatabaseRows();
+    screensession::addDatabaseRows();
 }
 
 void tst_PreviewWindow::init()
 {
-    const QString unavailable = TestApplication::unavailable(TestApplication::currentDatabase());
+    const QString unavailable = TestApplication::unavailable(screensession::currentDatabase());
     if (!unavailable.isEmpty())
         QSKIP(qPrintable(unavailable));
-    app = std::make_unique<TestApplication>(TestApplication::currentDatabase());
+    app = std::make_unique<TestApplication>(screensession::currentDatabase());
     QVERIFY2(app->isReady(), qPrintable(app->error()));
 }
 
@@ -125,9 +128,12 @@ void tst_PreviewWindow::opensOnTheFirstPageBeforeTheLastRowIsRead()
     QVERIFY(child<QLabel>("lblPages")->text().endsWith(QLatin1String("...")));
     QTRY_VERIFY(view()->property("renderedPages").toInt() >= 1);
 
+    const int renderedBeforeTheEnd = view()->property("renderedPages").toInt();
     waitComplete();
     const int pages = document->pageCount();
     QVERIFY(pages > 20);
+    // The first page said "Página 1 de ?" until the count was known: it is drawn again.
+    QTRY_VERIFY(view()->property("renderedPages").toInt() > renderedBeforeTheEnd);
     QCOMPARE(child<QLabel>("lblPages")->text(), QStringLiteral("de %1").arg(pages));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
     QCOMPARE(currentPage(), pages - 1);
@@ -341,6 +347,24 @@ void tst_PreviewWindow::printReachesThePresenterAndWritesEveryPage()
     QCOMPARE(recorder.written.first().pages, document->pageCount());
     QCOMPARE(pdfPageCount(pdf), document->pageCount());
     QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{QStringLiteral("impresso.pdf")});
+}
+
+void tst_PreviewWindow::cancellingKeepsThePagesSoFar()
+{
+    QVERIFY(open(QStringLiteral("many.rep")));
+    waitFirstPage();
+    const QList<report::ReportJob *> jobs = report::ReportJob::running();
+    QCOMPARE(jobs.size(), 1);
+    QCOMPARE(jobs.first()->window(), preview.data());
+    jobs.first()->cancel();
+    QTRY_VERIFY(report::ReportJob::running().isEmpty());
+    QVERIFY(!document->isComplete());
+    const int pages = document->pageCount();
+    QTRY_COMPARE(child<QLabel>("lblStatus")->text(),
+                 QStringLiteral("Interrompido: %1 linhas").arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(document->rowCount())));
+    QTest::keyClick(view(), Qt::Key_End);
+    QCOMPARE(currentPage(), pages - 1);
+    QCOMPARE(child<QLabel>("lblPages")->text(), QStringLiteral("de %1...").arg(pages));
 }
 
 void tst_PreviewWindow::closingStopsTheLayout()

@@ -430,6 +430,10 @@ void tst_Validation::editWarnsOnlyAboutTheEmptyFocusedField()
     QVERIFY(holdsFocus(control(focus)));
     QVERIFY2(app->messages()->shown.isEmpty(), qPrintable(shown()));
 
+    // The focus stays where the user left it until the report takes over (the designer window
+    // then becomes the active one).
+    bool focusKept = false;
+    reports->onParams = [&] { focusKept = holdsFocus(control(focus)); };
     click(form->sbtReportEdit);
     QVERIFY(RecordingReportPresenter::waitForJobs());
     if (message.isEmpty()) {
@@ -438,7 +442,7 @@ void tst_Validation::editWarnsOnlyAboutTheEmptyFocusedField()
         QCOMPARE(app->messages()->texts(), QStringList{message});
         QVERIFY(!app->messages()->shown.first().abort);
     }
-    QVERIFY(holdsFocus(control(focus)));
+    QVERIFY(focusKept);
     // The action went on to the report: its query received the screen's values.
     QVERIFY(!reports->params.isEmpty());
     QCOMPARE(reports->params.first().size(), 6);
