@@ -81,6 +81,23 @@ QString TestApplication::unavailable(Database database)
     return {};
 }
 
+void TestApplication::addDatabaseRows()
+{
+    QTest::addColumn<int>("database");
+    QTest::addColumn<bool>("firebird");
+    QTest::newRow("sqlite") << int(Database::Sqlite) << false;
+    QTest::newRow("firebird") << int(Database::Firebird) << true;
+    QTest::newRow("firebird server") << int(Database::FirebirdServer) << true;
+    QTest::newRow("postgresql") << int(Database::PostgreSql) << false;
+    QTest::newRow("odbc") << int(Database::Odbc) << false;
+}
+
+TestApplication::Database TestApplication::currentDatabase()
+{
+    QFETCH_GLOBAL(int, database);
+    return Database(database);
+}
+
 bool TestApplication::hasFirebird()
 {
     return QSqlDatabase::isDriverAvailable(QStringLiteral("QIBASE"))
@@ -141,11 +158,22 @@ TestApplication::TestApplication(Database database)
                                              : QStringLiteral("sqlite:") + m_path;
     }
     m_data = new TdtmDBGeral(m_application.get());
+    m_url = url;
+    m_password = password;
+    if (!reopen(&m_error))
+        return;
+    m_error.clear();
+}
+
+bool TestApplication::reopen(QString *error)
+{
     try {
-        m_data->open(*DatabaseUrl::parse(url, nullptr), password);
+        m_data->open(*DatabaseUrl::parse(m_url, nullptr), m_password);
     } catch (const Exception &e) {
-        m_error = e.Message();
+        *error = e.Message();
+        return false;
     }
+    return true;
 }
 
 TestApplication::~TestApplication()
