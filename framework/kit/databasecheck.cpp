@@ -154,4 +154,39 @@ QString checkScreenTables(const QSqlDatabase &database, const QString &shownName
     return {};
 }
 
+QString checkReadingLogin(const QSqlDatabase &database, const DatabaseUrl &url)
+{
+    QString sql;
+    switch (url.kind()) {
+    case DatabaseUrl::Kind::PostgreSql:
+        sql = QStringLiteral("SELECT CASE WHEN (SELECT rolsuper FROM pg_roles WHERE rolname = current_user)"
+                             " OR has_table_privilege('empresa', 'INSERT, UPDATE, DELETE, TRUNCATE')"
+                             " OR has_table_privilege('contctbl', 'INSERT, UPDATE, DELETE, TRUNCATE')"
+                             " OR has_table_privilege('histpadr', 'INSERT, UPDATE, DELETE, TRUNCATE')"
+                             " THEN 1 ELSE 0 END, current_user");
+        break;
+    case DatabaseUrl::Kind::Firebird:
+        // Grants to the user or to everyone, ownership of a table, or the administrator's rights.
+        sql = QStringLiteral("SELECT CASE WHEN CURRENT_USER = 'SYSDBA' OR CURRENT_ROLE = 'RDB$ADMIN'"
+                             " OR EXISTS (SELECT 1 FROM RDB$USER_PRIVILEGES P WHERE P.RDB$USER IN (CURRENT_USER, 'PUBLIC')"
+                             " AND P.RDB$PRIVILEGE IN ('I', 'U', 'D') AND P.RDB$RELATION_NAME IN ('EMPRESA', 'CONTCTBL', 'HISTPADR'))"
+                             " OR EXISTS (SELECT 1 FROM RDB$RELATIONS R WHERE R.RDB$OWNER_NAME = CURRENT_USER"
+                             " AND R.RDB$RELATION_NAME IN ('EMPRESA', 'CONTCTBL', 'HISTPADR'))"
+                             " THEN 1 ELSE 0 END, CURRENT_USER FROM RDB$DATABASE");
+        break;
+    case DatabaseUrl::Kind::Sqlite:
+    case DatabaseUrl::Kind::Odbc:
+        return {};
+    }
+    QSqlQuery query(database);
+    if (!query.exec(sql) || !query.next())
+        return QStringLiteral("Não foi possível verificar os direitos do usuário no banco de dados %1: %2")
+            .arg(url.toString(), query.lastError().text().simplified());
+    if (query.value(0).toInt() == 0)
+        return {};
+    return QStringLiteral("O usuário %1 pode alterar o banco de dados %2, e as telas só leem: entre com um usuário "
+                          "que só tenha o direito de leitura (SELECT), como CONTABIL_LEITOR.")
+        .arg(query.value(1).toString().trimmed(), url.toString());
+}
+
 } // namespace kit

@@ -22,4 +22,10 @@ QString sqliteOpenName(const QString &path, bool *isUri);
 // After opening: every table and column the screens read is there and can be read.
 QString checkScreenTables(const QSqlDatabase &database, const QString &shownName);
 
+// After opening a server or a Firebird file: the login holds no right to change the screens'
+// tables (no owner, administrator or INSERT/UPDATE/DELETE grant), so the database itself keeps
+// the connection from writing. SQLite is kept from writing by its authorizer; an ODBC source by
+// the rights its DSN's user has.
+QString checkReadingLogin(const QSqlDatabase &database, const DatabaseUrl &url);
+
 } // namespace kit

@@ -128,7 +128,9 @@ void TdtmDBGeral::open(const DatabaseUrl &url, const QString &password)
     if (!problem.isEmpty())
         throw EDatabaseError(withoutSecrets(problem));
     connect(url, password);
-    const QString missing = kit::checkScreenTables(database(), url.toString());
+    QString missing = kit::checkScreenTables(database(), url.toString());
+    if (missing.isEmpty())
+        missing = kit::checkReadingLogin(database(), url);
     if (!missing.isEmpty()) {
         removeConnection();
         throw EDatabaseError(withoutSecrets(missing));

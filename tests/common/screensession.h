@@ -14,25 +14,16 @@
 // that link the module.
 namespace screensession {
 
-// One global row per backend: "database" names it, "firebird" tells whether it speaks
-// Firebird's SQL. The server rows skip unless scripts/test started the servers.
+// One global row per backend (see TestApplication::addDatabaseRows).
 inline void addDatabaseRows()
 {
-    using Database = TestApplication::Database;
-    QTest::addColumn<int>("database");
-    QTest::addColumn<bool>("firebird");
-    QTest::newRow("sqlite") << int(Database::Sqlite) << false;
-    QTest::newRow("firebird") << int(Database::Firebird) << true;
-    QTest::newRow("firebird server") << int(Database::FirebirdServer) << true;
-    QTest::newRow("postgresql") << int(Database::PostgreSql) << false;
-    QTest::newRow("odbc") << int(Database::Odbc) << false;
+    TestApplication::addDatabaseRows();
 }
 
 // The backend of the current global row.
 inline TestApplication::Database currentDatabase()
 {
-    QFETCH_GLOBAL(int, database);
-    return TestApplication::Database(database);
+    return TestApplication::currentDatabase();
 }
 
 // False (with the reason in *error) when the application or the screen could not be set up.

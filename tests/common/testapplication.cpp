@@ -71,9 +71,31 @@ QString TestApplication::unavailable(Database database)
             return QStringLiteral("the Qt SQL driver QODBC (libqt6sql6-odbc) is not installed");
         if (!QFile::exists(QLatin1String(sqliteOdbcDriver)))
             return QStringLiteral("the SQLite ODBC driver (libsqliteodbc) is not installed");
+        // unixODBC loads and unloads its settings library for every connection, and what that
+        // library keeps can no longer be named once it is gone: the leak check's run leaves
+        // this backend out rather than hide every leak of an unnamed library.
+        if (qEnvironmentVariableIsSet("CONTABIL_TEST_NO_ODBC"))
+            return QStringLiteral("ODBC rows are left out of this run (CONTABIL_TEST_NO_ODBC)");
         return {};
     }
     return {};
+}
+
+void TestApplication::addDatabaseRows()
+{
+    QTest::addColumn<int>("database");
+    QTest::addColumn<bool>("firebird");
+    QTest::newRow("sqlite") << int(Database::Sqlite) << false;
+    QTest::newRow("firebird") << int(Database::Firebird) << true;
+    QTest::newRow("firebird server") << int(Database::FirebirdServer) << true;
+    QTest::newRow("postgresql") << int(Database::PostgreSql) << false;
+    QTest::newRow("odbc") << int(Database::Odbc) << false;
+}
+
+TestApplication::Database TestApplication::currentDatabase()
+{
+    QFETCH_GLOBAL(int, database);
+    return Database(database);
 }
 
 bool TestApplication::hasFirebird()
@@ -136,11 +158,22 @@ TestApplication::TestApplication(Database database)
                                              : QStringLiteral("sqlite:") + m_path;
     }
     m_data = new TdtmDBGeral(m_application.get());
+    m_url = url;
+    m_password = password;
+    if (!reopen(&m_error))
+        return;
+    m_error.clear();
+}
+
+bool TestApplication::reopen(QString *error)
+{
     try {
-        m_data->open(*DatabaseUrl::parse(url, nullptr), password);
+        m_data->open(*DatabaseUrl::parse(m_url, nullptr), m_password);
     } catch (const Exception &e) {
-        m_error = e.Message();
+        *error = e.Message();
+        return false;
     }
+    return true;
 }
 
 TestApplication::~TestApplication()

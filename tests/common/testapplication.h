@@ -36,6 +36,9 @@ public:
     // The first column of the first row, read through that second connection (so it sees only
     // what was committed); invalid on failure.
     QVariant scalar(const QString &sql, QString *error = nullptr);
+    // Opens the shared data module again on the same database, as a new start of the
+    // application would; false with the message it raised.
+    bool reopen(QString *error);
 
     QMainWindow *mainWindow() { return &m_window; }
     RecordingMessagePresenter *messages() const { return m_messages; }
@@ -46,6 +49,11 @@ public:
     static bool hasFirebird();
     // Why a backend cannot run on this machine (to skip with); empty when it can.
     static QString unavailable(Database database);
+    // One global data row per backend: "database" names it, "firebird" tells whether it speaks
+    // Firebird's SQL. The server rows skip unless scripts/test started the servers.
+    static void addDatabaseRows();
+    // The backend of the current global row.
+    static Database currentDatabase();
     // Whether the backend speaks Firebird's SQL (embedded or server).
     static bool isFirebird(Database database) { return database == Database::Firebird || database == Database::FirebirdServer; }
 
@@ -57,6 +65,8 @@ private:
     QString m_error;
     Database m_database;
     std::unique_ptr<ServerDatabase> m_server;
+    QString m_url;
+    QString m_password;
     std::unique_ptr<TApplication> m_application;
     QMainWindow m_window;
     QMdiArea *m_area = nullptr;

@@ -3,6 +3,8 @@
 
 #include "demodatabase.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -163,7 +165,9 @@ class tst_ScenarioCommandLine : public QObject
 private slots:
     void commandLine_data();
     void commandLine();
+    void passwordNeverAppears_data();
     void passwordNeverAppears();
+    void storedPasswordInASharedFileStopsTheRun();
     void endToEndThroughTheModule();
     void shippedProgramDoesNotLinkTheTestLibrary_data();
     void shippedProgramDoesNotLinkTheTestLibrary();
@@ -230,20 +234,67 @@ void tst_ScenarioCommandLine::commandLine()
     }
 }
 
+void tst_ScenarioCommandLine::passwordNeverAppears_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("environmentPassword"); // empty: none given
+    QTest::addColumn<QString>("secret");
+
+    // Servers that are not there, and addresses that carry a password: the failure names the
+    // database, never the password, in the transcript and on standard error alike.
+    const QString secret = QStringLiteral("s3gr3d0-do-teste");
+    QTest::newRow("postgresql, password from the environment")
+        << "postgresql://contador@127.0.0.1:1/contabil" << secret << secret;
+    QTest::newRow("firebird server, password from the environment")
+        << "firebird://leitor@127.0.0.1:1/srv/contabil.fdb" << secret << secret;
+    QTest::newRow("odbc source that does not exist, password from the environment")
+        << "odbc:NaoExiste" << secret << secret;
+    QTest::newRow("postgresql, password in the address")
+        << "postgresql://contador:" + secret + "@127.0.0.1:1/contabil" << "" << secret;
+    QTest::newRow("firebird server, password in the address")
+        << "firebird://leitor:" + secret + "@127.0.0.1:1/srv/contabil.fdb" << "" << secret;
+    QTest::newRow("sqlite written as a server with a password") << "sqlite://u:" + secret + "@h/x.sqlite" << "" << secret;
+    QTest::newRow("odbc, password as a setting") << "odbc:Contabil?pwd=" + secret << "" << secret;
+    const QString server = qEnvironmentVariable("CONTABIL_TEST_POSTGRESQL");
+    if (!server.isEmpty())
+        QTest::newRow("a wrong password on the PostgreSQL server") << server << secret << secret;
+}
+
 void tst_ScenarioCommandLine::passwordNeverAppears()
 {
+    QFETCH(QString, address);
+    QFETCH(QString, environmentPassword);
+    QFETCH(QString, secret);
     QTemporaryDir dir(TestApplication::scratchRoot() + QStringLiteral("/password-XXXXXX"));
     QVERIFY(dir.isValid());
     const QString scriptPath = dir.filePath(QStringLiteral("script.txt"));
     QVERIFY(writeFile(scriptPath, "dump\n"));
-    // A server that is not there: the failure names the database, never the password.
-    const ProcessResult result = runContabil(
-        {"--script", scriptPath, "--database", "postgresql://contador@127.0.0.1:1/contabil"}, dir.path(),
-        {QStringLiteral("CONTABIL_DB_PASSWORD=s3gr3d0-do-teste")});
+    QStringList environment;
+    if (!environmentPassword.isEmpty())
+        environment.append(QStringLiteral("CONTABIL_DB_PASSWORD=") + environmentPassword);
+    const ProcessResult result = runContabil({"--script", scriptPath, "--database", address}, dir.path(), environment);
     QCOMPARE(result.exitCode, 1);
-    QVERIFY(result.out.contains("Não foi possível abrir o banco de dados"));
-    QVERIFY(!result.out.contains("s3gr3d0-do-teste"));
-    QVERIFY(!result.err.contains("s3gr3d0-do-teste"));
+    QVERIFY2(result.out.contains("Não foi possível abrir o banco de dados"), result.out.constData());
+    QVERIFY2(!result.out.contains(secret.toUtf8()), result.out.constData());
+    QVERIFY2(!result.err.contains(secret.toUtf8()), result.err.constData());
+}
+
+void tst_ScenarioCommandLine::storedPasswordInASharedFileStopsTheRun()
+{
+    QTemporaryDir dir(TestApplication::scratchRoot() + QStringLiteral("/shared-settings-XXXXXX"));
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("config/Contabil"))));
+    const QString settings = dir.filePath(QStringLiteral("config/Contabil/contabil.ini"));
+    QVERIFY(writeFile(settings, "[database]\npassword=s3gr3d0-guardado\n"));
+    QVERIFY(QFile::setPermissions(settings, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QString scriptPath = dir.filePath(QStringLiteral("script.txt"));
+    QVERIFY(writeFile(scriptPath, "dump\n"));
+    const ProcessResult result = runContabil({"--script", scriptPath}, dir.path());
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.err.contains(QStringLiteral("O arquivo de configurações %1 guarda a senha").arg(settings).toUtf8()),
+             result.err.constData());
+    QVERIFY(!result.err.contains("s3gr3d0-guardado"));
+    QVERIFY(!result.out.contains("s3gr3d0-guardado"));
 }
 
 void tst_ScenarioCommandLine::endToEndThroughTheModule()

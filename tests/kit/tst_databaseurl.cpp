@@ -17,6 +17,8 @@ private slots:
     void refusedAddressesHideThePassword();
     void failedConnectionsHideThePassword_data();
     void failedConnectionsHideThePassword();
+    void wrongPasswordOnAServer_data();
+    void wrongPasswordOnAServer();
 };
 
 void tst_DatabaseUrl::addresses_data()
@@ -121,6 +123,31 @@ void tst_DatabaseUrl::failedConnectionsHideThePassword()
     } catch (const EDatabaseError &e) {
         QVERIFY2(!e.Message().contains(QLatin1String("SeCrEt123")), qPrintable(e.Message()));
         QVERIFY2(e.Message().contains(QLatin1String("***")) || e.Message().contains(address), qPrintable(e.Message()));
+    }
+    QVERIFY(!module.isOpen());
+}
+
+void tst_DatabaseUrl::wrongPasswordOnAServer_data()
+{
+    QTest::addColumn<QString>("variable"); // the server's address, set by scripts/test
+    QTest::newRow("postgresql") << "CONTABIL_TEST_POSTGRESQL";
+    QTest::newRow("firebird server") << "CONTABIL_TEST_FIREBIRD_SERVER";
+}
+
+void tst_DatabaseUrl::wrongPasswordOnAServer()
+{
+    QFETCH(QString, variable);
+    const QString address = qEnvironmentVariable(qPrintable(variable));
+    if (address.isEmpty())
+        QSKIP(qPrintable(variable + QStringLiteral(" is not set: scripts/test starts the server and sets it")));
+    TdtmDBGeral module;
+    const QString wrong = QStringLiteral("Errada-") + qEnvironmentVariable(qPrintable(variable + QStringLiteral("_PASSWORD")));
+    try {
+        module.open(*DatabaseUrl::parse(address, nullptr), wrong);
+        QFAIL("a wrong password was accepted");
+    } catch (const EDatabaseError &e) {
+        QVERIFY2(e.Message().startsWith(QStringLiteral("Falha na conexão com %1: ").arg(address)), qPrintable(e.Message()));
+        QVERIFY2(!e.Message().contains(wrong), qPrintable(e.Message()));
     }
     QVERIFY(!module.isOpen());
 }
