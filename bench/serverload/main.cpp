@@ -111,22 +111,7 @@ protected:
                 ++errors;
                 firstError = error;
             } else {
-                QSqlQuery query(db);
-                QElapsedTimer timer;
-                timer.start();
-                for (int step = m_number; timer.elapsed() < m_deadlineMs; ++step) {
-                    if (!lookUp(query, step)) {
-                        if (query.lastError().isValid()) {
-                            ++errors;
-                            if (firstError.isEmpty())
-                                firstError = query.lastError().text();
-                        } else {
-                            ++wrong;
-                        }
-                    }
-                    ++answers;
-                }
-                query.finish();
+                lookUpUntilTheDeadline(db);
                 db.close();
             }
         }
@@ -134,6 +119,26 @@ protected:
     }
 
 private:
+    // Lookups until the deadline; the query goes before the connection closes.
+    void lookUpUntilTheDeadline(QSqlDatabase &db)
+    {
+        QSqlQuery query(db);
+        QElapsedTimer timer;
+        timer.start();
+        for (int step = m_number; timer.elapsed() < m_deadlineMs; ++step) {
+            if (!lookUp(query, step)) {
+                if (query.lastError().isValid()) {
+                    ++errors;
+                    if (firstError.isEmpty())
+                        firstError = query.lastError().text();
+                } else {
+                    ++wrong;
+                }
+            }
+            ++answers;
+        }
+    }
+
     Server m_server;
     int m_number;
     qint64 m_deadlineMs;
