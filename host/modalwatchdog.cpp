@@ -29,7 +29,7 @@ void ModalWatchdog::stop()
 void ModalWatchdog::check()
 {
     QWidget *modal = QApplication::activeModalWidget();
-    if (!modal)
+    if (!modal || (m_handler && m_handler(modal)))
         return;
     const QString title = modal->windowTitle().isEmpty() ? QLatin1String(modal->metaObject()->className()) : modal->windowTitle();
     m_transcript->error(QStringLiteral("a window opened that the script cannot answer: %1").arg(title));

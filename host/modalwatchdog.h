@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <functional>
 
 namespace host {
 
@@ -17,12 +18,16 @@ public:
 
     void start();
     void stop();
+    // Asked first about each modal window: true when the caller answers it, and the watchdog
+    // leaves it alone.
+    void setHandler(std::function<bool(QWidget *modal)> handler) { m_handler = std::move(handler); }
 
 private:
     void check();
 
     Transcript *m_transcript;
     QTimer m_timer;
+    std::function<bool(QWidget *)> m_handler;
 };
 
 } // namespace host

@@ -1,14 +1,15 @@
 #include "scenariorunner.h"
 
+#include "formstate.h"
 #include "mainwindow.h"
 #include "modalwatchdog.h"
 #include "recordingmessagepresenter.h"
+#include "reportwindowstate.h"
 #include "scriptanswers.h"
 #include "scriptedreportpresenter.h"
 #include "scriptinput.h"
 #include "scriptreportobserver.h"
 #include "transcript.h"
-#include "formstate.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,10 +17,11 @@
 #include <QDeadlineTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScopedValueRollback>
 #include <kit/btnpesquisa.h>
 #include <report/reportdocument.h>
 #include <report/reportjob.h>
-#include <report/reportwindows.h>
+#include <report/reportlayoutjob.h>
 #include <vcl/application.h>
 #include <vcl/form.h>
 
@@ -32,7 +34,6 @@ ScenarioRunner::ScenarioRunner(MainWindow *window, Transcript *transcript)
     , m_transcript(transcript)
     , m_answers(std::make_unique<ScriptAnswers>())
     , m_reportObserver(std::make_unique<ScriptReportObserver>(transcript))
-    , m_watchdog(std::make_unique<ModalWatchdog>(transcript))
 {
     if (Application)
         Application->setMessagePresenter(std::make_unique<RecordingMessagePresenter>(transcript, m_answers.get()));
@@ -69,40 +70,78 @@ bool ScenarioRunner::run(const QList<ScenarioStep> &steps)
     settle();
     m_steps = steps;
     m_next = 0;
-    // The control that had the focus last: the focus leaving for a menu or a minimised window and
-    // coming back to it is no move.
-    QString lastFocus = focusedControlName();
-    while (m_next < m_steps.size() && !m_transcript->hasError()) {
+    m_lastFocus = focusedControlName();
+    runSteps([] { return true; });
+    // Printing and saving that a step started still writes its file before the run ends; a
+    // preview still laying out stops when its window closes at shut-down.
+    if (!m_transcript->hasError()) {
+        ModalWatchdog watchdog(m_transcript);
+        watchdog.start();
+        waitForJobs([](const report::ReportJob *job) { return !qobject_cast<const report::LayoutJob *>(job); },
+                    QStringLiteral("the printing and saving still running"));
+        settle();
+        watchdog.stop();
+    }
+    m_steps.clear();
+    return !m_transcript->hasError();
+}
+
+void ScenarioRunner::runSteps(const std::function<bool()> &goOn)
+{
+    // A watchdog for each level: one whose timer is busy driving a modal window fires no more.
+    ModalWatchdog watchdog(m_transcript);
+    watchdog.setHandler([this](QWidget *modal) { return driveModalWindow(modal); });
+    while (m_next < m_steps.size() && !m_transcript->hasError() && goOn()) {
         const ScenarioStep step = m_steps.at(m_next++);
         m_transcript->step(step.line, step.text);
         const QList<TForm *> before = screens();
         TForm *activeBefore = activeScreen();
-        m_watchdog->start();
-        try {
-            runStep(step);
-        } catch (const std::exception &e) {
-            m_transcript->error(QStringLiteral("line %1: %2").arg(step.line).arg(QString::fromUtf8(e.what())));
+        watchdog.start();
+        {
+            const QScopedValueRollback running(m_stepRunning, true);
+            const QScopedValueRollback modal(m_modalAtStepStart, QPointer<QWidget>(QApplication::activeModalWidget()));
+            try {
+                runStep(step);
+            } catch (const std::exception &e) {
+                m_transcript->error(QStringLiteral("line %1: %2").arg(step.line).arg(QString::fromUtf8(e.what())));
+            }
         }
         settle();
-        m_watchdog->stop();
+        watchdog.stop();
         if (m_transcript->hasError())
             break;
         adoptOpenedWindows(before, activeBefore);
         const QString focus = focusedControlName();
-        if (!focus.isEmpty() && focus != lastFocus) {
+        if (!focus.isEmpty() && focus != m_lastFocus) {
             m_transcript->focus(focus);
-            lastFocus = focus;
+            m_lastFocus = focus;
         }
     }
-    // Printing and saving that a step started still writes its file before the run ends.
-    if (!m_transcript->hasError()) {
-        m_watchdog->start();
-        waitForJobs([](const report::ReportJob *) { return true; }, QStringLiteral("the work still running"));
-        settle();
-        m_watchdog->stop();
+}
+
+bool ScenarioRunner::driveModalWindow(QWidget *modal)
+{
+    auto *form = qobject_cast<TForm *>(modal);
+    if (!form)
+        return false;
+    // Open before the running step began (it did not open it, or it is driven already): it is
+    // simply the active screen.
+    if (!m_stepRunning || form == m_modalAtStepStart)
+        return true;
+    const QPointer<TForm> guard(form);
+    runSteps([guard] { return guard && guard->isVisible(); });
+    if (guard && guard->isVisible()) {
+        if (QMdiSubWindow *frame = guard->subWindow())
+            frame->close();
+        else
+            guard->close();
     }
-    m_steps.clear();
-    return !m_transcript->hasError();
+    // A window that refuses to close would hold the run for ever.
+    if (guard && guard->isVisible()) {
+        m_transcript->error(QStringLiteral("the window %1 did not close").arg(guard->Name()));
+        guard->hide();
+    }
+    return true;
 }
 
 void ScenarioRunner::runStep(const ScenarioStep &step)
@@ -171,17 +210,16 @@ void ScenarioRunner::pressKey(const ScenarioStep &step)
 
 void ScenarioRunner::pick(const ScenarioStep &step)
 {
-    TControl *control = requireControl(step.name);
-    if (!control)
+    QWidget *box = requireWidget(step.name);
+    if (!box)
         return;
     m_search->expectPick(step.name, step.codes);
     TBtnPesquisa *button = searchButtonFor(step.name);
-    if (!button || button == control) {
+    if (!button || button == box) {
         clickInto(step.name);
     } else {
         // The code box of a search button: the user clicks into it and presses F2. Where the
         // focus did not stay in the box (its click was refused), no F2 goes anywhere else.
-        QWidget *box = control->widget();
         const auto inBox = [box] {
             QWidget *focus = QApplication::focusWidget();
             return focus && (focus == box || box->isAncestorOf(focus));
@@ -261,10 +299,8 @@ void ScenarioRunner::dump()
     if (!form)
         return;
     QJsonObject state = formState(form);
-    std::shared_ptr<report::ReportDocument> document = report::reportDocumentOf(form);
-    if (!document && form->subWindow())
-        document = report::reportDocumentOf(form->subWindow());
-    if (document) {
+    if (const std::shared_ptr<report::ReportDocument> document = documentOf(form)) {
+        state.insert(QStringLiteral("controls"), namedWidgetStates(form));
         state.insert(QStringLiteral("pages"), document->pageCount());
         state.insert(QStringLiteral("rows"), document->rowCount());
         state.insert(QStringLiteral("complete"), document->isComplete());
@@ -365,34 +401,37 @@ TForm *ScenarioRunner::requireScreen()
     return form;
 }
 
-TControl *ScenarioRunner::requireControl(const QString &name)
+QWidget *ScenarioRunner::requireWidget(const QString &name)
 {
     TForm *form = requireScreen();
     if (!form)
         return nullptr;
     TComponent *component = form->FindComponent(name);
     TControl *control = dynamic_cast<TControl *>(component);
-    if (!component || control == form) {
-        m_transcript->error(QStringLiteral("unknown control '%1' on %2").arg(name, form->Name()));
+    QWidget *widget = control && control != form ? control->widget() : nullptr;
+    // A report window is no definition of components: its widgets go by their object names.
+    if (!component && isReportWindow(form))
+        widget = namedWidget(form, name);
+    if (!widget) {
+        if (component && control != form)
+            m_transcript->error(QStringLiteral("'%1' on %2 is no control").arg(name, form->Name()));
+        else
+            m_transcript->error(QStringLiteral("unknown control '%1' on %2").arg(name, form->Name()));
         return nullptr;
     }
-    if (!control) {
-        m_transcript->error(QStringLiteral("'%1' on %2 is no control").arg(name, form->Name()));
-        return nullptr;
-    }
-    if (!control->widget()->isVisible()) {
+    if (!widget->isVisible()) {
         m_transcript->error(QStringLiteral("control '%1' is not visible").arg(name));
         return nullptr;
     }
-    return control;
+    return widget;
 }
 
 bool ScenarioRunner::clickInto(const QString &name)
 {
-    TControl *control = requireControl(name);
-    if (!control)
+    QWidget *widget = requireWidget(name);
+    if (!widget)
         return false;
-    sendMouseClick(control->widget());
+    sendMouseClick(widget);
     return true;
 }
 
@@ -441,11 +480,16 @@ QWidget *ScenarioRunner::keyTarget() const
 
 QString ScenarioRunner::focusedControlName() const
 {
-    for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget()) {
-        if (qobject_cast<TForm *>(w))
-            break;
+    QWidget *focus = QApplication::focusWidget();
+    TForm *form = nullptr;
+    for (QWidget *w = focus; w && !form; w = w->parentWidget())
+        form = qobject_cast<TForm *>(w);
+    const bool namedWidgets = form && isReportWindow(form);
+    for (QWidget *w = focus; w && w != form; w = w->parentWidget()) {
         if (TControl *control = asControl(w))
             return control->Name();
+        if (namedWidgets && isNamedWidget(w))
+            return w->objectName();
     }
     return QString();
 }

@@ -5,13 +5,11 @@
 
 #include <QHash>
 #include <QPointer>
-#include <QSet>
 #include <chrono>
 #include <functional>
 #include <memory>
 
 class QWidget;
-class TControl;
 class TForm;
 class TBtnPesquisa;
 
@@ -20,7 +18,6 @@ namespace report { class ReportJob; }
 namespace host {
 
 class MainWindow;
-class ModalWatchdog;
 class ScriptAnswers;
 class ScriptReportObserver;
 class Transcript;
@@ -52,7 +49,13 @@ public:
     TForm *activeScreen() const;
 
 private:
+    // Runs the next steps while goOn() holds, each watched for windows nobody answers.
+    void runSteps(const std::function<bool()> &goOn);
     void runStep(const ScenarioStep &step);
+    // A modal window a step opened holds that step in its own event loop, as a modal window holds
+    // whoever opened it: the steps that follow act on it from there until one closes it (at the
+    // end of the script it is closed). Other modal windows are left to the watchdog.
+    bool driveModalWindow(QWidget *modal);
     void open(const ScenarioStep &step);
     void type(const ScenarioStep &step);
     void pressKey(const ScenarioStep &step);
@@ -65,8 +68,9 @@ private:
 
     // The screen, or nullptr with an error recorded.
     TForm *requireScreen();
-    // A visible control of the active screen, or nullptr with an error recorded.
-    TControl *requireControl(const QString &name);
+    // The widget of a visible control of the active screen (a named widget of a report window),
+    // or nullptr with an error recorded.
+    QWidget *requireWidget(const QString &name);
     // A mouse click inside the control, as focus, click and pick do it.
     bool clickInto(const QString &name);
     QWidget *keyTarget() const;
@@ -92,9 +96,13 @@ private:
     std::unique_ptr<ScriptAnswers> m_answers;
     std::unique_ptr<ScriptReportObserver> m_reportObserver;
     ScriptedSearchPresenter *m_search = nullptr; // owned by the kit while installed
-    std::unique_ptr<ModalWatchdog> m_watchdog;
     QList<ScenarioStep> m_steps;
     qsizetype m_next = 0; // the step after the one running
+    bool m_stepRunning = false;
+    QPointer<QWidget> m_modalAtStepStart;
+    // The control that had the focus last: the focus leaving for a menu or a minimised window and
+    // coming back to it is no move.
+    QString m_lastFocus;
     QHash<const TForm *, QPointer<TForm>> m_openedFrom;
     std::chrono::milliseconds m_waitLimit{120000};
 };

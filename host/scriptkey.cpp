@@ -19,6 +19,8 @@ std::optional<Qt::Key> namedKey(const QString &name)
         {"Delete", Qt::Key_Delete}, {"Backspace", Qt::Key_Backspace}, {"Down", Qt::Key_Down},
         {"Up", Qt::Key_Up},         {"Left", Qt::Key_Left},           {"Right", Qt::Key_Right},
         {"Home", Qt::Key_Home},     {"End", Qt::Key_End},             {"Space", Qt::Key_Space},
+        {"PgUp", Qt::Key_PageUp},   {"PageUp", Qt::Key_PageUp},       {"PgDn", Qt::Key_PageDown},
+        {"PageDown", Qt::Key_PageDown},
     };
     for (const Named &named : keys) {
         if (name.compare(QLatin1String(named.name), Qt::CaseInsensitive) == 0)

@@ -7,7 +7,7 @@
 namespace host {
 
 // A key as a script names it: "Tab", "Backtab", "Enter", "Escape", "Delete", "Backspace",
-// "Down", "Up", "F1".."F12", a single character, each optionally after "Alt+", "Ctrl+" or
+// "Down", "Up", "PgUp", "PgDn", "F1".."F12", a single character, each optionally after "Alt+", "Ctrl+" or
 // "Shift+" ("Alt+X", "Ctrl+Shift+Delete").
 struct ScriptKey
 {

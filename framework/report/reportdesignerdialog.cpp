@@ -94,18 +94,30 @@ void TReportDesignerDialog::saveAs(std::shared_ptr<const TReport> report, QWidge
     if (!presenter->askText(m_titleCaption, m_titlePrompt, &title, window))
         return;
     QString file = presenter->chooseSaveFile(QStringLiteral("Salvar relatório como"), report->Name(),
-                                             {QStringLiteral("Documento PDF (*.pdf)")}, window);
+                                             {QStringLiteral("Documento PDF (*.pdf)"),
+                                              QStringLiteral("Planilha CSV (*.csv)"),
+                                              QStringLiteral("Página HTML (*.html *.htm)")},
+                                             window);
     if (file.isEmpty())
         return;
     const QString suffix = QFileInfo(file).suffix().toLower();
+    report::FileFormat format = report::FileFormat::Pdf;
     if (suffix.isEmpty())
         file += QStringLiteral(".pdf");
+    else if (suffix == QLatin1String("csv"))
+        format = report::FileFormat::Csv;
+    else if (suffix == QLatin1String("html") || suffix == QLatin1String("htm"))
+        format = report::FileFormat::Html;
     else if (suffix != QLatin1String("pdf"))
-        throw Exception(QStringLiteral("O formato do arquivo '%1' não é suportado; salve o relatório como PDF (.pdf).")
+        throw Exception(QStringLiteral("O formato do arquivo '%1' não é suportado; salve o relatório como PDF (.pdf), "
+                                       "CSV (.csv) ou HTML (.html).")
                             .arg(QFileInfo(file).fileName()));
     TParams params;
     prepareQueryParams(*report, Action::SaveAs, &params);
-    report::startSave(report::ReportDocument::create(report, params, title.trimmed()), file, Action::SaveAs, window);
+    if (format == report::FileFormat::Pdf)
+        report::startSave(report::ReportDocument::create(report, params, title.trimmed()), file, Action::SaveAs, window);
+    else
+        report::startExport(report, params, title.trimmed(), file, format, Action::SaveAs, window);
 }
 
 bool ExistParam(const TParams *params, const QString &name)

@@ -1,6 +1,7 @@
 #include "reportoutput.h"
 
 #include "outputjob_p.h"
+#include "rowexportjob_p.h"
 #include "reportdocument.h"
 #include "reportpresenter.h"
 #include "report.h"
@@ -31,6 +32,16 @@ ReportJob *startSave(std::shared_ptr<ReportDocument> document, const QString &fi
                      QWidget *window)
 {
     auto *job = new OutputJob(std::move(document), file, action, window);
+    job->start();
+    return job;
+}
+
+ReportJob *startExport(std::shared_ptr<const TReport> report, const TParams &params, const QString &title,
+                       const QString &file, FileFormat format, ReportAction action, QWidget *window)
+{
+    auto *job = new RowExportJob(std::move(report), params, title, file,
+                                 format == FileFormat::Html ? RowExportJob::Format::Html : RowExportJob::Format::Csv,
+                                 action, window);
     job->start();
     return job;
 }

@@ -6,11 +6,16 @@
 #include <memory>
 
 class QWidget;
+class TParams;
+class TReport;
 
 namespace report {
 
 class ReportDocument;
 class ReportJob;
+
+// What a saved report becomes, by the file's extension.
+enum class FileFormat { Pdf, Csv, Html };
 
 // Asks for the printer (through the report presenter) and prints the document, laying the
 // rest of it out first. Returns the running job, or nullptr when the user cancelled.
@@ -20,5 +25,10 @@ ReportJob *startPrint(std::shared_ptr<ReportDocument> document, ReportAction act
 // and nothing is left behind on failure or cancel. Returns the running job.
 ReportJob *startSave(std::shared_ptr<ReportDocument> document, const QString &file, ReportAction action,
                      QWidget *window);
+
+// Writes the rows of report's query to file as a CSV or HTML table, in the background, the file
+// appearing only when complete. Returns the running job.
+ReportJob *startExport(std::shared_ptr<const TReport> report, const TParams &params, const QString &title,
+                       const QString &file, FileFormat format, ReportAction action, QWidget *window);
 
 } // namespace report

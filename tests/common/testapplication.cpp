@@ -71,6 +71,11 @@ QString TestApplication::unavailable(Database database)
             return QStringLiteral("the Qt SQL driver QODBC (libqt6sql6-odbc) is not installed");
         if (!QFile::exists(QLatin1String(sqliteOdbcDriver)))
             return QStringLiteral("the SQLite ODBC driver (libsqliteodbc) is not installed");
+        // unixODBC loads and unloads its settings library for every connection, and what that
+        // library keeps can no longer be named once it is gone: the leak check's run leaves
+        // this backend out rather than hide every leak of an unnamed library.
+        if (qEnvironmentVariableIsSet("CONTABIL_TEST_NO_ODBC"))
+            return QStringLiteral("ODBC rows are left out of this run (CONTABIL_TEST_NO_ODBC)");
         return {};
     }
     return {};

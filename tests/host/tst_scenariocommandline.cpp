@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -123,18 +124,22 @@ struct ScriptRun
     QString transcript() const { return QString::fromUtf8(result.out + result.err); }
 };
 
-// Some 16 000 listed entries: seconds of layout, so that a cancel comes while it runs. Empty
-// when the generator failed.
-QString largeDatabase(const QTemporaryDir &dir)
+// Some 41 000 listed entries of 1 000 000: seconds of layout, so that a cancel comes while it
+// runs, however fast the machine. Made once for the test run; empty when the generator failed.
+QString largeDatabase()
 {
-    const QString data = dir.filePath(QStringLiteral("grande.sqlite"));
-    QProcess generator;
-    generator.start(QStringLiteral(CONTABIL_BINARY_DIR "/bin/contabil-gendata"),
-                    {"--out", data, "--companies", "1", "--accounts", "2000", "--histories", "50", "--entries", "400000",
-                     "--cost-centres", "2"});
-    if (!generator.waitForFinished(120000) || generator.exitCode() != 0)
-        return QString();
-    return data;
+    static QTemporaryDir dir(TestApplication::scratchRoot() + QStringLiteral("/large-XXXXXX"));
+    static const QString made = [] {
+        const QString data = dir.filePath(QStringLiteral("grande.sqlite"));
+        QProcess generator;
+        generator.start(QStringLiteral(CONTABIL_BINARY_DIR "/bin/contabil-gendata"),
+                        {"--out", data, "--companies", "1", "--accounts", "2000", "--histories", "50", "--entries",
+                         "1000000", "--cost-centres", "2"});
+        if (!dir.isValid() || !generator.waitForFinished(240000) || generator.exitCode() != 0)
+            return QString();
+        return data;
+    }();
+    return made;
 }
 
 // The screen filled to list the whole large data set.
@@ -164,14 +169,21 @@ private slots:
     void passwordNeverAppears();
     void storedPasswordInASharedFileStopsTheRun();
     void endToEndThroughTheModule();
+    void shippedProgramDoesNotLinkTheTestLibrary_data();
+    void shippedProgramDoesNotLinkTheTestLibrary();
     void controlCharactersNeverAbortTheRun();
     void pickThroughTheScreensCodeBoxes_data();
     void pickThroughTheScreensCodeBoxes();
     void reportFiles_data();
     void reportFiles();
+    void saveAsRefusesAFormatItCannotWrite();
     void printRecordsTheParamsTheQueryReceived_data();
     void printRecordsTheParamsTheQueryReceived();
     void cancelDuringALongLayoutLeavesNoFile();
+    void reportWindowIsTheActiveScreenUntilClosed_data();
+    void reportWindowIsTheActiveScreenUntilClosed();
+    void cancelStopsThePreviewsLayout();
+    void previewIsDrivenThroughItsOwnWidgets();
 };
 
 void tst_ScenarioCommandLine::commandLine_data()
@@ -315,6 +327,26 @@ void tst_ScenarioCommandLine::endToEndThroughTheModule()
              QStringLiteral("Comércio Exemplo Ltda"));
 }
 
+void tst_ScenarioCommandLine::shippedProgramDoesNotLinkTheTestLibrary_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("contabil") << contabilBinary();
+    QTest::newRow("the module") << QStringLiteral(CONTABIL_MODULE_DIR "/PKG_CTB44300.so");
+}
+
+void tst_ScenarioCommandLine::shippedProgramDoesNotLinkTheTestLibrary()
+{
+    QFETCH(QString, file);
+    if (QStandardPaths::findExecutable(QStringLiteral("ldd")).isEmpty())
+        QSKIP("no ldd here");
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {file});
+    QVERIFY(ldd.waitForFinished(30000));
+    const QByteArray libraries = ldd.readAllStandardOutput();
+    QVERIFY2(libraries.contains("libQt6Widgets"), libraries.constData()); // ldd did read it
+    QVERIFY2(!libraries.contains("libQt6Test"), libraries.constData());
+}
+
 void tst_ScenarioCommandLine::controlCharactersNeverAbortTheRun()
 {
     // Every control character that has no key, NUL first, in the middle and last, and an emoji
@@ -391,6 +423,10 @@ void tst_ScenarioCommandLine::reportFiles_data()
     QTest::newRow("save as with a file and an answer")
         << QByteArray("file titulo.pdf\nanswer Conferência de rateio\nclick sbtSalvarComo")
         << QStringList{"save titulo.pdf"} << "Conferência de rateio";
+    QTest::newRow("save as CSV rows") << QByteArray("file lista.csv\nclick sbtSalvarComo") << QStringList{"save lista.csv"}
+                                      << "Folha de pagamento";
+    QTest::newRow("save as an HTML page") << QByteArray("file pagina.html\nanswer Rateio pendente\nclick sbtSalvarComo")
+                                          << QStringList{"save pagina.html"} << "Rateio pendente";
     QTest::newRow("file and answer taken once") << QByteArray("file a.pdf\nanswer Primeiro\nclick sbtSalvarComo\nwait\nclick sbtSalvarComo")
                                                 << QStringList{"save a.pdf", "save CTB443-1.pdf"} << defaultTitle;
 }
@@ -410,13 +446,37 @@ void tst_ScenarioCommandLine::reportFiles()
         QCOMPARE(QFileInfo(lastFile).absolutePath(), QFileInfo(run.outputDir()).absoluteFilePath());
         QVERIFY2(QFileInfo(lastFile).isFile(), qPrintable(lastFile));
         QCOMPARE(output.value(QLatin1String("rows")).toInt(), 26);
-        QCOMPARE(output.value(QLatin1String("pages")).toInt(), 2);
+        // Pages only where there are pages: a CSV or HTML file is rows.
+        QCOMPARE(output.value(QLatin1String("pages")).toInt(), lastFile.endsWith(QLatin1String(".pdf")) ? 2 : 0);
         written.append(output.value(QLatin1String("action")).toString() + QLatin1Char(' ') + QFileInfo(lastFile).fileName());
     }
     QCOMPARE(written, outputs);
     // Nothing else in the folder: no temporary file left beside them.
     QCOMPARE(QDir(run.outputDir()).entryList(QDir::Files).size(), outputs.size());
-    QVERIFY2(pdfText(lastFile).contains(title), qPrintable(pdfText(lastFile)));
+    QString text;
+    if (lastFile.endsWith(QLatin1String(".pdf"))) {
+        text = pdfText(lastFile);
+    } else {
+        QFile file(lastFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        text = QString::fromUtf8(file.readAll());
+    }
+    QVERIFY2(text.contains(title), qPrintable(text));
+}
+
+void tst_ScenarioCommandLine::saveAsRefusesAFormatItCannotWrite()
+{
+    // The dialog takes any name; the application refuses the format, and nothing is written.
+    ScriptRun run;
+    QVERIFY(!run.run(filledScreen + "file planilha.xlsx\nclick sbtSalvarComo\n"));
+    QCOMPARE(run.result.exitCode, 1);
+    const QList<QJsonObject> errors = run.eventsOf(QStringLiteral("error"));
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().value(QLatin1String("text")).toString().startsWith(
+                 QStringLiteral("O formato do arquivo 'planilha.xlsx' não é suportado")),
+             qPrintable(run.transcript()));
+    QVERIFY(run.eventsOf(QStringLiteral("output")).isEmpty());
+    QCOMPARE(QDir(run.outputDir()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 void tst_ScenarioCommandLine::printRecordsTheParamsTheQueryReceived_data()
@@ -468,7 +528,7 @@ void tst_ScenarioCommandLine::printRecordsTheParamsTheQueryReceived()
 void tst_ScenarioCommandLine::cancelDuringALongLayoutLeavesNoFile()
 {
     ScriptRun run;
-    const QString data = largeDatabase(run.dir);
+    const QString data = largeDatabase();
     QVERIFY(!data.isEmpty());
     QVERIFY2(run.run(largeScreen() + "click sbtPrint\ncancel\ndump\n", {"--database", "sqlite:" + data}),
              qPrintable(run.transcript()));
@@ -476,6 +536,81 @@ void tst_ScenarioCommandLine::cancelDuringALongLayoutLeavesNoFile()
     QVERIFY2(run.eventsOf(QStringLiteral("output")).isEmpty(), qPrintable(run.transcript()));
     QCOMPARE(QDir(run.outputDir()).entryList(QDir::Files | QDir::Hidden), QStringList());
     QCOMPARE(run.eventsOf(QStringLiteral("state")).size(), 1); // the screen is there and usable after it
+}
+
+void tst_ScenarioCommandLine::reportWindowIsTheActiveScreenUntilClosed_data()
+{
+    QTest::addColumn<QByteArray>("button");
+    QTest::addColumn<QString>("action");
+
+    QTest::newRow("preview") << QByteArray("sbtPreview") << "preview";
+    QTest::newRow("designer") << QByteArray("sbtReportEdit") << "edit";
+}
+
+void tst_ScenarioCommandLine::reportWindowIsTheActiveScreenUntilClosed()
+{
+    QFETCH(QByteArray, button);
+    QFETCH(QString, action);
+
+    ScriptRun run;
+    QVERIFY2(run.run(filledScreen + "click " + button + "\nwait\ndump\nclose\ndump\n"), qPrintable(run.transcript()));
+    QCOMPARE(run.eventsOf(QStringLiteral("params")).value(0).value(QLatin1String("action")).toString(), action);
+    const QList<QJsonObject> states = run.eventsOf(QStringLiteral("state"));
+    QCOMPARE(states.size(), 2);
+    const QJsonObject window = states.first();
+    QVERIFY2(window.value(QLatin1String("form")).toString() != QLatin1String("frmLancSemCodGer"), qPrintable(run.transcript()));
+    QCOMPARE(window.value(QLatin1String("pages")).toInt(), 2);
+    QCOMPARE(window.value(QLatin1String("rows")).toInt(), 26);
+    QCOMPARE(window.value(QLatin1String("complete")).toBool(), true);
+    // Closed, the screen it came from is the one the steps act on again; a screen has no pages.
+    const QJsonObject screen = states.last();
+    QCOMPARE(screen.value(QLatin1String("form")).toString(), QStringLiteral("frmLancSemCodGer"));
+    QVERIFY(!screen.contains(QLatin1String("pages")));
+    QVERIFY(run.eventsOf(QStringLiteral("output")).isEmpty());
+}
+
+void tst_ScenarioCommandLine::cancelStopsThePreviewsLayout()
+{
+    ScriptRun run;
+    const QString data = largeDatabase();
+    QVERIFY(!data.isEmpty());
+    QVERIFY2(run.run(largeScreen() + "click sbtPreview\ncancel\nwait\ndump\n", {"--database", "sqlite:" + data}),
+             qPrintable(run.transcript()));
+    const QList<QJsonObject> states = run.eventsOf(QStringLiteral("state"));
+    QCOMPARE(states.size(), 1);
+    QCOMPARE(states.first().value(QLatin1String("complete")).toBool(true), false);
+    QVERIFY2(states.first().value(QLatin1String("rows")).toInt() < 41000, qPrintable(run.transcript()));
+}
+
+void tst_ScenarioCommandLine::previewIsDrivenThroughItsOwnWidgets()
+{
+    ScriptRun run;
+    QVERIFY(!run.run(filledScreen
+                     + "click sbtPreview\nwait\nkey PgDn\ndump\n"
+                       "type edtPage 1\nkey Enter\ndump\n"
+                       "file da-visualizacao.pdf\nclick btnPrint\nwait\n"
+                       "click btnNada\n"));
+    const QList<QJsonObject> states = run.eventsOf(QStringLiteral("state"));
+    QCOMPARE(states.size(), 2);
+    const auto pageBox = [](const QJsonObject &state) {
+        return state.value(QLatin1String("controls")).toObject().value(QLatin1String("edtPage")).toObject();
+    };
+    QCOMPARE(pageBox(states.at(0)).value(QLatin1String("text")).toString(), QStringLiteral("2"));
+    QCOMPARE(pageBox(states.at(1)).value(QLatin1String("text")).toString(), QStringLiteral("1"));
+    QCOMPARE(pageBox(states.at(1)).value(QLatin1String("class")).toString(), QStringLiteral("QLineEdit"));
+    // The focus moves are recorded by those names too.
+    QVERIFY(run.events.contains(QJsonObject{{"event", "focus"}, {"control", "edtPage"}}));
+    // Its print button prints what it shows, into the output folder.
+    const QList<QJsonObject> outputs = run.eventsOf(QStringLiteral("output"));
+    QCOMPARE(outputs.size(), 1);
+    QCOMPARE(outputs.first().value(QLatin1String("action")).toString(), QStringLiteral("print"));
+    QCOMPARE(QFileInfo(outputs.first().value(QLatin1String("file")).toString()).fileName(),
+             QStringLiteral("da-visualizacao.pdf"));
+    // A name the window does not have is an error that ends the run.
+    QCOMPARE(run.result.exitCode, 1);
+    QVERIFY2(run.eventsOf(QStringLiteral("error")).value(0).value(QLatin1String("text")).toString().startsWith(
+                 QLatin1String("unknown control 'btnNada' on ")),
+             qPrintable(run.transcript()));
 }
 
 QTEST_MAIN(tst_ScenarioCommandLine)

@@ -13,6 +13,7 @@
 #include <host/transcript.h>
 
 #include <QBuffer>
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPrinter>
@@ -51,6 +52,14 @@ const char *const openerDefinition = R"(object frmAbre: TfrmAbre
     Caption = 'Solta'
     OnClick = sbtSoltaClick
   end
+  object sbtModal: TSpeedButton
+    Left = 136
+    Top = 8
+    Width = 60
+    Height = 22
+    Caption = 'Modal'
+    OnClick = sbtModalClick
+  end
 end
 )";
 
@@ -77,13 +86,15 @@ class TfrmAberta : public TForm
 {
     Q_OBJECT
 public:
-    TfrmAberta(TComponent *owner, const QString &name, const QString &style)
+    TfrmAberta(TComponent *owner, const QString &name, const QString &style, bool modal = false)
         : TForm(owner)
     {
         FormReader reader(this);
         reader.read(QString::fromUtf8(openedDefinition).arg(style), QStringLiteral("frmAberta"));
         reader.finish();
         SetName(name);
+        if (modal)
+            setWindowModality(Qt::ApplicationModal);
         initializeForm();
     }
 
@@ -107,6 +118,18 @@ public slots:
     void FormClose(QObject *, TCloseAction &Action) { Action = caFree; }
     void sbtNovaClick(QObject *) { new TfrmAberta(Application, QStringLiteral("frmNova"), QStringLiteral("fsMDIChild")); }
     void sbtSoltaClick(QObject *) { new TfrmAberta(Application, QStringLiteral("frmSolta"), QStringLiteral("fsNormal")); }
+    // Shown modally: the handler waits in the window's event loop until it is gone.
+    void sbtModalClick(QObject *)
+    {
+        auto *modal = new TfrmAberta(Application, QStringLiteral("frmModal"), QStringLiteral("fsNormal"), true);
+        QEventLoop loop;
+        connect(modal, &QObject::destroyed, &loop, &QEventLoop::quit);
+        loop.exec();
+        modalReturned = true;
+    }
+
+public:
+    bool modalReturned = false;
 };
 
 namespace {
@@ -248,6 +271,8 @@ private slots:
     void runEndsAfterTheWorkStillRunning();
     void windowAStepOpensBecomesActiveUntilClosed_data();
     void windowAStepOpensBecomesActiveUntilClosed();
+    void modalWindowIsDrivenFromInside_data();
+    void modalWindowIsDrivenFromInside();
 };
 
 void tst_ScenarioReports::printerWritesPdfIntoTheOutputFolder_data()
@@ -295,9 +320,8 @@ void tst_ScenarioReports::saveDialogNamesTheFile_data()
     const QStringList pdf = {"Documento PDF (*.pdf)"};
     QTest::newRow("named by the report code") << "" << pdf << "CTB443-1.pdf" << "";
     QTest::newRow("named by the file step") << "Razão.pdf" << pdf << "Razão.pdf" << "";
-    QTest::newRow("a format the dialog offers") << "razao.csv" << QStringList{"PDF (*.pdf)", "CSV (*.csv)"} << "razao.csv" << "";
-    QTest::newRow("a format the dialog does not offer") << "razao.xlsx" << pdf << ""
-                                                         << "the save dialog offers pdf, not razao.xlsx";
+    // A name is typed into the dialog whatever its filters: the application judges the format.
+    QTest::newRow("a format the filters do not show") << "razao.xlsx" << pdf << "razao.xlsx" << "";
 }
 
 void tst_ScenarioReports::saveDialogNamesTheFile()
@@ -464,6 +488,49 @@ void tst_ScenarioReports::windowAStepOpensBecomesActiveUntilClosed()
              qPrintable(fixture.lastError()));
     QCOMPARE(fixture.dumpedForms(), (QStringList{opened, "frmAbre"}));
     QVERIFY(Application->FindComponent(opened) == nullptr);
+}
+
+void tst_ScenarioReports::modalWindowIsDrivenFromInside_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QStringList>("brief"); // "step N", "state FORM", "focus NAME", "error TEXT"
+
+    QTest::newRow("steps act on it until one closes it")
+        << "click sbtModal\ndump\nfocus edtNada\nclose\ndump"
+        << QStringList{"step 1", "step 2", "state frmModal", "focus edtNada", "step 3", "step 4", "step 5", "state frmAbre"};
+    QTest::newRow("left open, the end of the script closes it") << "click sbtModal\ndump"
+                                                                << QStringList{"step 1", "step 2", "state frmModal", "focus edtNada"};
+    QTest::newRow("an error inside ends the run and closes it")
+        << "click sbtModal\nclick edtNenhum\ndump"
+        << QStringList{"step 1", "step 2", "error unknown control 'edtNenhum' on frmModal"};
+}
+
+void tst_ScenarioReports::modalWindowIsDrivenFromInside()
+{
+    QFETCH(QString, steps);
+    QFETCH(QStringList, brief);
+
+    Fixture fixture;
+    QVERIFY(fixture.ready);
+    TfrmAbre *opener = fixture.openForm<TfrmAbre>(QStringLiteral("frmAbre"));
+    fixture.run(steps + QStringLiteral("\n"));
+    QStringList actual;
+    for (const QJsonObject &event : fixture.events()) {
+        const QString kind = event.value(QLatin1String("event")).toString();
+        if (kind == QLatin1String("step"))
+            actual.append(QStringLiteral("step %1").arg(event.value(QLatin1String("line")).toInt()));
+        else if (kind == QLatin1String("state"))
+            actual.append(QStringLiteral("state ") + event.value(QLatin1String("form")).toString());
+        else if (kind == QLatin1String("focus"))
+            actual.append(QStringLiteral("focus ") + event.value(QLatin1String("control")).toString());
+        else
+            actual.append(kind + QLatin1Char(' ') + event.value(QLatin1String("text")).toString());
+    }
+    QCOMPARE(actual, brief);
+    // Whatever happened inside, the step that opened it got back from it.
+    QVERIFY(opener->modalReturned);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(Application->FindComponent(QStringLiteral("frmModal")) == nullptr);
 }
 
 QTEST_MAIN(tst_ScenarioReports)

@@ -18,8 +18,6 @@ private slots:
     void filesAreNamedInTheOutputFolder_data();
     void filesAreNamedInTheOutputFolder();
     void answerIsTakenOnce();
-    void filterSuffixes_data();
-    void filterSuffixes();
 };
 
 void tst_ScenarioScript::parsesSteps_data()
@@ -137,6 +135,8 @@ void tst_ScenarioScript::parsesKeys_data()
     QTest::newRow("Alt+x") << "Alt+x" << true << int(Qt::Key_X) << int(Qt::AltModifier);
     QTest::newRow("Ctrl+P") << "Ctrl+P" << true << int(Qt::Key_P) << int(Qt::ControlModifier);
     QTest::newRow("Ctrl+Shift+F5") << "Ctrl+Shift+F5" << true << int(Qt::Key_F5) << int(Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::newRow("PgDn") << "PgDn" << true << int(Qt::Key_PageDown) << int(Qt::NoModifier);
+    QTest::newRow("Ctrl+PageUp") << "Ctrl+PageUp" << true << int(Qt::Key_PageUp) << int(Qt::ControlModifier);
     QTest::newRow("F0") << "F0" << false << 0 << 0;
     QTest::newRow("F13") << "F13" << false << 0 << 0;
     QTest::newRow("unknown modifier") << "Hyper+X" << false << 0 << 0;
@@ -197,23 +197,6 @@ void tst_ScenarioScript::answerIsTakenOnce()
     answers.setNextAnswer(QString()); // the last answer step counts, an empty one too
     QCOMPARE(answers.takeAnswer(), std::optional<QString>(QString()));
     QVERIFY(!answers.takeAnswer());
-}
-
-void tst_ScenarioScript::filterSuffixes_data()
-{
-    QTest::addColumn<QStringList>("filters");
-    QTest::addColumn<QStringList>("suffixes");
-
-    QTest::newRow("one") << QStringList{"Documento PDF (*.pdf)"} << QStringList{"pdf"};
-    QTest::newRow("several in one filter, any case") << QStringList{"Planilhas (*.CSV *.xlsx)"} << QStringList{"csv", "xlsx"};
-    QTest::newRow("several filters") << QStringList{"PDF (*.pdf)", "HTML (*.html)"} << QStringList{"pdf", "html"};
-    QTest::newRow("any file") << QStringList{"Todos (*)"} << QStringList();
-}
-
-void tst_ScenarioScript::filterSuffixes()
-{
-    QFETCH(QStringList, filters);
-    QTEST(host::filterSuffixes(filters), "suffixes");
 }
 
 QTEST_MAIN(tst_ScenarioScript)
