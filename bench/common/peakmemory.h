@@ -9,8 +9,9 @@ inline double peakMemoryMiB()
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
         return 0;
-    while (!status.atEnd()) {
-        const QByteArray line = status.readLine();
+    // /proc files report no size: read them whole, not up to an end known beforehand.
+    const QList<QByteArray> lines = status.readAll().split('\n');
+    for (const QByteArray &line : lines) {
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
     }

@@ -144,6 +144,8 @@ int memoryRun(const QString &path, bool screenOnly)
         if (!presenter->painted)
             std::fprintf(stderr, "memory: tree not painted\n");
     }
+    // Read before the yardstick's rows below can raise it.
+    const double peak = peakMemoryMiB();
     double textBytes = 0;
     {
         RawSqlite raw(path);
@@ -152,8 +154,6 @@ int memoryRun(const QString &path, bool screenOnly)
         for (const QStringList &row : rows)
             textBytes += 2.0 * (row.value(0).size() + row.value(1).size());
     }
-    // Read after the tree and before the yardstick's rows could raise the peak.
-    const double peak = peakMemoryMiB();
     std::printf("peak_mib %.1f text_mib %.1f\n", peak, textBytes / (1024.0 * 1024.0));
     frmLancSemCodGer->Close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
