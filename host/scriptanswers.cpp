@@ -1,7 +1,6 @@
 #include "scriptanswers.h"
 
 #include <QDir>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace host {
@@ -29,17 +28,6 @@ std::optional<QString> ScriptAnswers::takeAnswer()
     std::optional<QString> answer = m_answer;
     m_answer.reset();
     return answer;
-}
-
-QStringList filterSuffixes(const QStringList &filters)
-{
-    static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
-    QStringList suffixes;
-    for (const QString &filter : filters) {
-        for (const QRegularExpressionMatch &match : pattern.globalMatch(filter))
-            suffixes.append(match.captured(1).toLower());
-    }
-    return suffixes;
 }
 
 } // namespace host

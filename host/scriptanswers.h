@@ -2,7 +2,6 @@
 
 #include <QHash>
 #include <QString>
-#include <QStringList>
 #include <optional>
 
 namespace host {
@@ -34,8 +33,5 @@ private:
     std::optional<QString> m_answer;
     QHash<QString, int> m_filesMade;
 };
-
-// The extensions a file dialog's filters offer ("PDF (*.pdf)" gives "pdf"), in lower case.
-QStringList filterSuffixes(const QStringList &filters);
 
 } // namespace host

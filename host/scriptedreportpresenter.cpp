@@ -34,18 +34,11 @@ bool ScriptedReportPresenter::askText(const QString &, const QString &prompt, QS
     return true;
 }
 
-QString ScriptedReportPresenter::chooseSaveFile(const QString &, const QString &reportCode, const QStringList &filters,
+QString ScriptedReportPresenter::chooseSaveFile(const QString &, const QString &reportCode, const QStringList &,
                                                 QWidget *)
 {
-    const QString file = m_answers->takeFile(reportCode);
-    const QStringList offered = filterSuffixes(filters);
-    const QString suffix = QFileInfo(file).suffix().toLower();
-    if (!offered.isEmpty() && !offered.contains(suffix)) {
-        m_transcript->error(QStringLiteral("the save dialog offers %1, not %2")
-                                .arg(offered.join(QStringLiteral(", ")), QFileInfo(file).fileName()));
-        return QString();
-    }
-    return file;
+    // As a name typed into the dialog: the filters do not bind it, the application judges its format.
+    return m_answers->takeFile(reportCode);
 }
 
 } // namespace host

@@ -5,6 +5,7 @@
 #include "sqlplaceholders.h"
 
 #include <QDebug>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QStringDecoder>
 #include <QSqlQuery>
@@ -26,6 +27,8 @@ TADOIBQuery::TADOIBQuery(TComponent *owner)
     m_query->SetName(QStringLiteral("Query"));
     m_query->setProvider([this](QStringList &columns, QVector<QVector<QVariant>> &rows) { fetch(columns, rows); });
 }
+
+TADOIBQuery::~TADOIBQuery() = default;
 
 QObject *TADOIBQuery::newItem(const QString &collection)
 {
@@ -122,16 +125,44 @@ void TADOIBQuery::fetch(QStringList &columns, QVector<QVector<QVariant>> &rows)
                              .arg(dtmDBGeral->withoutSecrets(why).simplified(), Name()));
 }
 
+QSqlQuery *TADOIBQuery::preparedStatement(const QString &text, QString *why)
+{
+    const QSqlDatabase database = dtmDBGeral->database();
+    if (m_statement && m_statementText == text && m_statement->driver() && m_statement->driver() == database.driver())
+        return m_statement.get();
+    releaseStatement();
+    auto statement = std::make_unique<QSqlQuery>(database);
+    statement->setForwardOnly(true);
+    if (!statement->prepare(text)) {
+        *why = statement->lastError().text();
+        return nullptr;
+    }
+    connect(dtmDBGeral, &TdtmDBGeral::connectionClosing, this, &TADOIBQuery::releaseStatement, Qt::UniqueConnection);
+    m_statement = std::move(statement);
+    m_statementText = text;
+    return m_statement.get();
+}
+
+void TADOIBQuery::releaseStatement()
+{
+    m_statement.reset();
+    m_statementText.clear();
+}
+
 bool TADOIBQuery::run(QStringList &columns, QVector<QVector<QVariant>> &rows, QString *why)
 {
     const kit::PositionalSql statement = kit::toPositional(activeSQL().join(QLatin1Char('\n')));
-    QSqlQuery query(dtmDBGeral->database());
-    query.setForwardOnly(true);
-    if (!query.prepare(statement.text)) {
-        *why = query.lastError().text();
+    QSqlQuery *query = preparedStatement(statement.text, why);
+    if (!query)
         return false;
-    }
-    for (const QString &name : statement.names) {
+    // Qt's Firebird driver commits a query's own transaction only when the statement goes: a
+    // statement kept prepared would go on reading the snapshot of its first run.
+    const auto snapshotEnds = qScopeGuard([this] {
+        if (dtmDBGeral->dialect() == TdtmDBGeral::Dialect::InterBase)
+            releaseStatement();
+    });
+    for (qsizetype i = 0; i < statement.names.size(); ++i) {
+        const QString &name = statement.names.at(i);
         TParam *param = m_params->FindParam(name);
         if (!param)
             throw EDatabaseError(QStringLiteral("%1: Parameter '%2' not found").arg(Name(), name));
@@ -141,25 +172,28 @@ bool TADOIBQuery::run(QStringList &columns, QVector<QVector<QVariant>> &rows, QS
                              || value.typeId() == QMetaType::QString;
         if (textual && (value.isNull() || value.toString().isNull()))
             value = kit::emptyText();
-        query.addBindValue(value);
+        query->bindValue(int(i), value);
     }
-    if (!query.exec()) {
-        *why = query.lastError().text();
+    const auto failed = [&] {
+        *why = query->lastError().text();
+        // A statement the database refused once is prepared afresh next time.
+        releaseStatement();
         return false;
-    }
-    const QSqlRecord record = query.record();
+    };
+    if (!query->exec())
+        return failed();
+    const QSqlRecord record = query->record();
     for (int i = 0; i < record.count(); ++i)
         columns.append(record.fieldName(i).toUpper());
     const int count = record.count();
-    while (query.next()) {
+    while (query->next()) {
         QVector<QVariant> row(count);
         for (int i = 0; i < count; ++i)
-            row[i] = textualValue(query.value(i), columns.at(i), Name());
+            row[i] = textualValue(query->value(i), columns.at(i), Name());
         rows.append(std::move(row));
     }
-    if (query.lastError().isValid()) {
-        *why = query.lastError().text();
-        return false;
-    }
+    if (query->lastError().isValid())
+        return failed();
+    query->finish();
     return true;
 }

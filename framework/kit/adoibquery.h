@@ -3,9 +3,11 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <memory>
 #include <vcl/component.h>
 #include <vcl/dataset.h>
 
+class QSqlQuery;
 class TDataSource;
 class TField;
 class TParam;
@@ -55,6 +57,7 @@ public:
     Q_ENUM(TMarshalOption)
 
     explicit TADOIBQuery(TComponent *owner = nullptr);
+    ~TADOIBQuery() override;
     QObject *object() override { return this; }
 
     QStringList SQL() const { return m_sql; }
@@ -80,9 +83,16 @@ private:
     void fetch(QStringList &columns, QVector<QVector<QVariant>> &rows);
     // One try; false with the driver's text in *why when the database refused it.
     bool run(QStringList &columns, QVector<QVector<QVariant>> &rows, QString *why);
+    // The statement prepared on the current connection for this text, prepared now if need be;
+    // null with *why when the database refused it.
+    QSqlQuery *preparedStatement(const QString &text, QString *why);
+    void releaseStatement();
 
     TDataSet *m_query;
     TParams *m_params;
+    // Kept prepared between openings: a lookup is one round trip to a server, not three.
+    std::unique_ptr<QSqlQuery> m_statement;
+    QString m_statementText;
     QStringList m_sql, m_sqlOracle, m_sqlMssql, m_sqlIb, m_constraints, m_executeOptions;
     QPointer<QObject> m_adoConnection, m_database, m_transaction, m_dataSource;
     TCursorLocation m_cursorLocation = clUseClient;

@@ -181,6 +181,7 @@ void TdtmDBGeral::removeConnection()
 {
     if (!QSqlDatabase::contains(connectionName()))
         return;
+    emit connectionClosing();
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName(), false);
         db.close();

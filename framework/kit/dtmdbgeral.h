@@ -45,6 +45,12 @@ public:
     QString withoutSecrets(const QString &text) const;
 
     static QString connectionName();
+
+signals:
+    // The connection is about to go (closed or made anew): statements prepared on it go first.
+    void connectionClosing();
+
+public:
     // The user granted SELECT alone that screens log in as where the address names none.
     static QString readingUser();
 

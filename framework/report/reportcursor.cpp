@@ -1,5 +1,6 @@
 #include "reportcursor_p.h"
 
+#include "readingsql_p.h"
 #include "reportquery.h"
 
 #include <QSqlError>
@@ -16,7 +17,11 @@ ReportCursor::ReportCursor(const TReportQuery &query, const TParams &values)
 {
     if (!dtmDBGeral || (!dtmDBGeral->isOpen() && !dtmDBGeral->canReconnect()))
         throw EDatabaseError(QStringLiteral("Não foi possível consultar o banco de dados: não há conexão aberta."));
-    const kit::PositionalSql statement = kit::toPositional(query.activeSQL().join(QLatin1Char('\n')));
+    const QString text = query.activeSQL().join(QLatin1Char('\n'));
+    const QString notReading = whyNotReading(text);
+    if (!notReading.isEmpty())
+        throw EDatabaseError(QStringLiteral("Não foi possível consultar o banco de dados: %1 (%2).").arg(notReading, m_name));
+    const kit::PositionalSql statement = kit::toPositional(text);
     if (start(statement, values))
         return;
     // A server may have dropped the connection: one new connection and one more try, no more.

@@ -29,6 +29,8 @@ protected:
     void applyColor() override;
 
 private:
+    void dropBrokenCharacters(const QString &typed);
+
     int m_maxLength = 0;
 };
 

@@ -176,6 +176,7 @@ private slots:
     void pickThroughTheScreensCodeBoxes();
     void reportFiles_data();
     void reportFiles();
+    void saveAsRefusesAFormatItCannotWrite();
     void printRecordsTheParamsTheQueryReceived_data();
     void printRecordsTheParamsTheQueryReceived();
     void cancelDuringALongLayoutLeavesNoFile();
@@ -422,6 +423,10 @@ void tst_ScenarioCommandLine::reportFiles_data()
     QTest::newRow("save as with a file and an answer")
         << QByteArray("file titulo.pdf\nanswer Conferência de rateio\nclick sbtSalvarComo")
         << QStringList{"save titulo.pdf"} << "Conferência de rateio";
+    QTest::newRow("save as CSV rows") << QByteArray("file lista.csv\nclick sbtSalvarComo") << QStringList{"save lista.csv"}
+                                      << "Folha de pagamento";
+    QTest::newRow("save as an HTML page") << QByteArray("file pagina.html\nanswer Rateio pendente\nclick sbtSalvarComo")
+                                          << QStringList{"save pagina.html"} << "Rateio pendente";
     QTest::newRow("file and answer taken once") << QByteArray("file a.pdf\nanswer Primeiro\nclick sbtSalvarComo\nwait\nclick sbtSalvarComo")
                                                 << QStringList{"save a.pdf", "save CTB443-1.pdf"} << defaultTitle;
 }
@@ -441,13 +446,37 @@ void tst_ScenarioCommandLine::reportFiles()
         QCOMPARE(QFileInfo(lastFile).absolutePath(), QFileInfo(run.outputDir()).absoluteFilePath());
         QVERIFY2(QFileInfo(lastFile).isFile(), qPrintable(lastFile));
         QCOMPARE(output.value(QLatin1String("rows")).toInt(), 26);
-        QCOMPARE(output.value(QLatin1String("pages")).toInt(), 2);
+        // Pages only where there are pages: a CSV or HTML file is rows.
+        QCOMPARE(output.value(QLatin1String("pages")).toInt(), lastFile.endsWith(QLatin1String(".pdf")) ? 2 : 0);
         written.append(output.value(QLatin1String("action")).toString() + QLatin1Char(' ') + QFileInfo(lastFile).fileName());
     }
     QCOMPARE(written, outputs);
     // Nothing else in the folder: no temporary file left beside them.
     QCOMPARE(QDir(run.outputDir()).entryList(QDir::Files).size(), outputs.size());
-    QVERIFY2(pdfText(lastFile).contains(title), qPrintable(pdfText(lastFile)));
+    QString text;
+    if (lastFile.endsWith(QLatin1String(".pdf"))) {
+        text = pdfText(lastFile);
+    } else {
+        QFile file(lastFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        text = QString::fromUtf8(file.readAll());
+    }
+    QVERIFY2(text.contains(title), qPrintable(text));
+}
+
+void tst_ScenarioCommandLine::saveAsRefusesAFormatItCannotWrite()
+{
+    // The dialog takes any name; the application refuses the format, and nothing is written.
+    ScriptRun run;
+    QVERIFY(!run.run(filledScreen + "file planilha.xlsx\nclick sbtSalvarComo\n"));
+    QCOMPARE(run.result.exitCode, 1);
+    const QList<QJsonObject> errors = run.eventsOf(QStringLiteral("error"));
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().value(QLatin1String("text")).toString().startsWith(
+                 QStringLiteral("O formato do arquivo 'planilha.xlsx' não é suportado")),
+             qPrintable(run.transcript()));
+    QVERIFY(run.eventsOf(QStringLiteral("output")).isEmpty());
+    QCOMPARE(QDir(run.outputDir()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 void tst_ScenarioCommandLine::printRecordsTheParamsTheQueryReceived_data()

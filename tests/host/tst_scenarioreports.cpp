@@ -320,9 +320,8 @@ void tst_ScenarioReports::saveDialogNamesTheFile_data()
     const QStringList pdf = {"Documento PDF (*.pdf)"};
     QTest::newRow("named by the report code") << "" << pdf << "CTB443-1.pdf" << "";
     QTest::newRow("named by the file step") << "Razão.pdf" << pdf << "Razão.pdf" << "";
-    QTest::newRow("a format the dialog offers") << "razao.csv" << QStringList{"PDF (*.pdf)", "CSV (*.csv)"} << "razao.csv" << "";
-    QTest::newRow("a format the dialog does not offer") << "razao.xlsx" << pdf << ""
-                                                         << "the save dialog offers pdf, not razao.xlsx";
+    // A name is typed into the dialog whatever its filters: the application judges the format.
+    QTest::newRow("a format the filters do not show") << "razao.xlsx" << pdf << "razao.xlsx" << "";
 }
 
 void tst_ScenarioReports::saveDialogNamesTheFile()

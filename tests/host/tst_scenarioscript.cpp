@@ -18,8 +18,6 @@ private slots:
     void filesAreNamedInTheOutputFolder_data();
     void filesAreNamedInTheOutputFolder();
     void answerIsTakenOnce();
-    void filterSuffixes_data();
-    void filterSuffixes();
 };
 
 void tst_ScenarioScript::parsesSteps_data()
@@ -199,23 +197,6 @@ void tst_ScenarioScript::answerIsTakenOnce()
     answers.setNextAnswer(QString()); // the last answer step counts, an empty one too
     QCOMPARE(answers.takeAnswer(), std::optional<QString>(QString()));
     QVERIFY(!answers.takeAnswer());
-}
-
-void tst_ScenarioScript::filterSuffixes_data()
-{
-    QTest::addColumn<QStringList>("filters");
-    QTest::addColumn<QStringList>("suffixes");
-
-    QTest::newRow("one") << QStringList{"Documento PDF (*.pdf)"} << QStringList{"pdf"};
-    QTest::newRow("several in one filter, any case") << QStringList{"Planilhas (*.CSV *.xlsx)"} << QStringList{"csv", "xlsx"};
-    QTest::newRow("several filters") << QStringList{"PDF (*.pdf)", "HTML (*.html)"} << QStringList{"pdf", "html"};
-    QTest::newRow("any file") << QStringList{"Todos (*)"} << QStringList();
-}
-
-void tst_ScenarioScript::filterSuffixes()
-{
-    QFETCH(QStringList, filters);
-    QTEST(host::filterSuffixes(filters), "suffixes");
 }
 
 QTEST_MAIN(tst_ScenarioScript)

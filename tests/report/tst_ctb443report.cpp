@@ -143,8 +143,6 @@ QString tst_Ctb443Report::saveAs(const QString &name)
 
 void tst_Ctb443Report::demoReportMatchesTheKeptText()
 {
-    if (TestApplication::currentDatabase() == TestApplication::Database::Odbc)
-        QSKIP("the SQLite ODBC driver types a computed column by its first value: CASE ... ELSE 0 comes back as integers");
     fill(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("01012026"),
          QStringLiteral("30062026"));
     const QString file = saveAs(QStringLiteral("demo.pdf"));

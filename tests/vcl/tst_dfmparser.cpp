@@ -162,6 +162,10 @@ void tst_DfmParser::textsThatBrokeTheReader_data()
     QTest::newRow("twelve thousand parentheses")
         << "fuzz/parentheses_12000.dfm"
         << QStringLiteral("parentheses_12000 line 2: frm.Tag: nested more than %1 levels deep").arg(kDepthLimit);
+    // Found by the fuzzer from the derived test form: a caption of parentheses mixed with names.
+    QTest::newRow("caption of nested parentheses and names")
+        << "fuzz/inherited_caption_parentheses.dfm"
+        << QStringLiteral("inherited_caption_parentheses line 2: frmTstDerived.Caption: nested more than %1 levels deep").arg(kDepthLimit);
 }
 
 void tst_DfmParser::textsThatBrokeTheReader()

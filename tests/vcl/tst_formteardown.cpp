@@ -69,6 +69,7 @@ void tst_FormTeardown::formAndFrameGoTogether()
     QVERIFY(frame);
     QVERIFY(form->isFormVisible());
     QVERIFY(QTest::qWaitForWindowExposed(frame));
+    QVERIFY(frame->windowFlags().testFlags(Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint));
     QPointer<QMdiArea> area = frame->mdiArea();
     const int owned = Application->ComponentCount();
 
