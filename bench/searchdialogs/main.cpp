@@ -155,10 +155,11 @@ double openMs(RawSqlite &db, const char *sql, bool withLevel, const QString &tit
     return ms;
 }
 
+// The rows are freed after the clock stops, as a dialog's are.
 double readMs(RawSqlite &db, const char *sql, int expected)
 {
+    QList<QStringList> rows;
     return timeMs([&] {
-        QList<QStringList> rows;
         if (db.query(sql, {}, &rows) != expected)
             std::fprintf(stderr, "raw read: %lld rows, expected %d\n", qlonglong(rows.size()), expected);
     });

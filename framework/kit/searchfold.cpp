@@ -96,13 +96,28 @@ FoldedRows::FoldedRows(const SearchTable &table)
     for (const QStringList &row : table.rows)
         length += row.value(table.keyColumn).size() + row.value(table.nameColumn).size() + 2;
     m_text.reserve(length);
+    // Folded straight into the buffer: a string per code and name would cost more than folding.
+    const std::array<char16_t, 256> &fold = latin1Table();
+    const auto append = [&](const QString &field) {
+        const qsizetype start = m_text.size();
+        m_text.resize(start + field.size());
+        char16_t *out = reinterpret_cast<char16_t *>(m_text.data()) + start;
+        for (const QChar c : field) {
+            const char16_t u = c.unicode();
+            if (u >= 256 || fold[u] == 0) {
+                m_text.truncate(start);
+                m_text += slowFold(field);
+                break;
+            }
+            *out++ = fold[u];
+        }
+        m_text += QChar(separator);
+    };
     for (const QStringList &row : table.rows) {
         m_rowStart.append(m_text.size());
-        m_text += searchFold(row.value(table.keyColumn));
-        m_text += QChar(separator);
+        append(row.value(table.keyColumn));
         m_nameStart.append(m_text.size());
-        m_text += searchFold(row.value(table.nameColumn));
-        m_text += QChar(separator);
+        append(row.value(table.nameColumn));
     }
     m_rowStart.append(m_text.size());
 
