@@ -1,15 +1,19 @@
-// Prints medians and ratios of the screen's lookups over a large database against raw SQLite
-// on the same file: (a) the account lookup on leaving the initial-account box against one
-// prepare-bind-step of its SQL, (b) opening the standard-history multi-pick (the presenter
-// answers at once) against reading every history, (c) opening the account tree search with the
-// real tree dialog shown and painted against reading every account.
+// The screen's lookups over a large database against raw SQLite on the same file and the same
+// SQL, the two sides timed in turn: (a) the account lookup on leaving the initial-account box
+// against one prepare-bind-step of its SQL, (b) opening the standard-history multi-pick with the
+// real dialog shown until its first paint against reading every history, (c) the account tree
+// search likewise against reading every account, and (d) the peak memory of a fresh process
+// that opens the tree, against twice the accounts' codes and names as text plus 40 MiB.
 //
-// Usage: bench_lookups [FILE.sqlite]; without a file one is generated in /tmp (100 companies,
-// 100 000 accounts, 10 000 histories, 1 000 000 entries) and kept for the next run.
+// Usage: bench_lookups [--quick] [FILE.sqlite]; without a file one is generated in /tmp
+// (100 companies, 100 000 accounts, 10 000 histories, 1 000 000 entries) and kept for the next
+// run.
 
 #include "../common/benchhost.h"
 #include "../common/paintwatcher.h"
 #include "../common/benchtiming.h"
+#include "../common/peakmemory.h"
+#include "../common/rawsqlite.h"
 
 #include <module/moduleentry.h>
 #include <module/modulestate.h>
@@ -19,6 +23,8 @@
 #include <kit/databaseurl.h>
 #include <kit/dtmdbgeral.h>
 #include <kit/searchpresenter.h>
+#include <kit/multipickdialog.h>
+#include <kit/searchlistdialog.h>
 #include <kit/searchtreedialog.h>
 #include <vcl/application.h>
 #include <vcl/edit.h>
@@ -36,28 +42,16 @@
 #include <QTemporaryDir>
 #include <QTreeView>
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
 
-using benchtiming::median;
-using benchtiming::timeMs;
+using benchtiming::printFigure;
 
 namespace {
 
-QVector<double> repeat(int warmUp, int runs, const std::function<void()> &work)
-{
-    QVector<double> times;
-    for (int run = 0; run < warmUp + runs; ++run) {
-        const double ms = timeMs(work);
-        if (run >= warmUp)
-            times.append(ms);
-    }
-    return times;
-}
+const char *const benchName = "lookups";
 
 // Messages are counted, never shown: a lookup that complains is a broken run.
 class CountingMessages : public MessagePresenter
@@ -70,8 +64,7 @@ public:
     bool askText(const QString &, const QString &, QString *) override { return false; }
 };
 
-// Answers multi-picks at once with nothing picked; shows the real tree dialog for tree
-// searches until it has painted, then cancels.
+// Shows the real dialog of each search until its view has painted, then cancels.
 class BenchSearchPresenter : public kit::SearchPresenter
 {
 public:
@@ -80,68 +73,37 @@ public:
     std::optional<int> pickOne(const kit::SearchRequest &request) override
     {
         rows = int(request.table.rows.size());
+        if (request.kind == kit::SearchKind::Tree) {
+            kit::SearchTreeDialog dialog(request.title, request.table);
+            showUntilPainted(dialog, dialog.view());
+        } else {
+            kit::SearchListDialog dialog(request.title, request.table);
+            showUntilPainted(dialog, dialog.view());
+        }
+        return std::nullopt;
+    }
+    std::optional<QVector<int>> pickMany(const kit::SearchRequest &request) override
+    {
+        rows = int(request.table.rows.size());
+        kit::MultiPickDialog dialog(request.title, request.table);
+        showUntilPainted(dialog, dialog.view());
+        return std::nullopt;
+    }
+
+private:
+    void showUntilPainted(QDialog &dialog, QTreeView *view)
+    {
         painted = false;
-        if (request.kind != kit::SearchKind::Tree)
-            return std::nullopt;
-        kit::SearchTreeDialog dialog(request.title, request.table);
         PaintWatcher watcher;
-        dialog.view()->viewport()->installEventFilter(&watcher);
+        view->viewport()->installEventFilter(&watcher);
         dialog.show();
         QElapsedTimer guard;
         guard.start();
         while (!watcher.painted && guard.elapsed() < 20000)
             QCoreApplication::processEvents();
         painted = watcher.painted;
-        dialog.view()->viewport()->removeEventFilter(&watcher);
-        return std::nullopt;
+        view->viewport()->removeEventFilter(&watcher);
     }
-    std::optional<QVector<int>> pickMany(const kit::SearchRequest &request) override
-    {
-        rows = int(request.table.rows.size());
-        return QVector<int>();
-    }
-};
-
-// Raw SQLite on the same file: prepare, bind the named parameters, step every row reading
-// each column as text into a QString (what any display needs), finalize.
-class RawSqlite
-{
-public:
-    explicit RawSqlite(const QString &path)
-    {
-        if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-            std::fprintf(stderr, "raw sqlite: %s\n", sqlite3_errmsg(m_db));
-    }
-    ~RawSqlite() { sqlite3_close(m_db); }
-
-    int query(const char *sql, const std::vector<std::pair<const char *, QByteArray>> &params, QList<QStringList> *out)
-    {
-        sqlite3_stmt *statement = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "raw sqlite: %s\n", sqlite3_errmsg(m_db));
-            return -1;
-        }
-        for (const auto &[name, value] : params)
-            sqlite3_bind_text(statement, sqlite3_bind_parameter_index(statement, name), value.constData(),
-                              int(value.size()), SQLITE_TRANSIENT);
-        int rows = 0;
-        const int columns = sqlite3_column_count(statement);
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            QStringList row;
-            row.reserve(columns);
-            for (int c = 0; c < columns; ++c)
-                row.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, c)),
-                                             sqlite3_column_bytes(statement, c)));
-            if (out)
-                out->append(row);
-            ++rows;
-        }
-        sqlite3_finalize(statement);
-        return rows;
-    }
-
-private:
-    sqlite3 *m_db = nullptr;
 };
 
 const char *const accountSql = "SELECT CDCONTCTBL, NMCONTCTBL, CDNVCONTCTBL FROM CONTCTBL "
@@ -162,11 +124,58 @@ QString defaultDatabase(const QString &generator)
     return code == 0 ? path : QString();
 }
 
-void printRatio(const char *name, double framework, double raw, double goal)
+// The peak memory of a fresh process that opens the screen and, unless screenOnly, the account
+// tree search on every account once; printed as "peak_mib P text_mib T" where T is the codes
+// and names of the accounts as UTF-16 text.
+int memoryRun(const QString &path, bool screenOnly)
 {
-    const double ratio = raw > 0 ? framework / raw : 0;
-    std::printf("%s: screen %.3f ms, raw sqlite %.3f ms, ratio %.2f (goal <= %.0fx)%s\n", name, framework, raw, ratio, goal,
-                ratio <= goal ? "" : "  MISSED");
+    BenchHost host;
+    auto searches = std::make_unique<BenchSearchPresenter>();
+    BenchSearchPresenter *presenter = searches.get();
+    kit::setSearchPresenter(std::move(searches));
+    if (!host.open(path))
+        return 1;
+    Initialize();
+    IniProc();
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    if (!screenOnly) {
+        frmLancSemCodGer->BtnPesquisa2->Click();
+        if (!presenter->painted)
+            std::fprintf(stderr, "memory: tree not painted\n");
+    }
+    // Read before the yardstick's rows below can raise it.
+    const double peak = peakMemoryMiB();
+    double textBytes = 0;
+    {
+        RawSqlite raw(path);
+        QList<QStringList> rows;
+        raw.query(accountSql, {{":P_CDCONTCTBL", ""}, {":P_TCDCONTCTBL", "T"}}, &rows);
+        for (const QStringList &row : rows)
+            textBytes += 2.0 * (row.value(0).size() + row.value(1).size());
+    }
+    std::printf("peak_mib %.1f text_mib %.1f\n", peak, textBytes / (1024.0 * 1024.0));
+    frmLancSemCodGer->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Finalize();
+    kit::setSearchPresenter(nullptr);
+    return 0;
+}
+
+// The two numbers a memory run prints; zeros when it failed.
+QPair<double, double> memoryOf(const QString &path, bool screenOnly)
+{
+    QProcess child;
+    QStringList arguments = {screenOnly ? QStringLiteral("--memory-screen") : QStringLiteral("--memory"), path};
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!child.waitForFinished(120000) || child.exitCode() != 0) {
+        std::fprintf(stderr, "memory run failed: %s\n", child.readAllStandardError().constData());
+        return {0, 0};
+    }
+    const QList<QByteArray> words = child.readAllStandardOutput().trimmed().split(' ');
+    if (words.size() < 4)
+        return {0, 0};
+    return {words.at(1).toDouble(), words.at(3).toDouble()};
 }
 
 } // namespace
@@ -179,13 +188,24 @@ int main(int argc, char **argv)
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
 
-    const QString path = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                  : defaultDatabase(QCoreApplication::applicationDirPath() + QStringLiteral("/contabil-gendata"));
+    QString mode, file;
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        if (argument.startsWith(QLatin1String("--")))
+            mode = argument;
+        else
+            file = argument;
+    }
+    const bool quick = mode == QLatin1String("--quick");
+    const QString path = !file.isEmpty() ? file
+                                         : defaultDatabase(QCoreApplication::applicationDirPath() + QStringLiteral("/contabil-gendata"));
     if (path.isEmpty() || !QFileInfo::exists(path)) {
         std::fprintf(stderr, "no database file (%s)\n", qPrintable(path));
         return 1;
     }
-    std::printf("database %s\n", qPrintable(path));
+    if (mode == QLatin1String("--memory") || mode == QLatin1String("--memory-screen"))
+        return memoryRun(path, mode == QLatin1String("--memory-screen"));
+    std::printf("database %s%s\n", qPrintable(path), quick ? " (quick)" : "");
 
     BenchHost host;
     TApplication &application = host.application;
@@ -216,52 +236,62 @@ int main(int argc, char **argv)
 
     // (a) the lookup on leaving the initial-account box.
     bool failed = false;
-    const QVector<double> lookup = repeat(20, 300, [&] {
+    const QByteArray codeBytes = code.toUtf8();
+    const benchtiming::Pair lookup = benchtiming::alternateTimed(quick ? 20 : 50, quick ? 200 : 1000, [&] {
         form->medContIni->SetText(code);
         try {
             form->medContIniExit(form->medContIni);
         } catch (const std::exception &) {
             failed = true;
         }
-    });
-    if (failed || shown->count || form->edtContIni->Text().isEmpty())
-        std::fprintf(stderr, "lookup failed (%d messages, last \"%s\")\n", shown->count, qPrintable(shown->last));
-    const QByteArray codeBytes = code.toUtf8();
-    const QVector<double> lookupRaw = repeat(20, 300, [&] {
+    }, [&] {
         QList<QStringList> rows;
         raw.query(accountSql, {{":P_CDCONTCTBL", codeBytes}, {":P_TCDCONTCTBL", "N"}}, &rows);
     });
-    printRatio("(a) account lookup on exit", median(lookup), median(lookupRaw), 2);
+    if (failed || shown->count || form->edtContIni->Text().isEmpty())
+        std::fprintf(stderr, "lookup failed (%d messages, last \"%s\")\n", shown->count, qPrintable(shown->last));
+    printFigure(benchName, QStringLiteral("account_lookup_on_exit"), lookup, 2);
 
-    // (b) the standard-history multi-pick.
-    const QVector<double> histories = repeat(2, 15, [&] { form->btnLista->Click(); });
-    const int historyRows = presenter->rows;
+    // (b) the standard-history multi-pick, real dialog shown until it has painted.
+    bool historiesPainted = true;
     int rawHistories = 0;
-    const QVector<double> historiesRaw = repeat(2, 15, [&] {
+    const benchtiming::Pair histories = benchtiming::alternateTimed(quick ? 1 : 3, quick ? 5 : 15, [&] {
+        form->btnLista->Click();
+        historiesPainted = historiesPainted && presenter->painted;
+    }, [&] {
         QList<QStringList> rows;
         rawHistories = raw.query(historySql, {}, &rows);
     });
-    std::printf("histories: screen listed %d, raw read %d\n", historyRows, rawHistories);
-    printRatio("(b) history multi-pick open", median(histories), median(historiesRaw), 3);
+    std::printf("histories: screen listed %d, raw read %d%s\n", presenter->rows, rawHistories,
+                historiesPainted ? "" : " (dialog not painted)");
+    printFigure(benchName, QStringLiteral("history_multipick_open"), histories, 3);
 
-    // (c) the account tree search, real dialog shown and painted.
+    // (c) the account tree search, real dialog shown until it has painted.
     bool treePainted = true;
-    const QVector<double> tree = repeat(1, 7, [&] {
+    int rawAccounts = 0;
+    const benchtiming::Pair tree = benchtiming::alternateTimed(quick ? 1 : 3, quick ? 5 : 15, [&] {
         form->BtnPesquisa2->Click();
         treePainted = treePainted && presenter->painted;
-    });
-    const int treeRows = presenter->rows;
-    int rawAccounts = 0;
-    const QVector<double> treeRaw = repeat(1, 7, [&] {
+    }, [&] {
         QList<QStringList> rows;
         rawAccounts = raw.query(accountSql, {{":P_CDCONTCTBL", ""}, {":P_TCDCONTCTBL", "T"}}, &rows);
     });
-    std::printf("accounts: screen listed %d, raw read %d%s\n", treeRows, rawAccounts, treePainted ? "" : " (tree not painted)");
-    printRatio("(c) account tree open", median(tree), median(treeRaw), 3);
+    std::printf("accounts: screen listed %d, raw read %d%s\n", presenter->rows, rawAccounts,
+                treePainted ? "" : " (tree not painted)");
+    printFigure(benchName, QStringLiteral("account_tree_open"), tree, 3);
 
     form->Close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Finalize();
     kit::setSearchPresenter(nullptr);
+
+    // (d) peak memory of the tree open, each in a fresh process; the budget is twice the codes
+    // and names as UTF-16 text plus 40 MiB.
+    const QPair<double, double> withTree = memoryOf(path, false);
+    const QPair<double, double> screenAlone = memoryOf(path, true);
+    std::printf("peak memory: screen with the account tree %.1f MiB, screen alone %.1f MiB, codes and names %.1f MiB\n",
+                withTree.first, screenAlone.first, withTree.second);
+    printFigure(benchName, QStringLiteral("account_tree_peak_memory"), withTree.first, 2 * withTree.second + 40, 1,
+                "MiB");
     return 0;
 }

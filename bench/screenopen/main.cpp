@@ -1,6 +1,8 @@
-// Prints the median time from IniProc() until the screen has painted (definition read, widgets
-// built, framed, shown, events processed) against a hand-written Qt form with the same widgets,
-// geometry, fonts and colours in the same kind of MDI main window, and their ratio.
+// The time from IniProc() until the screen has painted (definition read, widgets built, framed,
+// shown, events processed) against a hand-written Qt form with the same widgets, geometry, fonts
+// and colours in the same kind of MDI main window, the two opened in turn: warm (the median of
+// many opens in one process) and cold (the first open of a fresh process, many process pairs).
+// Usage: bench_screenopen [--quick]
 
 #include "../common/benchhost.h"
 #include "../common/paintwatcher.h"
@@ -29,6 +31,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -102,12 +105,21 @@ QLabel *label(QWidget *parent, const char *name, const QString &text, QRect r, b
     return l;
 }
 
+// Decoded on the first open and kept for the process, as a form's icons from its resources are.
+const QIcon &searchIcon(const QByteArray &png)
+{
+    static const QIcon icon = [&] {
+        QPixmap pixmap;
+        pixmap.loadFromData(png, "PNG");
+        return QIcon(pixmap);
+    }();
+    return icon;
+}
+
 QToolButton *button(QWidget *parent, const char *name, QRect r, const QByteArray &png, bool flat)
 {
     auto *b = place<QToolButton>(parent, name, r.x(), r.y(), r.width(), r.height());
-    QPixmap pixmap;
-    pixmap.loadFromData(png, "PNG");
-    b->setIcon(QIcon(pixmap));
+    b->setIcon(searchIcon(png));
     b->setIconSize(QSize(16, 16));
     b->setFocusPolicy(Qt::NoFocus);
     b->setAutoRaise(flat);
@@ -205,6 +217,61 @@ QMdiSubWindow *openHandWritten(QMdiArea *area, const QByteArray &png)
     return window;
 }
 
+// The screen opened by IniProc() until it has painted; closed again.
+double openScreen()
+{
+    PaintWatcher watcher(QStringLiteral("btnLista"));
+    qApp->installEventFilter(&watcher);
+    QElapsedTimer timer;
+    timer.start();
+    IniProc();
+    const bool painted = waitForPaint(watcher);
+    const double ms = timer.nsecsElapsed() / 1e6;
+    qApp->removeEventFilter(&watcher);
+    if (!painted)
+        std::fprintf(stderr, "screen: no paint\n");
+    QPointer<TfrmLancSemCodGer> form = frmLancSemCodGer;
+    frmLancSemCodGer->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (form || boStCriado)
+        std::fprintf(stderr, "screen: not released on close\n");
+    QCoreApplication::processEvents();
+    return ms;
+}
+
+// The hand-written form opened until it has painted; closed again. The PNG is the form's
+// resource: read, not decoded, before the clock starts.
+double openHand(QMdiArea *area, const QByteArray &png)
+{
+    PaintWatcher watcher(QStringLiteral("btnLista"));
+    qApp->installEventFilter(&watcher);
+    QElapsedTimer timer;
+    timer.start();
+    QMdiSubWindow *sub = openHandWritten(area, png);
+    const bool painted = waitForPaint(watcher);
+    const double ms = timer.nsecsElapsed() / 1e6;
+    qApp->removeEventFilter(&watcher);
+    if (!painted)
+        std::fprintf(stderr, "hand-written: no paint\n");
+    area->removeSubWindow(sub);
+    delete sub;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    return ms;
+}
+
+// The first open of one side in a fresh process: that process prints its time alone.
+double coldOpen(const QString &side, const QString &database)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {side, database});
+    if (!child.waitForFinished(60000) || child.exitCode() != 0) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(side), child.readAllStandardError().constData());
+        return 0;
+    }
+    return child.readAllStandardOutput().trimmed().toDouble();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -212,16 +279,22 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
-    const int warmUp = 5;
-    const int runs = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 50;
+    const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const bool cold = mode == QLatin1String("--cold-screen") || mode == QLatin1String("--cold-hand");
+    const bool quick = mode == QLatin1String("--quick");
 
     QTemporaryDir dir;
-    qputenv("XDG_CONFIG_HOME", dir.path().toUtf8() + "/config");
-    const QString path = dir.filePath(QStringLiteral("demo.sqlite"));
-    QString error;
-    if (!db::createSqliteDemo(path, &error)) {
-        std::fprintf(stderr, "demo database: %s\n", qPrintable(error));
-        return 1;
+    QString path;
+    if (cold) {
+        path = QString::fromLocal8Bit(argv[2]);
+    } else {
+        qputenv("XDG_CONFIG_HOME", dir.path().toUtf8() + "/config");
+        path = dir.filePath(QStringLiteral("demo.sqlite"));
+        QString error;
+        if (!db::createSqliteDemo(path, &error)) {
+            std::fprintf(stderr, "demo database: %s\n", qPrintable(error));
+            return 1;
+        }
     }
 
     BenchHost host;
@@ -235,53 +308,26 @@ int main(int argc, char **argv)
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents();
 
-    QVector<double> screenTimes, handTimes;
-    for (int run = 0; run < warmUp + runs; ++run) {
-        {
-            PaintWatcher watcher(QStringLiteral("btnLista"));
-            qapp.installEventFilter(&watcher);
-            QElapsedTimer timer;
-            timer.start();
-            IniProc();
-            const bool painted = waitForPaint(watcher);
-            const double ms = timer.nsecsElapsed() / 1e6;
-            qapp.removeEventFilter(&watcher);
-            if (!painted)
-                std::fprintf(stderr, "screen: no paint\n");
-            if (run >= warmUp)
-                screenTimes.append(ms);
-            QPointer<TfrmLancSemCodGer> form = frmLancSemCodGer;
-            frmLancSemCodGer->Close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            if (form || boStCriado)
-                std::fprintf(stderr, "screen: not released on close\n");
-            QCoreApplication::processEvents();
-        }
-        {
-            PaintWatcher watcher(QStringLiteral("btnLista"));
-            qapp.installEventFilter(&watcher);
-            QElapsedTimer timer;
-            timer.start();
-            QMdiSubWindow *sub = openHandWritten(area, png);
-            const bool painted = waitForPaint(watcher);
-            const double ms = timer.nsecsElapsed() / 1e6;
-            qapp.removeEventFilter(&watcher);
-            if (!painted)
-                std::fprintf(stderr, "hand-written: no paint\n");
-            if (run >= warmUp)
-                handTimes.append(ms);
-            area->removeSubWindow(sub);
-            delete sub;
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QCoreApplication::processEvents();
-        }
+    if (cold) {
+        const double ms = mode == QLatin1String("--cold-screen") ? openScreen() : openHand(area, png);
+        Finalize();
+        std::printf("%.3f\n", ms);
+        return 0;
     }
-    Finalize();
 
-    const double screen = median(screenTimes), hand = median(handTimes);
-    std::printf("runs %d (after %d warm-up)\n", runs, warmUp);
-    std::printf("screen_open_ms %.2f\n", screen);
-    std::printf("handwritten_open_ms %.2f\n", hand);
-    std::printf("ratio screen/handwritten %.2f (goal <= 1.30)\n", hand > 0 ? screen / hand : 0);
+    const int warmUp = 5;
+    const int runs = quick ? 30 : 200;
+    const benchtiming::Pair warm =
+        benchtiming::alternate(warmUp, runs, [] { return openScreen(); }, [&] { return openHand(area, png); });
+    Finalize();
+    std::printf("warm: %d opens each after %d warm-up\n", runs, warmUp);
+    benchtiming::printFigure("screenopen", QStringLiteral("warm_open"), warm, 1.3);
+
+    const int pairs = quick ? 8 : 40;
+    const benchtiming::Pair first = benchtiming::alternate(1, pairs,
+        [&] { return coldOpen(QStringLiteral("--cold-screen"), path); },
+        [&] { return coldOpen(QStringLiteral("--cold-hand"), path); });
+    std::printf("cold: %d fresh process pairs after 1 warm-up pair\n", pairs);
+    benchtiming::printFigure("screenopen", QStringLiteral("cold_open"), first, 1.3);
     return 0;
 }

@@ -1,40 +1,43 @@
-// Prints medians of: opening the account tree dialog over 100 000 accounts until its first
-// paint, one filter keystroke, and the plain scan a keystroke is measured against. Reading the
-// same rows from SQLite is printed too, as the yardstick for the opening.
+// Opening and filtering the search dialogs over a chart of 100 000 accounts kept in an SQLite
+// file, each figure against its yardstick, the two sides timed in turn:
+//  - the account tree, the account list and the multi-pick over 10 000 rows: the rows read from
+//    the file and the real dialog shown until its first paint, against raw SQLite reading the
+//    same rows with the same SQL;
+//  - one filter keystroke typed into the tree, until the tree's first paint after it, against
+//    the plain scan of the folded codes and names; the headline is the worst filter.
+// Usage: bench_searchdialogs [--quick]
 
-#include "../common/paintwatcher.h"
 #include "../common/benchtiming.h"
+#include "../common/paintwatcher.h"
+#include "../common/rawsqlite.h"
 
-#include "kit/accounttree.h"
+#include "kit/multipickdialog.h"
 #include "kit/searchfilteredit.h"
 #include "kit/searchfold.h"
+#include "kit/searchlistdialog.h"
 #include "kit/searchtable.h"
 #include "kit/searchtreedialog.h"
-#include "kit/searchtreemodel.h"
-#include "kit/multipickdialog.h"
-#include "kit/searchlistdialog.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeView>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
-#include <numeric>
 
-using benchtiming::median;
+using benchtiming::alternate;
+using benchtiming::printFigure;
 using benchtiming::timeMs;
 
 namespace {
 
 constexpr int accountCount = 100000;
+constexpr int historyCount = 10000;
+const char *const benchName = "searchdialogs";
 
 const char *const words[] = {
     "Caixa", "Bancos", "Clientes", "Fornecedores", "Impostos", "Depreciação", "Máquinas",
@@ -44,21 +47,21 @@ const char *const words[] = {
 };
 constexpr int wordCount = int(sizeof(words) / sizeof(words[0]));
 
-// A chart in the 9.9.99.999.9999 picture, in code order as a query would return it.
-kit::SearchTable makeChart()
+// A chart in the 9.9.99.999.9999 picture, written to the file in a shuffled order so that the
+// query's ORDER BY does the sorting.
+bool writeChart(RawSqlite &db)
 {
-    kit::SearchTable table;
-    table.columns = {{QStringLiteral("Código")}, {QStringLiteral("Nome")},
-                     {QStringLiteral("Nível"), false}};
-    table.rows.reserve(accountCount);
+    struct Row { QString code, name; int level; };
+    QVector<Row> rows;
+    rows.reserve(accountCount);
     QRandomGenerator random(2024);
     const auto add = [&](const QString &code, int level) {
-        if (table.rows.size() >= accountCount)
+        if (rows.size() >= accountCount)
             return;
         const QString name = QString::fromUtf8(words[random.bounded(wordCount)]) + QLatin1Char(' ')
             + QString::fromUtf8(words[random.bounded(wordCount)]) + QStringLiteral(" Nº ")
-            + QString::number(table.rows.size());
-        table.rows.append({code, name, QString::number(level)});
+            + QString::number(rows.size());
+        rows.append({code, name, level});
     };
     for (int a = 1; a <= 4; ++a) {
         const QString c1 = QString::number(a);
@@ -78,63 +81,88 @@ kit::SearchTable makeChart()
             }
         }
     }
+    std::shuffle(rows.begin(), rows.end(), random);
+    if (!db.exec("CREATE TABLE CONTA (CODIGO TEXT PRIMARY KEY, NOME TEXT, NIVEL INTEGER);"
+                 "CREATE TABLE HIST (CODIGO TEXT PRIMARY KEY, DESCRICAO TEXT);"
+                 "BEGIN"))
+        return false;
+    sqlite3_stmt *account = nullptr, *history = nullptr;
+    sqlite3_prepare_v2(db.handle(), "INSERT INTO CONTA VALUES (?, ?, ?)", -1, &account, nullptr);
+    sqlite3_prepare_v2(db.handle(), "INSERT INTO HIST VALUES (?, ?)", -1, &history, nullptr);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QByteArray code = rows.at(i).code.toUtf8(), name = rows.at(i).name.toUtf8();
+        sqlite3_bind_text(account, 1, code.constData(), int(code.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(account, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(account, 3, rows.at(i).level);
+        sqlite3_step(account);
+        sqlite3_reset(account);
+        if (i < historyCount) {
+            const QByteArray number = QStringLiteral("%1").arg(i + 1, 5, 10, QLatin1Char('0')).toUtf8();
+            sqlite3_bind_text(history, 1, number.constData(), int(number.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(history, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            sqlite3_step(history);
+            sqlite3_reset(history);
+        }
+    }
+    sqlite3_finalize(account);
+    sqlite3_finalize(history);
+    return db.exec("COMMIT");
+}
+
+const char *const accountSql = "SELECT CODIGO, NOME, NIVEL FROM CONTA ORDER BY CODIGO";
+const char *const historySql = "SELECT CODIGO, DESCRICAO FROM HIST ORDER BY CODIGO";
+
+// The rows of a query as the layer above hands them to a dialog.
+kit::SearchTable readTable(RawSqlite &db, const char *sql, bool withLevel)
+{
+    QList<QStringList> rows;
+    db.query(sql, {}, &rows);
+    kit::SearchTable table;
+    table.columns = {{QStringLiteral("Código")}, {QStringLiteral("Nome")}};
+    if (withLevel)
+        table.columns.append({QStringLiteral("Nível"), false});
+    table.rows = QVector<QStringList>(rows.begin(), rows.end());
     return table;
 }
 
-// Runs the event loop until the view has painted once after the call.
-bool waitForPaint(QTreeView *view)
+// Runs the event loop until the view has painted once; true when it has.
+bool waitForPaint(QTreeView *view, PaintWatcher &watcher)
 {
-    PaintWatcher watcher;
-    view->viewport()->installEventFilter(&watcher);
-    view->viewport()->update();
     QElapsedTimer guard;
     guard.start();
-    while (!watcher.painted && guard.elapsed() < 10000)
+    while (!watcher.painted && guard.elapsed() < 20000)
         QCoreApplication::processEvents();
     view->viewport()->removeEventFilter(&watcher);
     return watcher.painted;
 }
 
-double sqliteReadMs(const kit::SearchTable &table, int runs)
+// From reading the rows to the dialog's first paint.
+template <typename Dialog>
+double openMs(RawSqlite &db, const char *sql, bool withLevel, const QString &title)
 {
-    QTemporaryDir dir;
-    double result = -1;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench"));
-        db.setDatabaseName(dir.filePath(QStringLiteral("chart.db")));
-        if (!db.open()) {
-            std::fprintf(stderr, "sqlite: %s\n", qPrintable(db.lastError().text()));
-        } else {
-            QSqlQuery q(db);
-            q.exec(QStringLiteral("CREATE TABLE conta (codigo TEXT PRIMARY KEY, nome TEXT, nivel INTEGER)"));
-            db.transaction();
-            q.prepare(QStringLiteral("INSERT INTO conta VALUES (?, ?, ?)"));
-            for (const QStringList &row : table.rows) {
-                q.addBindValue(row.at(0));
-                q.addBindValue(row.at(1));
-                q.addBindValue(row.at(2).toInt());
-                q.exec();
-            }
-            db.commit();
-            QVector<double> times;
-            for (int run = 0; run < runs; ++run) {
-                times.append(timeMs([&] {
-                    QSqlQuery select(db);
-                    select.setForwardOnly(true);
-                    select.exec(QStringLiteral("SELECT codigo, nome, nivel FROM conta ORDER BY codigo"));
-                    QVector<QStringList> rows;
-                    while (select.next())
-                        rows.append({select.value(0).toString(), select.value(1).toString(),
-                                     select.value(2).toString()});
-                    if (rows.size() != table.rows.size())
-                        std::fprintf(stderr, "sqlite: read %lld rows\n", qlonglong(rows.size()));
-                }));
-            }
-            result = median(times);
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench"));
-    return result;
+    std::unique_ptr<Dialog> dialog;
+    bool painted = false;
+    const double ms = timeMs([&] {
+        const kit::SearchTable table = readTable(db, sql, withLevel);
+        dialog = std::make_unique<Dialog>(title, table);
+        PaintWatcher watcher;
+        dialog->view()->viewport()->installEventFilter(&watcher);
+        dialog->show();
+        painted = waitForPaint(dialog->view(), watcher);
+    });
+    if (!painted)
+        std::fprintf(stderr, "%s: no paint\n", qPrintable(title));
+    return ms;
+}
+
+// The rows are freed after the clock stops, as a dialog's are.
+double readMs(RawSqlite &db, const char *sql, int expected)
+{
+    QList<QStringList> rows;
+    return timeMs([&] {
+        if (db.query(sql, {}, &rows) != expected)
+            std::fprintf(stderr, "raw read: %lld rows, expected %d\n", qlonglong(rows.size()), expected);
+    });
 }
 
 } // namespace
@@ -144,75 +172,39 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int openRuns = 9;
-    const int keyRuns = 15;
+    const bool quick = benchtiming::quick(argc, argv);
+    const int warmUp = quick ? 1 : 3;
+    const int openRuns = quick ? 5 : 15;
+    const int keyRuns = quick ? 7 : 25;
 
-    const kit::SearchTable chart = makeChart();
-    std::printf("accounts %lld\n", qlonglong(chart.rows.size()));
-
-    // The yardstick for opening: the same rows read from an SQLite file.
-    std::printf("sqlite_read_ms %.1f\n", sqliteReadMs(chart, openRuns));
-
-    // Building the tree alone, as the query returns it and shuffled.
-    QStringList codes;
-    for (const QStringList &row : chart.rows)
-        codes.append(row.at(0));
-    // Fresh copies in the shuffled order, laid out in memory as a query in that order would be.
-    QVector<int> permutation(codes.size());
-    std::iota(permutation.begin(), permutation.end(), 0);
-    std::shuffle(permutation.begin(), permutation.end(), *QRandomGenerator::global());
-    QStringList shuffled;
-    for (const int i : permutation)
-        shuffled.append(QString(codes.at(i).constData(), codes.at(i).size()));
-    QVector<double> sortedTimes, shuffledTimes;
-    for (int run = 0; run < keyRuns; ++run) {
-        sortedTimes.append(timeMs([&] { kit::AccountTree tree(codes); }));
-        shuffledTimes.append(timeMs([&] { kit::AccountTree tree(shuffled); }));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("chart.sqlite"));
+    {
+        RawSqlite writer(path, false);
+        if (!writeChart(writer))
+            return 1;
     }
-    std::printf("account_tree_sorted_ms %.2f\n", median(sortedTimes));
-    std::printf("account_tree_shuffled_ms %.2f\n", median(shuffledTimes));
+    RawSqlite db(path);
+    std::printf("accounts %d, histories %d, %s\n", accountCount, historyCount, quick ? "quick" : "full");
 
-    // (a) construction + show + first paint.
-    QVector<double> openTimes;
-    for (int run = 0; run < openRuns; ++run) {
-        std::unique_ptr<kit::SearchTreeDialog> dialog;
-        bool painted = false;
-        openTimes.append(timeMs([&] {
-            dialog = std::make_unique<kit::SearchTreeDialog>(QStringLiteral("Plano de contas"), chart);
-            dialog->show();
-            painted = waitForPaint(dialog->view());
-        }));
-        if (!painted)
-            std::fprintf(stderr, "tree_open: no paint\n");
-    }
-    std::printf("tree_open_ms %.1f\n", median(openTimes));
-
-    // The flat dialogs: the list over the same rows, the multi-pick over 10 000.
-    const auto openMs = [&](auto make) {
-        QVector<double> times;
-        for (int run = 0; run < openRuns; ++run) {
-            std::unique_ptr<QDialog> dialog;
-            times.append(timeMs([&] {
-                dialog = make();
-                dialog->show();
-                waitForPaint(dialog->template findChild<QTreeView *>());
-            }));
-        }
-        return median(times);
+    const auto openFigure = [&](const char *figure, auto opener, const char *sql, int rows) {
+        printFigure(benchName, QString::fromLatin1(figure),
+                    alternate(warmUp, openRuns, opener, [&] { return readMs(db, sql, rows); }), 3);
     };
-    std::printf("list_open_ms %.1f\n", openMs([&] {
-        return std::make_unique<kit::SearchListDialog>(QStringLiteral("Contas"), chart);
-    }));
-    kit::SearchTable histories = chart;
-    histories.rows.resize(10000);
-    std::printf("multipick_10k_open_ms %.1f\n", openMs([&] {
-        return std::make_unique<kit::MultiPickDialog>(QStringLiteral("Históricos"), histories);
-    }));
+    openFigure("tree_open", [&] {
+        return openMs<kit::SearchTreeDialog>(db, accountSql, true, QStringLiteral("Plano de contas"));
+    }, accountSql, accountCount);
+    openFigure("list_open", [&] {
+        return openMs<kit::SearchListDialog>(db, accountSql, true, QStringLiteral("Contas"));
+    }, accountSql, accountCount);
+    openFigure("multipick_10k_open", [&] {
+        return openMs<kit::MultiPickDialog>(db, historySql, false, QStringLiteral("Históricos"));
+    }, historySql, historyCount);
 
-    // (b) one keystroke against (c) the plain scan, for a few filters: one letter (most rows
-    // match, the worst case, reported last), a word, a code prefix, one account, nothing. A
-    // keystroke is timed three ways: until the model has reset, until setText() returns (the
-    // view has expanded and laid out the filtered tree too), and until the view has painted.
+    // One keystroke: the filter's last letter typed after the rest (a one-letter filter from
+    // the whole tree), timed until the tree has painted; every filter ends in a plain letter. The yardstick is the plain scan of
+    // every folded code and name for the same text.
+    const kit::SearchTable chart = readTable(db, accountSql, true);
     QVector<QString> foldedCodes, foldedNames;
     for (const QStringList &row : chart.rows) {
         foldedCodes.append(kit::searchFold(row.at(0)));
@@ -220,47 +212,59 @@ int main(int argc, char **argv)
     }
     kit::SearchTreeDialog dialog(QStringLiteral("Plano de contas"), chart);
     dialog.show();
-    waitForPaint(dialog.view());
-    QElapsedTimer keyTimer;
-    double modelReady = 0;
-    QObject::connect(dialog.model(), &QAbstractItemModel::modelReset, &dialog,
-                     [&] { modelReady = keyTimer.nsecsElapsed() / 1e6; });
-    const QStringList filters = {QStringLiteral("ação"), QStringLiteral("1.2.03"),
-                                 QStringLiteral("3.4.05.017.0009"), QStringLiteral("zzz"),
-                                 QStringLiteral("c")};
-    double worstModel = 0, worstKey = 0, worstScan = 0;
+    if (!QTest::qWaitForWindowExposed(&dialog))
+        std::fprintf(stderr, "tree: not exposed\n");
+    dialog.filterEdit()->setFocus();
+    const QStringList filters = {QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("o"), QStringLiteral("1"),
+                                 QStringLiteral("ação"), QStringLiteral("caixa b"), QStringLiteral("1.2.03"),
+                                 QStringLiteral("3.4.05.017.0009"), QStringLiteral("zzz")};
+    QString worstFilter;
+    benchtiming::Pair worst;
     for (const QString &filter : filters) {
-        QVector<double> modelTimes, keyTimes, paintTimes, scanTimes;
         int matched = 0;
-        for (int run = 0; run < keyRuns; ++run) {
-            dialog.filterEdit()->setText(QString());
-            waitForPaint(dialog.view());
-            keyTimer.start();
-            dialog.filterEdit()->setText(filter);
-            keyTimes.append(keyTimer.nsecsElapsed() / 1e6);
-            modelTimes.append(modelReady);
-            waitForPaint(dialog.view());
-            paintTimes.append(keyTimer.nsecsElapsed() / 1e6);
-            scanTimes.append(timeMs([&] {
+        const QString before = filter.chopped(1);
+        const QChar letter = filter.back();
+        const auto keystroke = [&] {
+            dialog.filterEdit()->setText(before);
+            {
+                PaintWatcher settle;
+                dialog.view()->viewport()->installEventFilter(&settle);
+                dialog.view()->viewport()->update();
+                waitForPaint(dialog.view(), settle);
+            }
+            PaintWatcher watcher;
+            dialog.view()->viewport()->installEventFilter(&watcher);
+            QElapsedTimer timer;
+            timer.start();
+            QTest::keyClick(dialog.filterEdit(), letter.toLatin1());
+            dialog.view()->viewport()->update();
+            if (!waitForPaint(dialog.view(), watcher))
+                std::fprintf(stderr, "filter \"%s\": no paint\n", qPrintable(filter));
+            const double ms = timer.nsecsElapsed() / 1e6;
+            if (dialog.filterEdit()->text() != filter)
+                std::fprintf(stderr, "filter \"%s\": typed \"%s\"\n", qPrintable(filter),
+                             qPrintable(dialog.filterEdit()->text()));
+            return ms;
+        };
+        const auto scan = [&] {
+            return timeMs([&] {
                 const QString needle = kit::searchFold(filter);
                 matched = 0;
                 for (int r = 0; r < foldedCodes.size(); ++r) {
                     if (foldedCodes.at(r).contains(needle) || foldedNames.at(r).contains(needle))
                         ++matched;
                 }
-            }));
+            });
+        };
+        const benchtiming::Pair pair = alternate(warmUp, keyRuns, keystroke, scan);
+        std::printf("filter \"%s\" typed after \"%s\": %d matches\n", qPrintable(filter), qPrintable(before), matched);
+        printFigure(benchName, QStringLiteral("keystroke \"%1\"").arg(filter), pair, 2);
+        if (worstFilter.isEmpty() || pair.ratio() > worst.ratio()) {
+            worst = pair;
+            worstFilter = filter;
         }
-        worstModel = median(modelTimes);
-        worstKey = median(keyTimes);
-        worstScan = median(scanTimes);
-        std::printf("filter \"%s\" (%d matches): model %.2f ms, setText %.2f ms, to paint %.2f ms, "
-                    "plain scan %.2f ms, model/scan %.2f, setText/scan %.2f\n",
-                    qPrintable(filter), matched, worstModel, worstKey, median(paintTimes), worstScan,
-                    worstModel / worstScan, worstKey / worstScan);
     }
-    std::printf("filter_model_ms %.2f\nfilter_key_ms %.2f\nplain_scan_ms %.2f\n", worstModel,
-                worstKey, worstScan);
-    std::printf("ratio filter/scan %.2f (model only %.2f)\n", worstKey / worstScan,
-                worstModel / worstScan);
+    std::printf("worst filter \"%s\"\n", qPrintable(worstFilter));
+    printFigure(benchName, QStringLiteral("keystroke_worst"), worst, 2);
     return 0;
 }

@@ -240,31 +240,44 @@ int AccountTree::depth(int row) const
 AccountTree AccountTree::filtered(const QVector<int> &rows) const
 {
     const int count = size();
-    QVector<char> keep(count, 0);
+    const int *parent = m_parent.constData();
+    std::vector<char> keep(std::size_t(count), 0);
     for (const int row : rows) {
         // Stops at the first ancestor already kept: each row is walked over once at most.
-        for (int r = row; r >= 0 && !keep.at(r); r = m_parent.at(r))
-            keep[r] = 1;
+        for (int r = row; r >= 0 && !keep[std::size_t(r)]; r = parent[r])
+            keep[std::size_t(r)] = 1;
     }
 
     // Each parent's kept children are packed at the front of its slots in this tree, so the
-    // slot offsets are shared and one pass in tree order fills the rest.
+    // slot offsets are shared and one pass in tree order fills the rest. A keystroke runs this
+    // over every account: the loop works on raw arrays.
     AccountTree result;
     result.m_parent = m_parent;
     result.m_firstChild = m_firstChild;
-    result.m_childCount.fill(0, count);
-    result.m_position.fill(-1, count);
+    result.m_childCount.resize(count);
+    result.m_position.resize(count);
     result.m_children.resize(m_children.size());
-    result.m_order.reserve(count);
+    result.m_order.resize(count);
+    int *childCount = result.m_childCount.data();
+    int *position = result.m_position.data();
+    int *children = result.m_children.data();
+    int *order = result.m_order.data();
+    const int *firstChild = m_firstChild.constData();
+    std::fill(childCount, childCount + count, 0);
+    std::fill(position, position + count, -1);
+    int kept = 0;
+    int roots = 0;
     for (const int row : m_order) {
-        if (!keep.at(row))
+        if (!keep[std::size_t(row)])
             continue;
-        const int p = m_parent.at(row);
-        const int pos = p < 0 ? result.m_rootCount++ : result.m_childCount[p]++;
-        result.m_position[row] = pos;
-        result.m_children[(p < 0 ? 0 : m_firstChild.at(p)) + pos] = row;
-        result.m_order.append(row);
+        const int p = parent[row];
+        const int pos = p < 0 ? roots++ : childCount[p]++;
+        position[row] = pos;
+        children[(p < 0 ? 0 : firstChild[p]) + pos] = row;
+        order[kept++] = row;
     }
+    result.m_rootCount = roots;
+    result.m_order.resize(kept);
     return result;
 }
 

@@ -43,6 +43,34 @@ const std::array<char16_t, 256> &latin1Table()
     return table;
 }
 
+// The bit of a folded character in a row's character bits; exact for a-z, 0-9, space and dot.
+constexpr int exactBits = 38;
+quint64 charBit(char16_t u)
+{
+    if (u >= u'a' && u <= u'z')
+        return quint64(1) << (u - u'a');
+    if (u >= u'0' && u <= u'9')
+        return quint64(1) << (26 + u - u'0');
+    if (u == u' ')
+        return quint64(1) << 36;
+    if (u == u'.')
+        return quint64(1) << 37;
+    return quint64(1) << (exactBits + u % (64 - exactBits));
+}
+
+bool isExactChar(char16_t u)
+{
+    return (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u' ' || u == u'.';
+}
+
+quint64 bitsOf(QStringView text)
+{
+    quint64 bits = 0;
+    for (const QChar c : text)
+        bits |= charBit(c.unicode());
+    return bits;
+}
+
 } // namespace
 
 QString searchFold(const QString &text)
@@ -68,15 +96,34 @@ FoldedRows::FoldedRows(const SearchTable &table)
     for (const QStringList &row : table.rows)
         length += row.value(table.keyColumn).size() + row.value(table.nameColumn).size() + 2;
     m_text.reserve(length);
+    // Folded straight into the buffer: a string per code and name would cost more than folding.
+    const std::array<char16_t, 256> &fold = latin1Table();
+    const auto append = [&](const QString &field) {
+        const qsizetype start = m_text.size();
+        m_text.resize(start + field.size());
+        char16_t *out = reinterpret_cast<char16_t *>(m_text.data()) + start;
+        for (const QChar c : field) {
+            const char16_t u = c.unicode();
+            if (u >= 256 || fold[u] == 0) {
+                m_text.truncate(start);
+                m_text += slowFold(field);
+                break;
+            }
+            *out++ = fold[u];
+        }
+        m_text += QChar(separator);
+    };
     for (const QStringList &row : table.rows) {
         m_rowStart.append(m_text.size());
-        m_text += searchFold(row.value(table.keyColumn));
-        m_text += QChar(separator);
+        append(row.value(table.keyColumn));
         m_nameStart.append(m_text.size());
-        m_text += searchFold(row.value(table.nameColumn));
-        m_text += QChar(separator);
+        append(row.value(table.nameColumn));
     }
     m_rowStart.append(m_text.size());
+
+    m_charBits.resize(rows);
+    for (int row = 0; row < rows; ++row)
+        m_charBits[row] = bitsOf(code(row)) | bitsOf(name(row));
 
     // A sample is enough to tell a rare character from a common one.
     m_charCount.fill(0, 65536);
@@ -95,17 +142,50 @@ QStringView FoldedRows::name(int row) const
     return QStringView(m_text).mid(m_nameStart.at(row), m_rowStart.at(row + 1) - m_nameStart.at(row) - 1);
 }
 
-QVector<int> FoldedRows::matchingRows(const QString &filter) const
+bool FoldedRows::rowContains(int row, QStringView needle) const
+{
+    return code(row).contains(needle) || name(row).contains(needle);
+}
+
+QVector<int> FoldedRows::matchingRows(const QString &filter, const QVector<int> *within) const
 {
     QString needle = searchFold(filter);
     needle.remove(QChar(separator));
     QVector<int> result;
     if (needle.isEmpty()) {
+        if (within)
+            return *within;
         result.resize(size());
         std::iota(result.begin(), result.end(), 0);
         return result;
     }
 
+    const quint64 bits = bitsOf(needle);
+    const bool bitsDecide = needle.size() == 1 && isExactChar(needle.at(0).unicode());
+    const quint64 *rowBits = m_charBits.constData();
+    if (within) {
+        result.reserve(within->size());
+        for (const int row : *within) {
+            if ((rowBits[row] & bits) == bits && (bitsDecide || rowContains(row, needle)))
+                result.append(row);
+        }
+        return result;
+    }
+    if (bitsDecide) {
+        const int rows = size();
+        result.reserve(rows);
+        for (int row = 0; row < rows; ++row) {
+            if (rowBits[row] & bits)
+                result.append(row);
+        }
+        return result;
+    }
+    return scanText(needle);
+}
+
+QVector<int> FoldedRows::scanText(QStringView needle) const
+{
+    QVector<int> result;
     // Look for the needle's rarest character with the vectorised character search, then compare
     // the whole needle around it; after a hit the search goes on at the next row.
     qsizetype anchor = 0;

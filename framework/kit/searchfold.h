@@ -26,10 +26,18 @@ public:
     QStringView name(int row) const;
 
     // Rows whose folded code or name contains the folded filter, in ascending order; every row
-    // when the filter folds to nothing.
-    QVector<int> matchingRows(const QString &filter) const;
+    // when the filter folds to nothing. With within (ascending rows), only those rows are
+    // searched: the matches of a filter the new one contains, as a letter typed narrows them.
+    QVector<int> matchingRows(const QString &filter, const QVector<int> *within = nullptr) const;
 
 private:
+    bool rowContains(int row, QStringView needle) const;
+    QVector<int> scanText(QStringView needle) const;
+
+    // Per row, a bit for each kind of character in its code or name: one bit per letter a-z,
+    // digit, space and dot (exact), the rest sharing the remaining bits. A row whose bits lack
+    // one of the needle's cannot match; for a needle of one exact character the bits decide.
+    QVector<quint64> m_charBits;
     QString m_text;                // per row: code, separator, name, separator
     QVector<qsizetype> m_rowStart; // where each row's code starts, plus the end of the text
     QVector<qsizetype> m_nameStart;

@@ -78,9 +78,14 @@ void SearchTreeModel::setFilter(const QString &filter)
         return;
     beginResetModel();
     m_filter = filter;
-    m_isFiltered = !searchFold(filter).isEmpty();
+    const QString needle = searchFold(filter);
+    m_isFiltered = !needle.isEmpty();
     if (m_isFiltered) {
-        const QVector<int> matches = m_folded.matchingRows(filter);
+        // A filter that holds the previous one (a letter typed) only narrows its matches.
+        const bool narrows = !m_matchedNeedle.isEmpty() && needle.contains(m_matchedNeedle);
+        m_matches = m_folded.matchingRows(filter, narrows ? &m_matches : nullptr);
+        m_matchedNeedle = needle;
+        const QVector<int> &matches = m_matches;
         m_filtered = m_tree.filtered(matches);
         // Matches are in table order; the first in tree order is the one to land on.
         m_firstMatch = -1;
@@ -92,6 +97,8 @@ void SearchTreeModel::setFilter(const QString &filter)
         }
     } else {
         m_filtered = AccountTree();
+        m_matches.clear();
+        m_matchedNeedle.clear();
         m_firstMatch = m_tree.childCount(-1) > 0 ? m_tree.child(-1, 0) : -1;
     }
     endResetModel();

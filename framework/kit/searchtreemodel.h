@@ -52,6 +52,8 @@ private:
     AccountTree m_filtered;
     bool m_isFiltered = false;
     QString m_filter;
+    QString m_matchedNeedle; // the folded filter m_matches belong to
+    QVector<int> m_matches;
     int m_firstMatch = -1;
 };
 

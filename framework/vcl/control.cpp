@@ -64,14 +64,18 @@ void TControl::SetFont(const TFont &font)
     applyFont();
 }
 
-void TControl::applyFonts(const TFont &parentFont)
+void TControl::applyFonts(const TFont &parentFont, bool fromParent)
 {
-    if (m_parentFont)
+    // A control on its parent's font has it already: Qt passes a widget's font and palette down
+    // to its children. Setting them again on every child would make each parent's change run
+    // over all of its descendants once more.
+    if (fromParent && m_parentFont)
         m_font = parentFont;
-    applyFont();
+    else
+        applyFont();
     for (QObject *child : widget()->children()) {
         if (TControl *control = asControl(child))
-            control->applyFonts(m_font);
+            control->applyFonts(m_font, true);
     }
 }
 

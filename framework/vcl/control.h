@@ -48,8 +48,9 @@ public:
     void SetFont(const TFont &font);
     bool ParentFont() const { return m_parentFont; }
     void SetParentFont(bool parentFont) { m_parentFont = parentFont; }
-    // Takes the parent's font where ParentFont is on, then passes it down to the children.
-    void applyFonts(const TFont &parentFont);
+    // Takes the parent's font where ParentFont is on (fromParent: parentFont is the font of the
+    // control's parent), then passes it down to the children.
+    void applyFonts(const TFont &parentFont, bool fromParent = false);
 
     // Gives the focus to the control, activating its form first.
     void SetFocus();

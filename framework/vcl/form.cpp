@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QHash>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMetaClassInfo>
@@ -59,14 +60,23 @@ void TForm::readDefinitions()
         if (index >= meta->classInfoOffset())
             resources.prepend(QString::fromLatin1(meta->classInfo(index).value()));
     }
+    // A definition built into the program cannot change while it runs: its text is read once.
+    static QHash<QString, QString> builtIn;
     FormReader reader(this);
     for (const QString &resource : std::as_const(resources)) {
-        QFile file(resource);
-        if (!file.open(QIODevice::ReadOnly))
-            throw EDefinitionError(QStringLiteral("%1: form definition not found (%2)")
-                                       .arg(QLatin1String(metaObject()->className()), resource));
+        const bool isBuiltIn = resource.startsWith(QLatin1String(":/"));
+        QString text = isBuiltIn ? builtIn.value(resource) : QString();
+        if (text.isNull()) {
+            QFile file(resource);
+            if (!file.open(QIODevice::ReadOnly))
+                throw EDefinitionError(QStringLiteral("%1: form definition not found (%2)")
+                                           .arg(QLatin1String(metaObject()->className()), resource));
+            text = QString::fromUtf8(file.readAll());
+            if (isBuiltIn)
+                builtIn.insert(resource, text);
+        }
         const QString name = resource.section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0);
-        reader.read(QString::fromUtf8(file.readAll()), name);
+        reader.read(text, name);
     }
     reader.finish();
 }

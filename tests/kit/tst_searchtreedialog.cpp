@@ -52,6 +52,8 @@ private slots:
     void opensWithTopLevelExpanded();
     void filterShowsAncestorsExpanded_data();
     void filterShowsAncestorsExpanded();
+    void editedFilterShowsSameTreeAsFreshFilter_data();
+    void editedFilterShowsSameTreeAsFreshFilter();
     void clearingFilterRestoresTree();
     void downInFilterMovesThroughVisibleRows();
     void rightAndLeftExpandAndCollapse();
@@ -108,6 +110,56 @@ void TestSearchTreeDialog::filterShowsAncestorsExpanded()
     QTest::keyClicks(dialog.filterEdit(), typed);
     QCOMPARE(visibleCodes(dialog.view()), visible);
     QCOMPARE(currentCode(dialog.view()), current);
+}
+
+// Steps of an edit in the filter box: text is typed at the cursor, "<" is a backspace, "^" goes
+// to the start of the box and "*" selects it all, so the next letter replaces it.
+void typeSteps(QLineEdit *edit, const QString &steps)
+{
+    for (const QChar c : steps) {
+        if (c == QLatin1Char('<'))
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        else if (c == QLatin1Char('^'))
+            QTest::keyClick(edit, Qt::Key_Home);
+        else if (c == QLatin1Char('*'))
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        else if (c.unicode() < 0x80)
+            QTest::keyClicks(edit, QString(c));
+        else // a letter from a dead key or an input method: its text alone
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+void TestSearchTreeDialog::editedFilterShowsSameTreeAsFreshFilter_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("letters typed one by one") << "caixa g" << "caixa g";
+    QTest::newRow("letters erased widen again") << "circulante<<<<<<<<" << "ci";
+    QTest::newRow("erased then other letters") << "forn<<<<ativo" << "ativo";
+    QTest::newRow("letter typed before the rest") << "ivo^t" << "tivo";
+    QTest::newRow("all replaced by one letter") << "disponivel*c" << "c";
+    QTest::newRow("accented letter after plain ones") << "circula<<<<<<<<não" << "não";
+    QTest::newRow("code digits typed and erased") << "1.1.01.00<<<" << "1.1.01";
+    QTest::newRow("one digit then its level") << "2*2.1" << "2.1";
+    QTest::newRow("down to nothing and back") << "caixaz<" << "caixa";
+}
+
+void TestSearchTreeDialog::editedFilterShowsSameTreeAsFreshFilter()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, text);
+    SearchTreeDialog edited(QStringLiteral("Plano de contas"), chart());
+    QVERIFY(showActive(edited));
+    typeSteps(edited.filterEdit(), steps);
+    QCOMPARE(edited.filterEdit()->text(), text);
+
+    SearchTreeDialog fresh(QStringLiteral("Plano de contas"), chart());
+    QVERIFY(showActive(fresh));
+    typeSteps(fresh.filterEdit(), text);
+    QCOMPARE(visibleCodes(edited.view()), visibleCodes(fresh.view()));
+    QCOMPARE(currentCode(edited.view()), currentCode(fresh.view()));
 }
 
 void TestSearchTreeDialog::clearingFilterRestoresTree()
