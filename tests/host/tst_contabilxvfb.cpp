@@ -203,7 +203,7 @@ void tst_ContabilXvfb::opensTheScreenFromTheMenu()
     QVERIFY(keys.run({QStringLiteral("key"), QStringLiteral("Return")}));
     QVERIFY2(app.waitForFinished(20000), log.constData());
     log += app.readAllStandardError();
-    QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(app.exitStatus() == QProcess::NormalExit, log.constData()); // e.g. a sanitizer's report
     QCOMPARE(app.exitCode(), 0);
     QVERIFY2(log.contains("Module PKG_CTB44300 unloaded"), log.constData());
 }
