@@ -94,6 +94,7 @@ private:
     const TReport &m_report;
     std::unique_ptr<ReportCursor> m_cursor;
     std::unique_ptr<RowSpill> m_spill;
+    std::unique_ptr<RowSpill> m_pageSpill;
     std::unique_ptr<TParams> m_params;
     QHash<QString, QVector<QVariant>> m_lookups;
     QHash<QString, QHash<QString, int>> m_lookupColumns;
@@ -108,8 +109,7 @@ private:
     int m_title_ = -1, m_pageHeader = -1, m_pageFooter = -1, m_detail = -1, m_summary = -1, m_noData = -1;
 
     mutable LayoutState m_layout;
-    std::unique_ptr<RowSpill> m_pageSpill;
-    QVector<qint64> m_pageStarts; // spill offset of the state at the start of each page
+    QVector<qint64> m_pageStarts; // offset in m_pageSpill of the state at the start of each page
     bool m_complete = false;
 };
 
