@@ -20,18 +20,6 @@ namespace {
 
 constexpr double kPointInMm = 25.4 / 72.0;
 
-TParams *copyParams(const TParams &from)
-{
-    auto *copy = new TParams;
-    for (int i = 0; i < from.Count(); ++i) {
-        const TParam *p = from.Items(i);
-        TParam *q = copy->CreateParam(p->DataType(), p->Name(), p->ParamType());
-        if (!p->IsNull())
-            q->SetAsVariant(p->Value());
-    }
-    return copy;
-}
-
 } // namespace
 
 QDataStream &operator<<(QDataStream &out, const Totals &totals)
@@ -93,13 +81,14 @@ PageComposer::PageComposer(const TReport &report, std::unique_ptr<ReportCursor> 
     , m_cursor(std::move(cursor))
     , m_spill(std::make_unique<RowSpill>())
     , m_pageSpill(std::make_unique<RowSpill>())
-    , m_params(copyParams(params))
+    , m_params(std::make_unique<TParams>())
     , m_lookups(std::move(lookups))
     , m_lookupColumns(std::move(lookupColumns))
     , m_columns(m_cursor->columns())
     , m_title(std::move(title))
     , m_now(std::move(now))
 {
+    m_params->Assign(params);
     const QList<TReportBand *> bands = report.bands();
     for (int i = 0; i < bands.size(); ++i) {
         const TReportBand *band = bands.at(i);

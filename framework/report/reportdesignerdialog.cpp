@@ -51,13 +51,8 @@ void TReportDesignerDialog::fillQueryParams(TParams *params)
 void TReportDesignerDialog::prepareQueryParams(const TReport &report, Action action, TParams *params)
 {
     params->Clear();
-    if (const TReportQuery *query = report.dataSet()) {
-        const TParams *declared = query->declaredParams();
-        for (int i = 0; i < declared->Count(); ++i) {
-            const TParam *param = declared->Items(i);
-            params->CreateParam(param->DataType(), param->Name(), param->ParamType());
-        }
-    }
+    if (const TReportQuery *query = report.dataSet())
+        params->Assign(*query->declaredParams());
     fillQueryParams(params);
     if (report::ReportObserver *observer = report::reportObserver())
         observer->queryParams(action, *params);

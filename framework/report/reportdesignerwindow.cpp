@@ -30,16 +30,6 @@ namespace report {
 
 namespace {
 
-std::unique_ptr<TParams> copyOf(const TParams &params)
-{
-    auto copy = std::make_unique<TParams>();
-    for (int i = 0; i < params.Count(); ++i) {
-        const TParam *param = params.Items(i);
-        copy->CreateParam(param->DataType(), param->Name(), param->ParamType())->SetAsVariant(param->Value());
-    }
-    return copy;
-}
-
 void tell(const QString &text)
 {
     if (Application)
@@ -53,7 +43,7 @@ DesignerWindow::DesignerWindow(const QString &definitionFile, std::shared_ptr<co
     : TForm(owner)
     , m_file(definitionFile)
     , m_report(std::move(report))
-    , m_params(copyOf(params))
+    , m_params(std::make_unique<TParams>())
     , m_save(new QToolButton(this))
     , m_fileLabel(new QLabel(this))
     , m_state(new QLabel(this))
@@ -61,6 +51,7 @@ DesignerWindow::DesignerWindow(const QString &definitionFile, std::shared_ptr<co
     , m_editor(new QPlainTextEdit(this))
     , m_pane(new PreviewPane(this, this))
 {
+    m_params->Assign(params);
     SetName(QStringLiteral("frmReportDesigner"));
     SetFormStyle(fsMDIChild);
     SetBorderStyle(bsSizeable);

@@ -64,30 +64,19 @@ QString csvField(QString text)
     return text;
 }
 
-TParams *copyOf(const TParams &from)
-{
-    auto *copy = new TParams;
-    for (int i = 0; i < from.Count(); ++i) {
-        const TParam *p = from.Items(i);
-        TParam *q = copy->CreateParam(p->DataType(), p->Name(), p->ParamType());
-        if (!p->IsNull())
-            q->SetAsVariant(p->Value());
-    }
-    return copy;
-}
-
 } // namespace
 
 RowExportJob::RowExportJob(std::shared_ptr<const TReport> report, const TParams &params, const QString &title,
                            const QString &file, Format format, ReportAction action, QWidget *window)
     : ReportJob(window, nullptr)
     , m_report(std::move(report))
-    , m_params(copyOf(params))
+    , m_params(std::make_unique<TParams>())
     , m_title(title.isEmpty() ? m_report->title() : title)
     , m_file(file)
     , m_format(format)
     , m_action(action)
 {
+    m_params->Assign(params);
 }
 
 RowExportJob::~RowExportJob() = default;

@@ -35,6 +35,13 @@ TParam *TParams::CreateParam(TFieldType type, const QString &name, TParamType pa
     return param;
 }
 
+void TParams::Assign(const TParams &source)
+{
+    Clear();
+    for (const TParam *param : source.m_items)
+        CreateParam(param->DataType(), param->Name(), param->ParamType())->SetAsVariant(param->Value());
+}
+
 void TParams::Clear()
 {
     qDeleteAll(m_items);

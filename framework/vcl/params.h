@@ -19,6 +19,8 @@ public:
     TParam *FindParam(const QString &name) const;
     TParam *CreateParam(TFieldType type, const QString &name, TParamType paramType);
     void Clear();
+    // Makes this list a copy of source: the same parameters, kinds and values.
+    void Assign(const TParams &source);
 
 private:
     QList<TParam *> m_items;
