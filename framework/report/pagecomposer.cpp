@@ -245,6 +245,28 @@ void PageComposer::startPage(LayoutState &state, QPainter *painter, double dpm, 
         drawBand(*m_bands.at(m_pageHeader), state.y, c, painter, dpm);
         state.y += m_bands.at(m_pageHeader)->height();
     }
+    // A group that goes on from the page before shows its header again, so that its rows and
+    // its totals are never read without the account they belong to.
+    const int open = first ? openGroupsBefore(*first) : 0;
+    for (int level = 0; level < open; ++level) {
+        const TReportBand &header = *m_bands.at(m_groupHeaders.at(level));
+        drawBand(header, state.y, c, painter, dpm);
+        state.y += header.height();
+    }
+}
+
+int PageComposer::openGroupsBefore(const Pending &next) const
+{
+    const int levels = int(m_groupHeaders.size());
+    if (next.band == m_detail)
+        return levels;
+    for (int level = 0; level < levels; ++level) {
+        if (next.band == m_groupHeaders.at(level))
+            return level; // the groups around it go on
+        if (next.band == m_groupFooters.at(level))
+            return level + 1;
+    }
+    return 0; // the summary or the no-data band: every group has closed
 }
 
 PageComposer::Place PageComposer::placeNext(LayoutState &state, QPainter *painter, double dpm, bool pass1) const

@@ -86,6 +86,9 @@ private:
     ReportContext context(const LayoutState &state, const Pending *pending) const;
 
     double bodyBottom() const;
+    // How many group levels are open when next is placed (their headers are repeated when
+    // next starts a page).
+    int openGroupsBefore(const Pending &next) const;
     // Where each page starts is kept in the spill, not in memory: a few kilobytes a page.
     void keepPageStart(const LayoutState &state);
     LayoutState pageStart(int index) const;

@@ -90,6 +90,12 @@ void tst_PageLayout::totalsAndPageNumbersHoldAcrossPages()
     for (int i = 0; i < pages.size(); ++i) {
         QVERIFY2(pages.at(i).contains(QStringLiteral("Página %1 de %2").arg(i + 1).arg(pages.size())), qPrintable(pages.at(i)));
         QVERIFY2(pages.at(i).contains(QStringLiteral("Rodapé da página")), qPrintable(pages.at(i)));
+        // Every page opens inside a company's group: its header comes first, also when the
+        // group goes on from the page before.
+        QStringList lines = pages.at(i).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        lines.removeIf([](const QString &line) { return line.trimmed().isEmpty(); });
+        QVERIFY(lines.size() > 1);
+        QVERIFY2(lines.at(1).trimmed().startsWith(QStringLiteral("Empresa")), qPrintable(pages.at(i)));
     }
     // Each company's footer counts and sums all its rows, however many pages they took.
     QSqlQuery sums(dtmDBGeral->database());
