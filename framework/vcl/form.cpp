@@ -4,7 +4,6 @@
 #include "dfmvalue.h"
 #include "dispatcher.h"
 #include "focustracker.h"
-#include "formframe_p.h"
 #include "formreader.h"
 #include "vclexception.h"
 
@@ -182,8 +181,13 @@ void TForm::ensureFrame()
                             | Qt::WindowCloseButtonHint;
     if (m_borderStyle == bsSingle || m_borderStyle == bsDialog)
         setFixedSize(size()); // a fixed frame that the user cannot resize
-    m_subWindow = new vcl::FormFrame(this, flags);
-    area->addSubWindow(m_subWindow);
+    // The area makes the frame around the form, as it does for any widget: a frame made first
+    // and then added would be moved into the area with the whole form inside it, once more.
+    m_subWindow = area->addSubWindow(this, flags);
+    m_subWindow->setAttribute(Qt::WA_DeleteOnClose, false);
+    // destroyed() comes before the frame deletes its children: the form, deleted as one of them,
+    // no longer reaches for its frame.
+    connect(m_subWindow, &QObject::destroyed, this, &TForm::frameDestroyed);
     m_subWindow->setWindowTitle(windowTitle());
     m_subWindow->setOption(QMdiSubWindow::RubberBandResize, false);
     connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *window) {

@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <functional>
 
-namespace vcl { class FocusTracker; class FormFrame; }
+namespace vcl { class FocusTracker; }
 
 // A form: a window built from its class's definitions (Q_CLASSINFO("Definition", resource) on
 // each level of the class chain, base first), living as an MDI child of the application's main
@@ -102,8 +102,6 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    friend class vcl::FormFrame;
-
     struct Member
     {
         QString name;
