@@ -1,6 +1,6 @@
 #include "control.h"
 
-#include "dfmvalue.h"
+#include "dfmvalue_p.h"
 #include "form.h"
 #include "vclexception.h"
 

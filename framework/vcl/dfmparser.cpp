@@ -1,4 +1,4 @@
-#include "dfmparser.h"
+#include "dfmparser_p.h"
 
 #include "vclexception.h"
 

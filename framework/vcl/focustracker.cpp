@@ -1,4 +1,4 @@
-#include "focustracker.h"
+#include "focustracker_p.h"
 
 #include "control.h"
 #include "dispatcher.h"

@@ -1,9 +1,9 @@
 #include "form.h"
 
 #include "application.h"
-#include "dfmvalue.h"
+#include "dfmvalue_p.h"
 #include "dispatcher.h"
-#include "focustracker.h"
+#include "focustracker_p.h"
 #include "formframe_p.h"
 #include "formreader.h"
 #include "vclexception.h"
@@ -166,6 +166,11 @@ bool TForm::setControlProperty(const QString &name, const DfmValue &value)
         return true;
     }
     return TControl::setControlProperty(name, value);
+}
+
+QMdiSubWindow *TForm::subWindow() const
+{
+    return m_subWindow;
 }
 
 QWidget *TForm::frameWidget()

@@ -3,7 +3,7 @@
 #include "application.h"
 #include "classregistry.h"
 #include "control.h"
-#include "dfmparser.h"
+#include "dfmparser_p.h"
 #include "vclexception.h"
 
 #include <QHash>

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QtTest>
-#include <vcl/dfmparser.h>
+#include <vcl/dfmparser_p.h>
 #include <vcl/vclexception.h>
 
 #define TEST_DATA CONTABIL_SOURCE_DIR "/tests/vcl/data/"
