@@ -15,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMetaClassInfo>
+#include <QScopedValueRollback>
 
 TForm::TForm(TComponent *owner)
     : QWidget(nullptr)
@@ -247,7 +248,7 @@ void TForm::SetWindowState(TWindowState state)
     QPointer<QWidget> focus = QApplication::focusWidget();
     if (focus && !isAncestorOf(focus))
         focus = nullptr;
-    m_changingState = true;
+    const QScopedValueRollback changing(m_changingState, true);
     QWidget *frame = frameWidget();
     switch (state) {
     case wsNormal:
@@ -265,7 +266,6 @@ void TForm::SetWindowState(TWindowState state)
     }
     if (focus && state != wsMinimized && QApplication::focusWidget() != focus && focus->isVisible())
         focus->setFocus(Qt::OtherFocusReason);
-    m_changingState = false;
 }
 
 void TForm::Close()
@@ -332,13 +332,13 @@ void TForm::closeEvent(QCloseEvent *event)
         event->ignore();
         SetWindowState(wsMinimized);
         return;
-    case caHide:
+    case caHide: {
         event->accept();
-        m_closing = true;
+        const QScopedValueRollback closing(m_closing, true);
         if (m_subWindow)
             m_subWindow->hide();
-        m_closing = false;
         return;
+    }
     case caFree:
         event->accept();
         m_closing = true;
