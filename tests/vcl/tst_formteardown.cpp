@@ -106,7 +106,7 @@ void tst_FormTeardown::closedFrameThatStaysKeepsItsForm()
     TfrmMdiChild *created = nullptr;
     Application->CreateForm(created);
     std::unique_ptr<TfrmMdiChild> form(created);
-    form->closeAction = caHide;
+    form->closeAction = TForm::caHide;
     QPointer<QMdiSubWindow> frame = form->subWindow();
     QVERIFY(QTest::qWaitForWindowExposed(frame));
     frame->close();
