@@ -17,6 +17,19 @@ bool isHexDigit(QChar c)
            || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
 }
 
+// The value of a hexadecimal digit, -1 for any other character.
+int hexValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
 // Windows-1252 code points for the bytes 0x80..0x9F that differ from Latin-1.
 const char16_t kCp1252High[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
@@ -87,10 +100,10 @@ private:
         skipSpace();
         if (atEnd() || !isIdentStart(peek()))
             fail(QStringLiteral("identifier expected"));
-        QString ident;
+        const int start = m_pos;
         while (!atEnd() && (isIdentPart(peek()) || (dotted && peek() == QLatin1Char('.'))))
-            ident += next();
-        return ident;
+            next();
+        return m_text.mid(start, m_pos - start);
     }
 
     // Entered by each object, list and collection: fails past the limit, counts back on return.
@@ -267,7 +280,13 @@ private:
         DfmValue value;
         value.kind = DfmValue::Kind::Binary;
         next();
-        QByteArray hex;
+        // Decoded as it is read, two digits to a byte: the pictures of a form are most of its
+        // text, and reading them is most of the time the text takes.
+        const qsizetype close = m_text.indexOf(QLatin1Char('}'), m_pos);
+        value.binary.resize(((close < 0 ? m_text.size() : close) - m_pos) / 2 + 1);
+        char *out = value.binary.data();
+        qsizetype size = 0;
+        int high = -1;
         for (;;) {
             if (atEnd())
                 fail(QStringLiteral("'}' expected"));
@@ -276,13 +295,19 @@ private:
                 break;
             if (h.isSpace())
                 continue;
-            if (!isHexDigit(h))
+            const int digit = hexValue(h);
+            if (digit < 0)
                 fail(QStringLiteral("hexadecimal digit expected in binary data"));
-            hex += h.toLatin1();
+            if (high < 0) {
+                high = digit;
+            } else {
+                out[size++] = char(high << 4 | digit);
+                high = -1;
+            }
         }
-        if (hex.size() % 2)
+        if (high >= 0)
             fail(QStringLiteral("binary data has an odd number of digits"));
-        value.binary = QByteArray::fromHex(hex);
+        value.binary.truncate(size);
         return value;
     }
 
