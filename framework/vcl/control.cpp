@@ -80,6 +80,12 @@ void TControl::applyFonts(const TFont &parentFont, bool fromParent)
     }
 }
 
+void TControl::applyOwnFont()
+{
+    if (!m_parentFont)
+        applyFont();
+}
+
 void TControl::applyFont()
 {
     widget()->setFont(m_font.toQFont());

@@ -51,6 +51,10 @@ public:
     // Takes the parent's font where ParentFont is on (fromParent: parentFont is the font of the
     // control's parent), then passes it down to the children.
     void applyFonts(const TFont &parentFont, bool fromParent = false);
+    // Sets the font the definition gives the control itself (ParentFont off), once the
+    // control's own properties are read and before its children are: its children then take
+    // it as they come, instead of each of them changing font again when it is set later.
+    void applyOwnFont();
 
     // Gives the focus to the control, activating its form first.
     void SetFocus();

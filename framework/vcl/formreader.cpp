@@ -114,6 +114,15 @@ QString parameterList(const QMetaMethod &method)
     return types.join(QLatin1Char(','));
 }
 
+// A control's own font is set as soon as its properties are read. The form sets every font
+// once more when all is read (TForm::initializeForm); what has not changed since costs
+// nothing then.
+void applyOwnFont(TComponent *component)
+{
+    if (TControl *control = dynamic_cast<TControl *>(component))
+        control->applyOwnFont();
+}
+
 } // namespace
 
 FormReader::FormReader(TComponent *root)
@@ -163,6 +172,7 @@ void FormReader::read(const QString &text, const QString &definitionName)
     m_root->SetName(root.name);
     for (const DfmProperty &property : root.properties)
         applyProperty(m_root, property);
+    applyOwnFont(m_root);
     for (const DfmObject &child : root.children)
         readObject(child, m_root);
 }
@@ -192,6 +202,7 @@ void FormReader::readObject(const DfmObject &object, TComponent *parent)
     }
     for (const DfmProperty &property : object.properties)
         applyProperty(component, property);
+    applyOwnFont(component);
     for (const DfmObject &child : object.children)
         readObject(child, component);
 }
