@@ -1,5 +1,7 @@
 #include "component.h"
 
+#include <QHash>
+#include <QList>
 #include <QMetaClassInfo>
 #include <QMetaObject>
 #include <QObject>
@@ -49,18 +51,53 @@ void TComponent::SetName(const QString &name)
 
 TComponent *TComponent::FindComponent(const QString &name) const
 {
+    // Names differing in length never match, whatever their case: most are passed over on that.
     for (TComponent *owned : m_components) {
-        if (owned->Name().compare(name, Qt::CaseInsensitive) == 0)
+        const QString ownedName = owned->Name();
+        if (ownedName.size() == name.size() && ownedName.compare(name, Qt::CaseInsensitive) == 0)
             return owned;
     }
     return nullptr;
 }
 
+namespace {
+
+struct EventInfo
+{
+    QString name;
+    QString signature;
+};
+
+// The "event:Name" class infos of a class and its bases; a class's own entry comes before its
+// base's, as QMetaObject::indexOfClassInfo() finds it. A class has a handful of events: they are
+// looked through in turn, the length first.
+QList<EventInfo> eventTable(const QMetaObject *meta)
+{
+    QList<EventInfo> events;
+    for (int i = meta->classInfoCount() - 1; i >= 0; --i) {
+        const QMetaClassInfo info = meta->classInfo(i);
+        const QLatin1StringView name(info.name());
+        if (name.startsWith(QLatin1StringView("event:")))
+            events.append({QString(name.sliced(6)), QString::fromLatin1(info.value())});
+    }
+    return events;
+}
+
+} // namespace
+
 QString TComponent::eventSignature(const QString &event) const
 {
+    // Asked for every property a definition sets: each class's table is made once.
+    static QHash<const QMetaObject *, QList<EventInfo>> tables;
     const QMetaObject *meta = object()->metaObject();
-    const int index = meta->indexOfClassInfo(QByteArray("event:" + event.toLatin1()).constData());
-    return index < 0 ? QString() : QString::fromLatin1(meta->classInfo(index).value());
+    auto it = tables.constFind(meta);
+    if (it == tables.cend())
+        it = tables.insert(meta, eventTable(meta));
+    for (const EventInfo &info : *it) {
+        if (info.name.size() == event.size() && info.name == event)
+            return info.signature;
+    }
+    return QString();
 }
 
 void TComponent::bindEvent(const QString &event, QObject *target, int methodIndex)

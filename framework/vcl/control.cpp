@@ -287,7 +287,16 @@ struct ControlPropertyTable
 
 bool TControl::setControlProperty(const QString &name, const DfmValue &value)
 {
-    const ControlPropertyTable::Setter setter = ControlPropertyTable::setters().value(name.toLower());
+    // Every property of every opening comes here: the setter found for a spelling is kept by
+    // that spelling, so that a name is put in lower case once, not on each opening.
+    static QHash<QString, ControlPropertyTable::Setter> bySpelling;
+    auto known = bySpelling.constFind(name);
+    if (known == bySpelling.cend()) {
+        if (bySpelling.size() > 4096)
+            bySpelling.clear();
+        known = bySpelling.insert(name, ControlPropertyTable::setters().value(name.toLower()));
+    }
+    const ControlPropertyTable::Setter setter = *known;
     if (!setter)
         return false;
     setter(*this, name, value);

@@ -211,8 +211,9 @@ void FormReader::applyProperty(TComponent *component, const DfmProperty &propert
 {
     const Location at = where(property.line, component->Name());
     const QString &name = property.name;
-    const bool isEvent = !name.contains(QLatin1Char('.')) && !component->eventSignature(name).isEmpty();
-    if (isEvent || (name.startsWith(QLatin1String("On")) && !name.contains(QLatin1Char('.')))) {
+    const bool dotted = name.contains(QLatin1Char('.'));
+    const bool isEvent = !dotted && !component->eventSignature(name).isEmpty();
+    if (isEvent || (!dotted && name.startsWith(QLatin1String("On")))) {
         if (!isEvent)
             fail(describe(at), QStringLiteral("unknown event '%1' of %2").arg(name, QLatin1String(component->object()->metaObject()->className())));
         if (property.value.kind != DfmValue::Kind::Ident || property.value.text.contains(QLatin1Char('.')))
