@@ -28,6 +28,11 @@ TForm::TForm(TComponent *owner)
 
 TForm::~TForm()
 {
+    // The bases below take the widgets down, and the focus and the active window move as they
+    // go: what follows them must no longer reach a form that is not whole.
+    disconnect(m_activation);
+    delete m_focus;
+    m_focus = nullptr;
     // Deleted by its frame, the form finds m_subWindow cleared (frameDestroyed); deleted on its
     // own (by its owner, or the application going), it takes the frame with it.
     if (m_subWindow)
@@ -196,7 +201,7 @@ void TForm::ensureFrame()
     connect(m_subWindow, &QObject::destroyed, this, &TForm::frameDestroyed);
     m_subWindow->setWindowTitle(windowTitle());
     m_subWindow->setOption(QMdiSubWindow::RubberBandResize, false);
-    connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *window) {
+    m_activation = connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *window) {
         if (window && window == m_subWindow)
             activated();
     });
@@ -284,7 +289,7 @@ void TForm::Refresh()
 
 TControl *TForm::ActiveControl() const
 {
-    return m_focus->entered();
+    return m_focus ? m_focus->entered() : nullptr;
 }
 
 void TForm::activate()

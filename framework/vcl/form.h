@@ -118,6 +118,7 @@ private:
 
     QList<Member> m_members;
     vcl::FocusTracker *m_focus = nullptr;
+    QMetaObject::Connection m_activation; // the area's activation of the frame
     QPointer<QMdiSubWindow> m_subWindow;
     TFormBorderStyle m_borderStyle = bsSizeable;
     TFormStyle m_formStyle = fsNormal;
