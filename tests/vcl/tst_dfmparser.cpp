@@ -1,6 +1,8 @@
 // Reading object text: each kind of value as it is written, values written wrong, texts that
 // nest too deeply, and texts that once broke the reader. Every error names the line (and the
 // property being read), never ends in a crash.
+#include <common/enumnames.h>
+
 #include <QDir>
 #include <QFile>
 #include <QtTest>
@@ -129,12 +131,17 @@ QString readData(const QString &file)
 Q_DECLARE_METATYPE(Nesting)
 Q_DECLARE_METATYPE(DfmValue::Kind)
 
-// Table rows print the kinds by name.
 char *toString(DfmValue::Kind kind)
 {
-    static const char *const names[] = {"Integer", "Float", "String", "Ident", "Set", "List", "Collection", "Binary"};
-    return qstrdup(names[int(kind)]);
+    return enumName(kind, {"Integer", "Float", "String", "Ident", "Set", "List", "Collection", "Binary"});
 }
+
+namespace {
+[[maybe_unused]] char *toString(Nesting nesting)
+{
+    return enumName(nesting, {"Objects", "Lists", "Collections", "Sets", "ObjectsWithLists"});
+}
+} // namespace
 
 class tst_DfmParser : public QObject
 {
