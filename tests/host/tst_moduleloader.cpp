@@ -18,7 +18,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 #include <module/moduleentry.h>
-#include <module/modulestate.h>
+#include <screen/unitstate.h>
 #include <vcl/application.h>
 #include <vcl/form.h>
 

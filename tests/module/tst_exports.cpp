@@ -2,8 +2,8 @@
 #include <QLibrary>
 #include <QtTest>
 #include <module/moduleentry.h>
-#include <module/modulestate.h>
 #include <screen/cli_ctb44300.h>
+#include <screen/unitstate.h>
 
 class tst_Exports : public QObject
 {
