@@ -50,10 +50,9 @@ std::optional<int> readCommandLine(int argc, char **argv, host::HostOptions *opt
 int runInteractive(const host::HostOptions &options)
 {
     host::Host host(options);
-    QString error;
-    if (!host.start(&error)) {
+    if (const host::Result<> started = host.start(); !started) {
         if (Application)
-            Application->messagePresenter()->showError(error);
+            Application->messagePresenter()->showError(started.error());
         return 1;
     }
     host.mainWindow()->show();
