@@ -59,9 +59,9 @@ void tst_HostOptions::parsesTheCommandLine()
     QFETCH(QStringList, arguments);
     QFETCH(QStringList, expected);
 
-    host::HostOptions options;
-    QString text;
-    QCOMPARE(host::parseArguments(QStringList{"contabil"} + arguments, &options, &text), host::ParseOutcome::Run);
+    const host::ParsedArguments parsed = host::parseArguments(QStringList{"contabil"} + arguments);
+    QCOMPARE(parsed.outcome, host::ParseOutcome::Run);
+    const host::HostOptions &options = parsed.options;
     QCOMPARE((QStringList{options.databaseUrl, options.scriptFile, options.outFile, options.outputDir, options.reportsDir,
                           options.moduleDir}),
              expected);
@@ -89,10 +89,9 @@ void tst_HostOptions::rejectsBadCommandLines()
     QFETCH(int, outcome);
     QFETCH(QString, text);
 
-    host::HostOptions options;
-    QString printed;
-    QCOMPARE(int(host::parseArguments(QStringList{"contabil"} + arguments, &options, &printed)), outcome);
-    QVERIFY2(printed.contains(text), qPrintable(printed));
+    const host::ParsedArguments parsed = host::parseArguments(QStringList{"contabil"} + arguments);
+    QCOMPARE(int(parsed.outcome), outcome);
+    QVERIFY2(parsed.text.contains(text), qPrintable(parsed.text));
 }
 
 void tst_HostOptions::settingsFillTheGaps_data()
@@ -135,9 +134,9 @@ void tst_HostOptions::settingsFillTheGaps()
     if (environmentPassword != QLatin1String("-"))
         environment.insert(QStringLiteral("CONTABIL_DB_PASSWORD"), environmentPassword);
 
-    host::HostOptions options;
-    QString text;
-    QCOMPARE(host::parseArguments(QStringList{"contabil"} + arguments, &options, &text), host::ParseOutcome::Run);
+    const host::ParsedArguments parsed = host::parseArguments(QStringList{"contabil"} + arguments);
+    QCOMPARE(parsed.outcome, host::ParseOutcome::Run);
+    host::HostOptions options = parsed.options;
     host::applySettings(&options, host::HostSettings::read(stored, environment));
     QTEST(options.databaseUrl, "database");
     QTEST(options.databasePassword, "password");
