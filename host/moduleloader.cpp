@@ -62,7 +62,7 @@ Result<> ModuleLoader::load(const QString &stem)
 
 Result<PackageProcedure> ModuleLoader::procedure(const QString &stem, const QString &name)
 {
-    if (Result<> loaded = load(stem); !loaded)
+    if (const Result<> loaded = load(stem); !loaded)
         return ResultError(loaded.error());
     const PackageProcedure procedure = find(stem)->procedure(name);
     if (!procedure) {
@@ -74,7 +74,7 @@ Result<PackageProcedure> ModuleLoader::procedure(const QString &stem, const QStr
 
 Result<ModuleInfo> ModuleLoader::info(const QString &stem)
 {
-    if (Result<> loaded = load(stem); !loaded)
+    if (const Result<> loaded = load(stem); !loaded)
         return ResultError(loaded.error());
     return find(stem)->info();
 }
