@@ -230,6 +230,7 @@ void tst_DfmParser::valuesWrittenWrong_data()
     QTest::newRow("a collection member that is no item") << value("<\n    thing end>") << "values line 3: frm.Value: 'item' expected in a collection";
     QTest::newRow("an item member without a value") << value("<item\n    Name end>") << "values line 3: frm.Value: '=' expected";
     QTest::newRow("a letter in binary data") << value("{0G}") << "values line 2: frm.Value: hexadecimal digit expected in binary data";
+    QTest::newRow("an accented letter in binary data") << value("{0\u00e1}") << "values line 2: frm.Value: hexadecimal digit expected in binary data";
     QTest::newRow("a non-Latin digit in binary data") << value("{0\u0663}") << "values line 2: frm.Value: hexadecimal digit expected in binary data";
     QTest::newRow("an odd number of binary digits") << value("{ABC}") << "values line 2: frm.Value: binary data has an odd number of digits";
     QTest::newRow("binary data left open") << QStringLiteral("object frm: TForm\n  Value = {AB\n") << "values line 3: frm.Value: '}' expected";
