@@ -157,9 +157,8 @@ private:
                 object.children.append(parseObject());
                 continue;
             }
-            m_property = object.name + QLatin1Char('.') + word;
+            const QScopedValueRollback property(m_property, object.name + QLatin1Char('.') + word);
             object.properties.append(parseProperty(saveLine, word));
-            m_property.clear();
         }
     }
 

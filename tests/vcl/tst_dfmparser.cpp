@@ -1,6 +1,8 @@
 // Reading object text: each kind of value as it is written, values written wrong, texts that
 // nest too deeply, and texts that once broke the reader. Every error names the line (and the
 // property being read), never ends in a crash.
+#include <common/enumnames.h>
+
 #include <QDir>
 #include <QFile>
 #include <QtTest>
@@ -129,12 +131,17 @@ QString readData(const QString &file)
 Q_DECLARE_METATYPE(Nesting)
 Q_DECLARE_METATYPE(DfmValue::Kind)
 
-// Table rows print the kinds by name.
 char *toString(DfmValue::Kind kind)
 {
-    static const char *const names[] = {"Integer", "Float", "String", "Ident", "Set", "List", "Collection", "Binary"};
-    return qstrdup(names[int(kind)]);
+    return enumName(kind, {"Integer", "Float", "String", "Ident", "Set", "List", "Collection", "Binary"});
 }
+
+namespace {
+[[maybe_unused]] char *toString(Nesting nesting)
+{
+    return enumName(nesting, {"Objects", "Lists", "Collections", "Sets", "ObjectsWithLists"});
+}
+} // namespace
 
 class tst_DfmParser : public QObject
 {
@@ -223,6 +230,7 @@ void tst_DfmParser::valuesWrittenWrong_data()
     QTest::newRow("a collection member that is no item") << value("<\n    thing end>") << "values line 3: frm.Value: 'item' expected in a collection";
     QTest::newRow("an item member without a value") << value("<item\n    Name end>") << "values line 3: frm.Value: '=' expected";
     QTest::newRow("a letter in binary data") << value("{0G}") << "values line 2: frm.Value: hexadecimal digit expected in binary data";
+    QTest::newRow("an accented letter in binary data") << value("{0\u00e1}") << "values line 2: frm.Value: hexadecimal digit expected in binary data";
     QTest::newRow("a non-Latin digit in binary data") << value("{0\u0663}") << "values line 2: frm.Value: hexadecimal digit expected in binary data";
     QTest::newRow("an odd number of binary digits") << value("{ABC}") << "values line 2: frm.Value: binary data has an odd number of digits";
     QTest::newRow("binary data left open") << QStringLiteral("object frm: TForm\n  Value = {AB\n") << "values line 3: frm.Value: '}' expected";

@@ -63,15 +63,16 @@ private slots:
 
 private:
     std::unique_ptr<TestApplication> app;
-    TfrmFoco *form = nullptr;
+    std::unique_ptr<TfrmFoco> form;
 };
 
 void tst_Focus::init()
 {
     app = std::make_unique<TestApplication>();
     QVERIFY2(app->isReady(), qPrintable(app->error()));
-    form = nullptr;
-    Application->CreateForm(form);
+    TfrmFoco *created = nullptr;
+    Application->CreateForm(created);
+    form.reset(created);
     QVERIFY(form);
     QVERIFY(QTest::qWaitForWindowActive(app->mainWindow()));
     form->edit("edtA")->SetFocus();
@@ -82,7 +83,7 @@ void tst_Focus::init()
 
 void tst_Focus::cleanup()
 {
-    delete form;
+    form.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     app.reset();
 }
