@@ -53,12 +53,22 @@ void TLabel::fitCaption()
     const QScopedValueRollback fitting(m_fitting, true);
     QFont f = font();
     f.setStretch(QFont::AnyStretch);
-    const int needed = QFontMetrics(f).horizontalAdvance(text());
+    const int needed = captionWidth(f);
     const int available = contentsRect().width();
     if (needed > available && available > 0)
         f.setStretch(qMax(60, available * 100 / needed));
     if (f != font())
         setFont(f);
+}
+
+int TLabel::captionWidth(const QFont &font)
+{
+    if (m_measuredWidth < 0 || m_measuredText != text() || m_measuredFont != font) {
+        m_measuredText = text();
+        m_measuredFont = font;
+        m_measuredWidth = QFontMetrics(font).horizontalAdvance(m_measuredText);
+    }
+    return m_measuredWidth;
 }
 
 void TLabel::SetAutoSize(bool autoSize)

@@ -36,7 +36,13 @@ private:
     // A fixed-width label whose caption is wider than the label in this desktop's substitute
     // face is drawn slightly condensed rather than clipped.
     void fitCaption();
+    // The width of the caption in the label's face at its natural stretch, measured again only
+    // when the caption or the face changes (a label is fitted on each resize and font change).
+    int captionWidth(const QFont &font);
 
+    QString m_measuredText;
+    QFont m_measuredFont;
+    int m_measuredWidth = -1;
     bool m_autoSize = true;
     bool m_fitting = false;
     bool m_transparent = false;
