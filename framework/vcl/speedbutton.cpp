@@ -16,16 +16,27 @@ TSpeedButton::TSpeedButton(TComponent *owner)
     connect(this, &QToolButton::clicked, this, [this] { vcl::dispatch([this] { userClicked(); }); });
 }
 
+// A definition sets the picture, the number of images in it and the caption one after the
+// other: the icon is made once, when all of them are read.
 void TSpeedButton::SetGlyph(const QByteArray &data)
 {
     m_glyph = data;
-    updateIcon();
+    if (!isLoading())
+        updateIcon();
 }
 
 void TSpeedButton::SetNumGlyphs(int count)
 {
     m_numGlyphs = qBound(1, count, 4);
-    updateIcon();
+    if (!isLoading())
+        updateIcon();
+}
+
+void TSpeedButton::Loaded()
+{
+    TControl::Loaded();
+    if (!m_glyph.isEmpty())
+        updateIcon();
 }
 
 void TSpeedButton::updateIcon()

@@ -22,6 +22,7 @@ public:
     void SetGlyph(const QByteArray &data);
     int NumGlyphs() const { return m_numGlyphs; }
     void SetNumGlyphs(int count);
+    void Loaded() override;
     // Presses the button as a click would (runs the click handler directly).
     virtual void Click();
 

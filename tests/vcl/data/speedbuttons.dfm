@@ -1,0 +1,27 @@
+object frmBotoes: TfrmBotoes
+  Caption = 'Botoes'
+  ClientHeight = 60
+  ClientWidth = 200
+  object sbtDuas: TSpeedButton
+    Left = 8
+    Top = 8
+    Width = 23
+    Height = 22
+    Glyph.Data = {
+      4E000000424D4E00000000000000360000002800000004000000020000000100
+      18000000000018000000130B0000130B000000000000000000000080800000FF
+      008080FF00000000FF0000FFFF0000FF0000}
+    NumGlyphs = 2
+  end
+  object sbtLegenda: TSpeedButton
+    Left = 40
+    Top = 8
+    Width = 80
+    Height = 22
+    Glyph.Data = {
+      4E000000424D4E00000000000000360000002800000004000000020000000100
+      18000000000018000000130B0000130B000000000000000000000080800000FF
+      008080FF00000000FF0000FFFF0000FF0000}
+    Caption = 'Legenda'
+  end
+end
