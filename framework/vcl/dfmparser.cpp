@@ -330,18 +330,21 @@ private:
             if (c == QLatin1Char('\'')) {
                 next();
                 for (;;) {
+                    // The text up to the next quote goes in whole; a line break before it ends
+                    // the string too early.
+                    const int start = m_pos;
+                    while (!atEnd() && peek() != QLatin1Char('\'') && peek() != QLatin1Char('\n'))
+                        ++m_pos;
+                    result += QStringView(m_text).mid(start, m_pos - start);
                     if (atEnd() || peek() == QLatin1Char('\n'))
                         fail(QStringLiteral("unterminated string"));
-                    const QChar s = next();
-                    if (s == QLatin1Char('\'')) {
-                        if (peek() == QLatin1Char('\'')) {
-                            next();
-                            result += QLatin1Char('\'');
-                            continue;
-                        }
-                        break;
+                    next();
+                    if (peek() == QLatin1Char('\'')) {
+                        next();
+                        result += QLatin1Char('\'');
+                        continue;
                     }
-                    result += s;
+                    break;
                 }
             } else if (c == QLatin1Char('#')) {
                 next();
