@@ -1,11 +1,13 @@
 #include "adoibquery.h"
 
 #include "dtmdbgeral.h"
+#include "firebirdreading_p.h"
 #include "sqldialect.h"
 #include "sqlplaceholders.h"
 
 #include <QDebug>
 #include <QScopeGuard>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QStringDecoder>
 #include <QSqlQuery>
@@ -128,7 +130,7 @@ void TADOIBQuery::fetch(QStringList &columns, QVector<QVector<QVariant>> &rows)
 QSqlQuery *TADOIBQuery::preparedStatement(const QString &text, QString *why)
 {
     const QSqlDatabase database = dtmDBGeral->database();
-    if (m_statement && m_statementText == text && m_statement->driver() && m_statement->driver() == database.driver())
+    if (m_statement && m_statementText == text && m_statementDriver && m_statementDriver == database.driver())
         return m_statement.get();
     releaseStatement();
     auto statement = std::make_unique<QSqlQuery>(database);
@@ -137,32 +139,56 @@ QSqlQuery *TADOIBQuery::preparedStatement(const QString &text, QString *why)
         *why = statement->lastError().text();
         return nullptr;
     }
-    connect(dtmDBGeral, &TdtmDBGeral::connectionClosing, this, &TADOIBQuery::releaseStatement, Qt::UniqueConnection);
+    connect(dtmDBGeral, &TdtmDBGeral::connectionClosing, this, &TADOIBQuery::forgetConnection, Qt::UniqueConnection);
     m_statement = std::move(statement);
     m_statementText = text;
+    m_statementDriver = database.driver();
     return m_statement.get();
+}
+
+kit::FirebirdStatement *TADOIBQuery::firebirdStatement(const QString &text, QString *why)
+{
+    if (dtmDBGeral->dialect() != TdtmDBGeral::Dialect::InterBase || text == m_declinedText)
+        return nullptr;
+    const QSqlDatabase database = dtmDBGeral->database();
+    if (m_firebirdStatement && m_statementText == text && m_statementDriver && m_statementDriver == database.driver())
+        return m_firebirdStatement.get();
+    releaseStatement();
+    connect(dtmDBGeral, &TdtmDBGeral::connectionClosing, this, &TADOIBQuery::forgetConnection, Qt::UniqueConnection);
+    switch (kit::FirebirdStatement::prepare(database, text, &m_firebirdStatement, why)) {
+    case kit::FirebirdStatement::Preparation::Prepared:
+        m_statementText = text;
+        m_statementDriver = database.driver();
+        return m_firebirdStatement.get();
+    case kit::FirebirdStatement::Preparation::Declined:
+        m_declinedText = text;
+        break;
+    case kit::FirebirdStatement::Preparation::Refused:
+        break;
+    }
+    return nullptr;
 }
 
 void TADOIBQuery::releaseStatement()
 {
+    // The reader's transaction ends here, before the connection may be closed.
+    m_firebirdStatement.reset();
     m_statement.reset();
     m_statementText.clear();
+    m_statementDriver.clear();
 }
 
-bool TADOIBQuery::run(QStringList &columns, QVector<QVector<QVariant>> &rows, QString *why)
+void TADOIBQuery::forgetConnection()
 {
-    const kit::PositionalSql statement = kit::toPositional(activeSQL().join(QLatin1Char('\n')));
-    QSqlQuery *query = preparedStatement(statement.text, why);
-    if (!query)
-        return false;
-    // Qt's Firebird driver commits a query's own transaction only when the statement goes: a
-    // statement kept prepared would go on reading the snapshot of its first run.
-    const auto snapshotEnds = qScopeGuard([this] {
-        if (dtmDBGeral->dialect() == TdtmDBGeral::Dialect::InterBase)
-            releaseStatement();
-    });
-    for (qsizetype i = 0; i < statement.names.size(); ++i) {
-        const QString &name = statement.names.at(i);
+    releaseStatement();
+    m_declinedText.clear();
+}
+
+QVector<QVariant> TADOIBQuery::boundValues(const kit::PositionalSql &statement) const
+{
+    QVector<QVariant> values;
+    values.reserve(statement.names.size());
+    for (const QString &name : statement.names) {
         TParam *param = m_params->FindParam(name);
         if (!param)
             throw EDatabaseError(QStringLiteral("%1: Parameter '%2' not found").arg(Name(), name));
@@ -172,8 +198,43 @@ bool TADOIBQuery::run(QStringList &columns, QVector<QVector<QVariant>> &rows, QS
                              || value.typeId() == QMetaType::QString;
         if (textual && (value.isNull() || value.toString().isNull()))
             value = kit::emptyText();
-        query->bindValue(int(i), value);
+        values.append(value);
     }
+    return values;
+}
+
+bool TADOIBQuery::run(QStringList &columns, QVector<QVector<QVariant>> &rows, QString *why)
+{
+    const kit::PositionalSql statement = kit::toPositional(activeSQL().join(QLatin1Char('\n')));
+    const QVector<QVariant> values = boundValues(statement);
+    QString refused;
+    if (kit::FirebirdStatement *reader = firebirdStatement(statement.text, &refused)) {
+        QStringList names;
+        if (!reader->read(values, names, rows, why)) {
+            // A statement the database refused once is prepared afresh next time.
+            releaseStatement();
+            rows.clear();
+            return false;
+        }
+        for (const QString &name : std::as_const(names))
+            columns.append(name.toUpper());
+        return true;
+    }
+    if (!refused.isEmpty()) {
+        *why = refused;
+        return false;
+    }
+    QSqlQuery *query = preparedStatement(statement.text, why);
+    if (!query)
+        return false;
+    // Qt's Firebird driver commits a query's own transaction only when the statement goes: a
+    // statement kept prepared would go on reading the snapshot of its first run.
+    const auto snapshotEnds = qScopeGuard([this] {
+        if (dtmDBGeral->dialect() == TdtmDBGeral::Dialect::InterBase)
+            releaseStatement();
+    });
+    for (qsizetype i = 0; i < values.size(); ++i)
+        query->bindValue(int(i), values.at(i));
     const auto failed = [&] {
         *why = query->lastError().text();
         // A statement the database refused once is prepared afresh next time.

@@ -7,6 +7,12 @@
 #include <vcl/component.h>
 #include <vcl/dataset.h>
 
+namespace kit {
+class FirebirdStatement;
+struct PositionalSql;
+}
+
+class QSqlDriver;
 class QSqlQuery;
 class TDataSource;
 class TField;
@@ -83,16 +89,25 @@ private:
     void fetch(QStringList &columns, QVector<QVector<QVariant>> &rows);
     // One try; false with the driver's text in *why when the database refused it.
     bool run(QStringList &columns, QVector<QVector<QVariant>> &rows, QString *why);
+    // The parameters' values in the order of the statement's placeholders.
+    QVector<QVariant> boundValues(const kit::PositionalSql &statement) const;
     // The statement prepared on the current connection for this text, prepared now if need be;
     // null with *why when the database refused it.
     QSqlQuery *preparedStatement(const QString &text, QString *why);
+    // The same for Firebird's own reader; null with *why empty where it does not carry the text.
+    kit::FirebirdStatement *firebirdStatement(const QString &text, QString *why);
     void releaseStatement();
+    void forgetConnection();
 
     TDataSet *m_query;
     TParams *m_params;
     // Kept prepared between openings: a lookup is one round trip to a server, not three.
     std::unique_ptr<QSqlQuery> m_statement;
+    std::unique_ptr<kit::FirebirdStatement> m_firebirdStatement;
+    QPointer<QSqlDriver> m_statementDriver;
     QString m_statementText;
+    // A text Firebird's reader declined on this connection: it goes through Qt's driver.
+    QString m_declinedText;
     QStringList m_sql, m_sqlOracle, m_sqlMssql, m_sqlIb, m_constraints, m_executeOptions;
     QPointer<QObject> m_adoConnection, m_database, m_transaction, m_dataSource;
     TCursorLocation m_cursorLocation = clUseClient;
