@@ -88,9 +88,10 @@ bool isCarried(const XSQLVAR &var)
     return typeOf(var).isValid();
 }
 
+// As Qt's driver scales a numeric: times a power of ten (1.15 comes out a hair above it).
 double scaled(qint64 value, short scale)
 {
-    return double(value) / std::pow(10.0, -scale);
+    return double(value) * std::pow(10.0, scale);
 }
 
 QTime timeOf(ISC_TIME time)
