@@ -1,7 +1,7 @@
 #include "adoibquery.h"
 
 #include "dtmdbgeral.h"
-#include "firebirdreading_p.h"
+#include "lookupstatement_p.h"
 #include "sqldialect.h"
 #include "sqlplaceholders.h"
 
@@ -146,24 +146,24 @@ QSqlQuery *TADOIBQuery::preparedStatement(const QString &text, QString *why)
     return m_statement.get();
 }
 
-kit::FirebirdStatement *TADOIBQuery::firebirdStatement(const QString &text, QString *why)
+kit::LookupStatement *TADOIBQuery::lookupStatement(const QString &text, QString *why)
 {
-    if (dtmDBGeral->dialect() != TdtmDBGeral::Dialect::InterBase || text == m_declinedText)
+    if (text == m_declinedText)
         return nullptr;
     const QSqlDatabase database = dtmDBGeral->database();
-    if (m_firebirdStatement && m_statementText == text && m_statementDriver && m_statementDriver == database.driver())
-        return m_firebirdStatement.get();
+    if (m_lookupStatement && m_statementText == text && m_statementDriver && m_statementDriver == database.driver())
+        return m_lookupStatement.get();
     releaseStatement();
     connect(dtmDBGeral, &TdtmDBGeral::connectionClosing, this, &TADOIBQuery::forgetConnection, Qt::UniqueConnection);
-    switch (kit::FirebirdStatement::prepare(database, text, &m_firebirdStatement, why)) {
-    case kit::FirebirdStatement::Preparation::Prepared:
+    switch (kit::LookupStatement::prepare(database, text, &m_lookupStatement, why)) {
+    case kit::LookupStatement::Preparation::Prepared:
         m_statementText = text;
         m_statementDriver = database.driver();
-        return m_firebirdStatement.get();
-    case kit::FirebirdStatement::Preparation::Declined:
+        return m_lookupStatement.get();
+    case kit::LookupStatement::Preparation::Declined:
         m_declinedText = text;
         break;
-    case kit::FirebirdStatement::Preparation::Refused:
+    case kit::LookupStatement::Preparation::Refused:
         break;
     }
     return nullptr;
@@ -171,8 +171,8 @@ kit::FirebirdStatement *TADOIBQuery::firebirdStatement(const QString &text, QStr
 
 void TADOIBQuery::releaseStatement()
 {
-    // The reader's transaction ends here, before the connection may be closed.
-    m_firebirdStatement.reset();
+    // A reader's statement and transaction end here, before the connection may be closed.
+    m_lookupStatement.reset();
     m_statement.reset();
     m_statementText.clear();
     m_statementDriver.clear();
@@ -208,7 +208,7 @@ bool TADOIBQuery::run(QStringList &columns, QVector<QVector<QVariant>> &rows, QS
     const kit::PositionalSql statement = kit::toPositional(activeSQL().join(QLatin1Char('\n')));
     const QVector<QVariant> values = boundValues(statement);
     QString refused;
-    if (kit::FirebirdStatement *reader = firebirdStatement(statement.text, &refused)) {
+    if (kit::LookupStatement *reader = lookupStatement(statement.text, &refused)) {
         QStringList names;
         if (!reader->read(values, names, rows, why)) {
             // A statement the database refused once is prepared afresh next time.
@@ -218,6 +218,12 @@ bool TADOIBQuery::run(QStringList &columns, QVector<QVector<QVariant>> &rows, QS
         }
         for (const QString &name : std::as_const(names))
             columns.append(name.toUpper());
+        for (QVector<QVariant> &row : rows) {
+            for (qsizetype i = 0; i < row.size(); ++i) {
+                if (row.at(i).typeId() == QMetaType::QByteArray)
+                    row[i] = textualValue(row.at(i), columns.at(i), Name());
+            }
+        }
         return true;
     }
     if (!refused.isEmpty()) {

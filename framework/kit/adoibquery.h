@@ -8,7 +8,7 @@
 #include <vcl/dataset.h>
 
 namespace kit {
-class FirebirdStatement;
+class LookupStatement;
 struct PositionalSql;
 }
 
@@ -94,8 +94,9 @@ private:
     // The statement prepared on the current connection for this text, prepared now if need be;
     // null with *why when the database refused it.
     QSqlQuery *preparedStatement(const QString &text, QString *why);
-    // The same for Firebird's own reader; null with *why empty where it does not carry the text.
-    kit::FirebirdStatement *firebirdStatement(const QString &text, QString *why);
+    // The same read through the database's own library where one serves the connection; null
+    // with *why empty where none carries the text.
+    kit::LookupStatement *lookupStatement(const QString &text, QString *why);
     void releaseStatement();
     void forgetConnection();
 
@@ -103,10 +104,10 @@ private:
     TParams *m_params;
     // Kept prepared between openings: a lookup is one round trip to a server, not three.
     std::unique_ptr<QSqlQuery> m_statement;
-    std::unique_ptr<kit::FirebirdStatement> m_firebirdStatement;
+    std::unique_ptr<kit::LookupStatement> m_lookupStatement;
     QPointer<QSqlDriver> m_statementDriver;
     QString m_statementText;
-    // A text Firebird's reader declined on this connection: it goes through Qt's driver.
+    // A text the connection's own reader declined: it goes through Qt's driver.
     QString m_declinedText;
     QStringList m_sql, m_sqlOracle, m_sqlMssql, m_sqlIb, m_constraints, m_executeOptions;
     QPointer<QObject> m_adoConnection, m_database, m_transaction, m_dataSource;

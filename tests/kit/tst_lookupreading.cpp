@@ -1,7 +1,7 @@
-// Lookups on Firebird read through the client library, on the connection the data module opened:
-// the values come out as Qt's driver gives them, a statement stays prepared and still sees what
-// others commit, a refused statement is one message and the next lookup works, nothing the
-// reader does can write, and closing the connection leaves no session behind.
+// Lookups on SQLite and Firebird read through the databases' own libraries, on the connection the
+// data module opened: the values come out as Qt's driver gives them, a statement stays prepared
+// and still sees what others commit, a refused statement is one message and the next lookup
+// works, nothing a reader does can write, and closing the connection leaves no session behind.
 #include <common/testapplication.h>
 
 #include <QSqlError>
@@ -10,12 +10,12 @@
 #include <QTest>
 #include <kit/adoibquery.h>
 #include <kit/dtmdbgeral.h>
-#include <kit/firebirdreading_p.h>
+#include <kit/lookupstatement_p.h>
 #include <vcl/dataset.h>
 #include <vcl/params.h>
 #include <vcl/vclexception.h>
 
-class tst_FirebirdReading : public QObject
+class tst_LookupReading : public QObject
 {
     Q_OBJECT
 
@@ -30,14 +30,18 @@ private slots:
     void aLookupCannotWrite_data();
     void aLookupCannotWrite();
     void closingLeavesNoSessionBehind();
+    void aReaderCannotWriteEvenAsTheAdministrator();
 };
 
 namespace {
 
 using Database = TestApplication::Database;
 
+// What a lookup with a given parameter comes to.
+enum class Outcome { Found, Empty, Refused, RefusedUnlikeQt };
+
 // One table with a column of each type the reader carries and rows at their edges.
-const QStringList kFixture = {
+const QStringList kFirebirdFixture = {
     QStringLiteral("CREATE TABLE LEITURA (ID INTEGER NOT NULL PRIMARY KEY, C1 CHAR(1), C3 CHAR(3), V VARCHAR(40), "
                    "W VARCHAR(40) CHARACTER SET WIN1252, N152 NUMERIC(15,2), N41 NUMERIC(4,1), N92 NUMERIC(9,2), "
                    "N183 NUMERIC(18,3), S SMALLINT, I INTEGER, B BIGINT, D DOUBLE PRECISION, F FLOAT, DT DATE, TM TIME, "
@@ -70,9 +74,31 @@ std::unique_ptr<TestApplication> openApplication(QString *error)
     return app;
 }
 
+// The same on SQLite, its declared types giving each column its affinity, and a blob.
+const QStringList kSqliteFixture = {
+    QStringLiteral("CREATE TABLE LEITURA (ID INTEGER NOT NULL PRIMARY KEY, C1 TEXT, C3 TEXT, V TEXT, W TEXT, N152 NUMERIC, "
+                   "N41 NUMERIC, N92 NUMERIC, N183 NUMERIC, S INTEGER, I INTEGER, B INTEGER, D REAL, F REAL, DT TEXT, TM TEXT, "
+                   "TS TEXT, BO INTEGER, BL BLOB)"),
+    QStringLiteral("INSERT INTO LEITURA VALUES (1, 'S', 'ab', 'Comércio São João', 'Indústria Ação Ñandú', 12345.67, -123.4, "
+                   "1234567.89, 123456789012345.678, -7, 42, 9000000000, 1.5, 2.25, '2024-02-29', '13:45:10.123', "
+                   "'2024-02-29T13:45:10.500', 1, x'00ff41')"),
+    QStringLiteral("INSERT INTO LEITURA (ID) VALUES (2)"),
+    QStringLiteral("INSERT INTO LEITURA VALUES (3, 'ç', 'çã', '', '', 0.07, 0.3, 0.1, -0.001, 32767, -2147483648, "
+                   "-9223372036854775808, 1e300, -0.1, '0001-01-01', '00:00:00.000', '9999-12-31T23:59:59.999', 0, x'')"),
+    QStringLiteral("INSERT INTO LEITURA VALUES (4, ' ', '   ', 'Ünïcode ✓ 日本 😀', 'àèìòù ÀÈÌÒÙ ç', 1.15, 99.9, 21474836.47, "
+                   "'texto numa coluna numérica', -32768, 2147483647, 9223372036854775807, -2.5e-300, 3.4e38, 20240229, "
+                   "'23:59:59.999', '1858-11-16 12:00:00', NULL, 'texto num blob')"),
+};
+
+bool isSqlite()
+{
+    QFETCH_GLOBAL(int, database);
+    return Database(database) == Database::Sqlite;
+}
+
 bool loadFixture(TestApplication &app, QString *error)
 {
-    for (const QString &sql : kFixture) {
+    for (const QString &sql : isSqlite() ? kSqliteFixture : kFirebirdFixture) {
         if (!app.execute(sql, error)) {
             *error = sql + QStringLiteral(": ") + *error;
             return false;
@@ -129,9 +155,9 @@ Answer throughQt(const QString &sql, const QVector<QVariant> &values)
 Answer throughReader(const QString &sql, const QVector<QVariant> &values)
 {
     Answer answer;
-    std::unique_ptr<kit::FirebirdStatement> statement;
-    const auto preparation = kit::FirebirdStatement::prepare(dtmDBGeral->database(), sql, &statement, &answer.error);
-    if (preparation == kit::FirebirdStatement::Preparation::Declined)
+    std::unique_ptr<kit::LookupStatement> statement;
+    const auto preparation = kit::LookupStatement::prepare(dtmDBGeral->database(), sql, &statement, &answer.error);
+    if (preparation == kit::LookupStatement::Preparation::Declined)
         answer.error = QStringLiteral("declined");
     if (!statement)
         return answer;
@@ -171,14 +197,15 @@ QString companyName(TADOIBQuery &query, const QString &code)
 
 } // namespace
 
-void tst_FirebirdReading::initTestCase_data()
+void tst_LookupReading::initTestCase_data()
 {
     QTest::addColumn<int>("database");
+    QTest::newRow("sqlite") << int(Database::Sqlite);
     QTest::newRow("firebird") << int(Database::Firebird);
     QTest::newRow("firebird server") << int(Database::FirebirdServer);
 }
 
-void tst_FirebirdReading::valuesComeOutAsFromQtsDriver()
+void tst_LookupReading::valuesComeOutAsFromQtsDriver()
 {
     QString error;
     const auto app = openApplication(&error);
@@ -204,64 +231,72 @@ void tst_FirebirdReading::valuesComeOutAsFromQtsDriver()
     }
     // The accents themselves, not only the agreement with Qt.
     QCOMPARE(reader.rows.at(0).at(4), QStringLiteral("QString Indústria Ação Ñandú"));
-    QCOMPARE(reader.rows.at(3).at(3), QStringLiteral("QString Ünïcode € ß ½"));
+    QCOMPARE(reader.rows.at(3).at(3), isSqlite() ? QStringLiteral("QString Ünïcode ✓ 日本 😀") : QStringLiteral("QString Ünïcode € ß ½"));
 }
 
-void tst_FirebirdReading::parametersBindAsThroughQtsDriver_data()
+void tst_LookupReading::parametersBindAsThroughQtsDriver_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QVariant>("value");
-    QTest::addColumn<bool>("found");
-    QTest::addColumn<bool>("asQt");
-    QTest::newRow("an accented text against a UTF-8 column")
-        << "SELECT ID FROM LEITURA WHERE V = ?" << QVariant(QStringLiteral("Comércio São João")) << true << true;
-    QTest::newRow("an accented text against a WIN1252 column")
-        << "SELECT ID FROM LEITURA WHERE W = ?" << QVariant(QStringLiteral("Indústria Ação Ñandú")) << true << true;
-    QTest::newRow("an empty text makes the 'T' test false")
-        << "SELECT ID FROM LEITURA WHERE ID = 3 OR ('T' = ?)" << QVariant(QString(QLatin1String(""))) << true << true;
-    QTest::newRow("'T' makes the 'T' test true")
-        << "SELECT ID FROM LEITURA WHERE ID = 3 OR ('T' = ?)" << QVariant(QStringLiteral("T")) << true << true;
-    QTest::newRow("a text too long for its column is refused, not cut short")
-        << "SELECT ID FROM LEITURA WHERE C1 = ?" << QVariant(QStringLiteral("SS")) << false << true;
-    QTest::newRow("a date") << "SELECT ID FROM LEITURA WHERE DT = ?" << QVariant(QDate(2024, 2, 29)) << true << true;
-    QTest::newRow("a time") << "SELECT ID FROM LEITURA WHERE TM = ?" << QVariant(QTime(0, 0)) << true << true;
-    QTest::newRow("a timestamp")
-        << "SELECT ID FROM LEITURA WHERE TS = ?" << QVariant(QDateTime(QDate(2024, 2, 29), QTime(13, 45, 10, 500))) << true << true;
-    QTest::newRow("a double against a numeric") << "SELECT ID FROM LEITURA WHERE N152 = ?" << QVariant(12345.67) << true << true;
-    QTest::newRow("an integer") << "SELECT ID FROM LEITURA WHERE I = ?" << QVariant(42) << true << true;
-    QTest::newRow("a big integer") << "SELECT ID FROM LEITURA WHERE B = ?" << QVariant(qlonglong(9000000000)) << true << true;
-    QTest::newRow("a number given as text") << "SELECT ID FROM LEITURA WHERE I = ?" << QVariant(QStringLiteral("42")) << true << true;
-    // Qt's driver turns it into 0 and could find the row that holds 0.
-    QTest::newRow("a text that is no number is refused")
-        << "SELECT ID FROM LEITURA WHERE I = ?" << QVariant(QStringLiteral("x")) << false << false;
-    QTest::newRow("a boolean") << "SELECT ID FROM LEITURA WHERE BO = ?" << QVariant(false) << true << true;
-    QTest::newRow("a null") << "SELECT ID FROM LEITURA WHERE V IS NOT DISTINCT FROM ?" << QVariant() << true << true;
+    QTest::addColumn<int>("onSqlite");
+    QTest::addColumn<int>("onFirebird");
+    const auto row = [](const char *name, const char *sql, const QVariant &value, Outcome onSqlite, Outcome onFirebird) {
+        QTest::newRow(name) << QString::fromUtf8(sql) << value << int(onSqlite) << int(onFirebird);
+    };
+    row("an accented text against a UTF-8 column", "SELECT ID FROM LEITURA WHERE V = ?", QStringLiteral("Comércio São João"),
+        Outcome::Found, Outcome::Found);
+    row("an accented text against a WIN1252 column", "SELECT ID FROM LEITURA WHERE W = ?", QStringLiteral("Indústria Ação Ñandú"),
+        Outcome::Found, Outcome::Found);
+    row("an empty text makes the 'T' test false", "SELECT ID FROM LEITURA WHERE ID = 3 OR ('T' = ?)", QString(QLatin1String("")),
+        Outcome::Found, Outcome::Found);
+    row("'T' makes the 'T' test true", "SELECT ID FROM LEITURA WHERE ID = 3 OR ('T' = ?)", QStringLiteral("T"), Outcome::Found,
+        Outcome::Found);
+    row("a text too long for its column is refused, not cut short", "SELECT ID FROM LEITURA WHERE C1 = ?", QStringLiteral("SS"),
+        Outcome::Empty, Outcome::Refused);
+    row("a date", "SELECT ID FROM LEITURA WHERE DT = ?", QDate(2024, 2, 29), Outcome::Found, Outcome::Found);
+    row("a time", "SELECT ID FROM LEITURA WHERE TM = ?", QTime(0, 0), Outcome::Found, Outcome::Found);
+    row("a timestamp", "SELECT ID FROM LEITURA WHERE TS = ?", QDateTime(QDate(2024, 2, 29), QTime(13, 45, 10, 500)), Outcome::Found,
+        Outcome::Found);
+    row("a double against a numeric", "SELECT ID FROM LEITURA WHERE N152 = ?", 12345.67, Outcome::Found, Outcome::Found);
+    row("an integer", "SELECT ID FROM LEITURA WHERE I = ?", 42, Outcome::Found, Outcome::Found);
+    row("a big integer", "SELECT ID FROM LEITURA WHERE B = ?", qlonglong(9000000000), Outcome::Found, Outcome::Found);
+    row("a number given as text", "SELECT ID FROM LEITURA WHERE I = ?", QStringLiteral("42"), Outcome::Found, Outcome::Found);
+    // Qt's driver for Firebird turns it into 0 and could find the row that holds 0.
+    row("a text that is no number", "SELECT ID FROM LEITURA WHERE I = ?", QStringLiteral("x"), Outcome::Empty,
+        Outcome::RefusedUnlikeQt);
+    row("a boolean", "SELECT ID FROM LEITURA WHERE BO = ?", false, Outcome::Found, Outcome::Found);
+    row("a null", "SELECT ID FROM LEITURA WHERE V IS NOT DISTINCT FROM ?", QVariant(), Outcome::Found, Outcome::Found);
+    row("a null text", "SELECT ID FROM LEITURA WHERE V IS NOT DISTINCT FROM ?", QString(), Outcome::Found, Outcome::Found);
 }
 
-void tst_FirebirdReading::parametersBindAsThroughQtsDriver()
+void tst_LookupReading::parametersBindAsThroughQtsDriver()
 {
     QFETCH(QString, sql);
     QFETCH(QVariant, value);
-    QFETCH(bool, found);
-    QFETCH(bool, asQt);
+    QFETCH(int, onSqlite);
+    QFETCH(int, onFirebird);
     QString error;
     const auto app = openApplication(&error);
     if (!app)
         QSKIP(qPrintable(error));
     QVERIFY2(loadFixture(*app, &error), qPrintable(error));
 
+    const Outcome expected = Outcome(isSqlite() ? onSqlite : onFirebird);
     const Answer reader = throughReader(sql, {value});
-    if (asQt) {
+    if (expected != Outcome::RefusedUnlikeQt) {
         const Answer qt = throughQt(sql, {value});
         QCOMPARE(reader.ok, qt.ok);
         QCOMPARE(reader.rows, qt.rows);
     }
-    QCOMPARE(!reader.rows.isEmpty(), found);
-    if (!found)
-        QVERIFY2(!reader.ok, "a value the database cannot take is an error, not an empty answer");
+    switch (expected) {
+    case Outcome::Found: QVERIFY2(reader.ok && !reader.rows.isEmpty(), qPrintable(reader.error)); break;
+    case Outcome::Empty: QVERIFY2(reader.ok && reader.rows.isEmpty(), qPrintable(reader.error)); break;
+    case Outcome::Refused:
+    case Outcome::RefusedUnlikeQt: QVERIFY2(!reader.ok && !reader.error.isEmpty(), "a value the database cannot take is an error"); break;
+    }
 }
 
-void tst_FirebirdReading::aKeptStatementSeesLaterCommits()
+void tst_LookupReading::aKeptStatementSeesLaterCommits()
 {
     QString error;
     const auto app = openApplication(&error);
@@ -284,15 +319,15 @@ void tst_FirebirdReading::aKeptStatementSeesLaterCommits()
     QCOMPARE(companyName(query, QStringLiteral("05")), QString());
 }
 
-void tst_FirebirdReading::aRefusedStatementIsOneMessageAndTheNextLookupWorks_data()
+void tst_LookupReading::aRefusedStatementIsOneMessageAndTheNextLookupWorks_data()
 {
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("allFlag");
-    QTest::newRow("a value too long for its parameter") << "NMEMPRESA" << "TT";
+    QTest::newRow("a value that overflows as the row is read") << "ABS(-9223372036854775807 - 1)" << "";
     QTest::newRow("a column the table lacks") << "NMEMPRESAX" << "";
 }
 
-void tst_FirebirdReading::aRefusedStatementIsOneMessageAndTheNextLookupWorks()
+void tst_LookupReading::aRefusedStatementIsOneMessageAndTheNextLookupWorks()
 {
     QFETCH(QString, column);
     QFETCH(QString, allFlag);
@@ -325,19 +360,24 @@ void tst_FirebirdReading::aRefusedStatementIsOneMessageAndTheNextLookupWorks()
     QVERIFY(dtmDBGeral->isOpen());
 }
 
-void tst_FirebirdReading::aLookupCannotWrite_data()
+void tst_LookupReading::aLookupCannotWrite_data()
 {
     QTest::addColumn<QString>("sql");
-    QTest::newRow("a DELETE") << "DELETE FROM HISTPADR";
+    QTest::addColumn<bool>("firebirdSql");
+    QTest::newRow("a DELETE") << "DELETE FROM HISTPADR" << false;
+    QTest::newRow("a DELETE that returns rows as a SELECT does") << "DELETE FROM HISTPADR RETURNING CDHISTPADR" << false;
     QTest::newRow("a selectable block that deletes")
-        << "EXECUTE BLOCK RETURNS (N INTEGER) AS BEGIN DELETE FROM HISTPADR; N = 1; SUSPEND; END";
+        << "EXECUTE BLOCK RETURNS (N INTEGER) AS BEGIN DELETE FROM HISTPADR; N = 1; SUSPEND; END" << true;
     QTest::newRow("a selectable block that writes through another statement")
-        << "EXECUTE BLOCK RETURNS (N INTEGER) AS BEGIN EXECUTE STATEMENT 'DELETE FROM HISTPADR'; N = 1; SUSPEND; END";
+        << "EXECUTE BLOCK RETURNS (N INTEGER) AS BEGIN EXECUTE STATEMENT 'DELETE FROM HISTPADR'; N = 1; SUSPEND; END" << true;
 }
 
-void tst_FirebirdReading::aLookupCannotWrite()
+void tst_LookupReading::aLookupCannotWrite()
 {
     QFETCH(QString, sql);
+    QFETCH(bool, firebirdSql);
+    if (firebirdSql && isSqlite())
+        QSKIP("Firebird's own SQL");
     QString error;
     const auto app = openApplication(&error);
     if (!app)
@@ -353,8 +393,10 @@ void tst_FirebirdReading::aLookupCannotWrite()
     QCOMPARE(app->scalar(count, &error), before);
 }
 
-void tst_FirebirdReading::closingLeavesNoSessionBehind()
+void tst_LookupReading::closingLeavesNoSessionBehind()
 {
+    if (isSqlite())
+        QSKIP("an SQLite file has no sessions to count");
     QString error;
     const auto app = openApplication(&error);
     if (!app)
@@ -375,5 +417,41 @@ void tst_FirebirdReading::closingLeavesNoSessionBehind()
     QCOMPARE(app->scalar(sessions, &error).toInt(), 0);
 }
 
-QTEST_MAIN(tst_FirebirdReading)
-#include "tst_firebirdreading.moc"
+// The grants stop the screens' user first; the reader's own transaction stops a write as well.
+void tst_LookupReading::aReaderCannotWriteEvenAsTheAdministrator()
+{
+    QFETCH_GLOBAL(int, database);
+    if (Database(database) != Database::Firebird)
+        QSKIP("the administrator's connection is opened on the embedded file");
+    QString error;
+    const auto app = openApplication(&error);
+    if (!app)
+        QSKIP(qPrintable(error));
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM HISTPADR");
+    const QVariant before = app->scalar(count, &error);
+    QVERIFY2(before.toInt() > 0, qPrintable(error));
+    dtmDBGeral->close();
+    {
+        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("administrador"));
+        admin.setDatabaseName(app->databasePath());
+        admin.setUserName(QStringLiteral("SYSDBA"));
+        admin.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+        QVERIFY2(admin.open(), qPrintable(admin.lastError().text()));
+        std::unique_ptr<kit::LookupStatement> statement;
+        const auto preparation = kit::LookupStatement::prepare(
+            admin, QStringLiteral("EXECUTE BLOCK RETURNS (N INTEGER) AS BEGIN DELETE FROM HISTPADR; N = 1; SUSPEND; END"), &statement,
+            &error);
+        QCOMPARE(int(preparation), int(kit::LookupStatement::Preparation::Prepared));
+        QStringList columns;
+        QVector<QVector<QVariant>> rows;
+        QVERIFY(!statement->read({}, columns, rows, &error));
+        QVERIFY2(error.contains(QLatin1String("read-only")), qPrintable(error));
+        statement.reset();
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("administrador"));
+    QCOMPARE(app->scalar(count, &error), before);
+}
+
+QTEST_MAIN(tst_LookupReading)
+#include "tst_lookupreading.moc"

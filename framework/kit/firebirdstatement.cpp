@@ -1,4 +1,4 @@
-#include "firebirdreading_p.h"
+#include "firebirdstatement_p.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -242,7 +242,8 @@ bool FirebirdStatementPrivate::bind(const QVector<QVariant> &values, QString *wh
         const QVariant &value = values.at(i);
         XSQLVAR &var = input->sqlvar[i];
         QByteArray &data = inputData[i];
-        inputNulls[i] = value.isNull() ? -1 : 0;
+        const bool null = FirebirdStatement::isNull(value);
+        inputNulls[i] = null ? -1 : 0;
         var.sqlind = &inputNulls[i];
         var.sqlscale = 0;
         var.sqlsubtype = 0;
@@ -251,7 +252,7 @@ bool FirebirdStatementPrivate::bind(const QVector<QVariant> &values, QString *wh
             var.sqllen = short(size);
             data = QByteArray(static_cast<const char *>(bytes), size);
         };
-        switch (value.isNull() ? QMetaType::UnknownType : value.typeId()) {
+        switch (null ? QMetaType::UnknownType : value.typeId()) {
         case QMetaType::Bool: {
             const FB_BOOLEAN flag = value.toBool() ? FB_TRUE : FB_FALSE;
             put(SQL_BOOLEAN, &flag, sizeof flag);
@@ -291,7 +292,7 @@ bool FirebirdStatementPrivate::bind(const QVector<QVariant> &values, QString *wh
         }
         default: {
             // Texts, and nulls (sent as a null text, which the engine takes for any type).
-            const QByteArray text = value.isNull() ? QByteArray() : value.toString().toUtf8();
+            const QByteArray text = null ? QByteArray() : value.toString().toUtf8();
             if (text.size() > 32765) {
                 *why = QStringLiteral("parameter %1 is longer than the engine takes").arg(i + 1);
                 return false;
@@ -318,8 +319,8 @@ FirebirdStatement::FirebirdStatement()
 
 FirebirdStatement::~FirebirdStatement() = default;
 
-FirebirdStatement::Preparation FirebirdStatement::prepare(const QSqlDatabase &database, const QString &text,
-                                                          std::unique_ptr<FirebirdStatement> *result, QString *why)
+LookupStatement::Preparation FirebirdStatement::prepare(const QSqlDatabase &database, const QString &text,
+                                                        std::unique_ptr<LookupStatement> *result, QString *why)
 {
     const isc_db_handle attachment = attachmentOf(database);
     const QByteArray sql = text.toUtf8();
@@ -373,11 +374,6 @@ FirebirdStatement::Preparation FirebirdStatement::prepare(const QSqlDatabase &da
     }
     *result = std::move(statement);
     return Preparation::Prepared;
-}
-
-int FirebirdStatement::parameterCount() const
-{
-    return d->input->sqld;
 }
 
 bool FirebirdStatement::read(const QVector<QVariant> &values, QStringList &columns, QVector<QVector<QVariant>> &rows, QString *why)
