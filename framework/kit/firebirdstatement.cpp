@@ -226,6 +226,7 @@ public:
     QVector<QByteArray> inputData;
     QVector<short> inputNulls;
     QStringList columns;
+    qsizetype lastRowCount = 0;
 };
 
 // Each value goes out in the type it has; the engine converts it to the parameter's own, as it
@@ -381,8 +382,12 @@ bool FirebirdStatement::read(const QVector<QVariant> &values, QStringList &colum
     if (!d->bind(values, why))
         return false;
     columns = d->columns;
-    if (d->run(rows))
+    // A lookup run again mostly finds as many rows as the last time.
+    rows.reserve(d->lastRowCount);
+    if (d->run(rows)) {
+        d->lastRowCount = rows.size();
         return true;
+    }
     // The client library sends the close of the last run with the requests of this one; when
     // the connection broke since, the server answers the close with the breakage and the
     // execute with "cursor already open". Once more, with the cursor closed first, tells the
@@ -391,8 +396,10 @@ bool FirebirdStatement::read(const QVector<QVariant> &values, QStringList &colum
         rows.clear();
         ISC_STATUS_ARRAY ignored;
         isc_dsql_free_statement(ignored, &d->statement, DSQL_close);
-        if (d->run(rows))
+        if (d->run(rows)) {
+            d->lastRowCount = rows.size();
             return true;
+        }
     }
     rows.clear();
     *why = statusText(d->status);

@@ -142,6 +142,8 @@ bool SqliteStatement::read(const QVector<QVariant> &values, QStringList &columns
         return false;
     columns = m_columns;
     const int count = int(m_columns.size());
+    // A lookup run again mostly finds as many rows as the last time.
+    rows.reserve(m_lastRowCount);
     int stepped;
     while ((stepped = sqlite3_step(m_statement)) == SQLITE_ROW) {
         QVector<QVariant> row(count);
@@ -154,6 +156,7 @@ bool SqliteStatement::read(const QVector<QVariant> &values, QStringList &columns
         rows.clear();
     }
     sqlite3_reset(m_statement);
+    m_lastRowCount = rows.size();
     return stepped == SQLITE_DONE;
 }
 

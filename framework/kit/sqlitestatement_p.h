@@ -26,6 +26,7 @@ private:
 
     sqlite3_stmt *m_statement;
     QStringList m_columns;
+    qsizetype m_lastRowCount = 0;
 };
 
 } // namespace kit
