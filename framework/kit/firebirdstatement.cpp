@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QLibrary>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QTime>
@@ -25,6 +26,62 @@ constexpr short kOctets = 1; // the character set of binary text
 // The days of the engine's calendar start on 17 November 1858.
 const QDate kDayZero(1858, 11, 17);
 
+// The client library, reached where Qt's Firebird driver has loaded it already: linking it in
+// would make every user of the kit need it, and a run without it keeps working through Qt.
+struct ClientLibrary
+{
+    decltype(&::isc_start_multiple) startMultiple = nullptr;
+    decltype(&::isc_commit_transaction) commitTransaction = nullptr;
+    decltype(&::isc_rollback_transaction) rollbackTransaction = nullptr;
+    decltype(&::isc_dsql_allocate_statement) allocateStatement = nullptr;
+    decltype(&::isc_dsql_prepare) prepare = nullptr;
+    decltype(&::isc_dsql_sql_info) sqlInfo = nullptr;
+    decltype(&::isc_dsql_describe) describe = nullptr;
+    decltype(&::isc_dsql_describe_bind) describeBind = nullptr;
+    decltype(&::isc_dsql_execute) execute = nullptr;
+    decltype(&::isc_dsql_fetch) fetch = nullptr;
+    decltype(&::isc_dsql_free_statement) freeStatement = nullptr;
+    decltype(&::fb_interpret) interpret = nullptr;
+    decltype(&::isc_vax_integer) vaxInteger = nullptr;
+
+    bool isLoaded() const { return vaxInteger; }
+};
+
+// The library's functions, or none when it cannot be loaded.
+const ClientLibrary &client()
+{
+    static const ClientLibrary library = [] {
+        ClientLibrary functions;
+        QLibrary file(QStringLiteral("fbclient"), 2);
+        if (!file.load())
+            return functions;
+        const auto resolve = [&file](auto &function, const char *name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(file.resolve(name));
+            return function != nullptr;
+        };
+        const bool all = resolve(functions.startMultiple, "isc_start_multiple")
+                         && resolve(functions.commitTransaction, "isc_commit_transaction")
+                         && resolve(functions.rollbackTransaction, "isc_rollback_transaction")
+                         && resolve(functions.allocateStatement, "isc_dsql_allocate_statement")
+                         && resolve(functions.prepare, "isc_dsql_prepare") && resolve(functions.sqlInfo, "isc_dsql_sql_info")
+                         && resolve(functions.describe, "isc_dsql_describe")
+                         && resolve(functions.describeBind, "isc_dsql_describe_bind")
+                         && resolve(functions.execute, "isc_dsql_execute") && resolve(functions.fetch, "isc_dsql_fetch")
+                         && resolve(functions.freeStatement, "isc_dsql_free_statement")
+                         && resolve(functions.interpret, "fb_interpret") && resolve(functions.vaxInteger, "isc_vax_integer");
+        return all ? functions : ClientLibrary();
+    }();
+    return library;
+}
+
+// One attachment's part in a transaction, as isc_start_multiple takes it.
+struct TransactionPart
+{
+    isc_db_handle *database;
+    long length;
+    const char *parameters;
+};
+
 bool hasCode(const ISC_STATUS *status, ISC_STATUS code)
 {
     // Pairs of an argument type and its value, up to isc_arg_end.
@@ -40,7 +97,7 @@ QString statusText(const ISC_STATUS *status)
     QStringList parts;
     char buffer[1024];
     const ISC_STATUS *vector = status;
-    while (fb_interpret(buffer, sizeof buffer, &vector))
+    while (client().interpret(buffer, sizeof buffer, &vector))
         parts.append(QString::fromUtf8(buffer));
     return parts.isEmpty() ? QStringLiteral("unknown Firebird error") : parts.join(QStringLiteral(" - "));
 }
@@ -178,9 +235,9 @@ public:
     {
         ISC_STATUS_ARRAY status;
         if (statement)
-            isc_dsql_free_statement(status, &statement, DSQL_drop);
-        if (transaction && isc_commit_transaction(status, &transaction))
-            isc_rollback_transaction(status, &transaction);
+            client().freeStatement(status, &statement, DSQL_drop);
+        if (transaction && client().commitTransaction(status, &transaction))
+            client().rollbackTransaction(status, &transaction);
     }
 
     bool fail(QString *why)
@@ -325,7 +382,7 @@ LookupStatement::Preparation FirebirdStatement::prepare(const QSqlDatabase &data
 {
     const isc_db_handle attachment = attachmentOf(database);
     const QByteArray sql = text.toUtf8();
-    if (!attachment || sql.size() > 65535)
+    if (!attachment || sql.size() > 65535 || !client().isLoaded())
         return Preparation::Declined;
     std::unique_ptr<FirebirdStatement> statement(new FirebirdStatement);
     FirebirdStatementPrivate *d = statement->d.get();
@@ -335,26 +392,27 @@ LookupStatement::Preparation FirebirdStatement::prepare(const QSqlDatabase &data
 
         return Preparation::Refused;
     };
-    if (isc_start_transaction(d->status, &d->transaction, 1, &d->attachment, short(sizeof kReadingTransaction), kReadingTransaction))
+    TransactionPart part{&d->attachment, long(sizeof kReadingTransaction), kReadingTransaction};
+    if (client().startMultiple(d->status, &d->transaction, 1, &part))
         return refused();
-    if (isc_dsql_allocate_statement(d->status, &d->attachment, &d->statement))
+    if (client().allocateStatement(d->status, &d->attachment, &d->statement))
         return refused();
     d->output = newSqlda(16);
-    if (isc_dsql_prepare(d->status, &d->transaction, &d->statement, (unsigned short)sql.size(), sql.constData(), SQL_DIALECT_V6,
+    if (client().prepare(d->status, &d->transaction, &d->statement, (unsigned short)sql.size(), sql.constData(), SQL_DIALECT_V6,
                          d->output.get()))
         return refused();
 
     const char items[] = {isc_info_sql_stmt_type};
     char info[16];
-    if (isc_dsql_sql_info(d->status, &d->statement, sizeof items, items, sizeof info, info))
+    if (client().sqlInfo(d->status, &d->statement, sizeof items, items, sizeof info, info))
         return refused();
-    const int type = info[0] == isc_info_sql_stmt_type ? isc_vax_integer(info + 3, short(isc_vax_integer(info + 1, 2))) : 0;
+    const int type = info[0] == isc_info_sql_stmt_type ? client().vaxInteger(info + 3, short(client().vaxInteger(info + 1, 2))) : 0;
     if (type != isc_info_sql_stmt_select)
         return Preparation::Declined;
 
     if (d->output->sqld > d->output->sqln) {
         d->output = newSqlda(d->output->sqld);
-        if (isc_dsql_describe(d->status, &d->statement, SQL_DIALECT_V6, d->output.get()))
+        if (client().describe(d->status, &d->statement, SQL_DIALECT_V6, d->output.get()))
             return refused();
     }
     for (int i = 0; i < d->output->sqld; ++i) {
@@ -366,11 +424,11 @@ LookupStatement::Preparation FirebirdStatement::prepare(const QSqlDatabase &data
     d->allocateOutput();
 
     d->input = newSqlda(16);
-    if (isc_dsql_describe_bind(d->status, &d->statement, SQL_DIALECT_V6, d->input.get()))
+    if (client().describeBind(d->status, &d->statement, SQL_DIALECT_V6, d->input.get()))
         return refused();
     if (d->input->sqld > d->input->sqln) {
         d->input = newSqlda(d->input->sqld);
-        if (isc_dsql_describe_bind(d->status, &d->statement, SQL_DIALECT_V6, d->input.get()))
+        if (client().describeBind(d->status, &d->statement, SQL_DIALECT_V6, d->input.get()))
             return refused();
     }
     *result = std::move(statement);
@@ -395,7 +453,7 @@ bool FirebirdStatement::read(const QVector<QVariant> &values, QStringList &colum
     if (hasCode(d->status, isc_dsql_cursor_open_err)) {
         rows.clear();
         ISC_STATUS_ARRAY ignored;
-        isc_dsql_free_statement(ignored, &d->statement, DSQL_close);
+        client().freeStatement(ignored, &d->statement, DSQL_close);
         if (d->run(rows)) {
             d->lastRowCount = rows.size();
             return true;
@@ -404,24 +462,24 @@ bool FirebirdStatement::read(const QVector<QVariant> &values, QStringList &colum
     rows.clear();
     *why = statusText(d->status);
     ISC_STATUS_ARRAY ignored;
-    isc_dsql_free_statement(ignored, &d->statement, DSQL_close);
+    client().freeStatement(ignored, &d->statement, DSQL_close);
     return false;
 }
 
 bool FirebirdStatementPrivate::run(QVector<QVector<QVariant>> &rows)
 {
     XSQLDA *parameters = input->sqld ? input.get() : nullptr;
-    if (isc_dsql_execute(status, &transaction, &statement, SQL_DIALECT_V6, parameters))
+    if (client().execute(status, &transaction, &statement, SQL_DIALECT_V6, parameters))
         return false;
     const int count = output->sqld;
     ISC_STATUS fetched;
-    while ((fetched = isc_dsql_fetch(status, &statement, SQL_DIALECT_V6, output.get())) == 0) {
+    while ((fetched = client().fetch(status, &statement, SQL_DIALECT_V6, output.get())) == 0) {
         QVector<QVariant> row(count);
         for (int i = 0; i < count; ++i)
             row[i] = valueOf(output->sqlvar[i]);
         rows.append(std::move(row));
     }
-    return fetched == 100 && !isc_dsql_free_statement(status, &statement, DSQL_close);
+    return fetched == 100 && !client().freeStatement(status, &statement, DSQL_close);
 }
 
 } // namespace kit
