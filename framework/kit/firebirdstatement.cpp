@@ -389,7 +389,6 @@ LookupStatement::Preparation FirebirdStatement::prepare(const QSqlDatabase &data
     d->attachment = attachment;
     const auto refused = [&] {
         d->fail(why);
-
         return Preparation::Refused;
     };
     TransactionPart part{&d->attachment, long(sizeof kReadingTransaction), kReadingTransaction};
