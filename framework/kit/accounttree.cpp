@@ -1,5 +1,7 @@
 #include "accounttree.h"
 
+#include "searchrows.h"
+
 #include <QStringView>
 
 #include <algorithm>
@@ -161,6 +163,13 @@ AccountTree AccountTree::fromColumn(const QVector<QStringList> &rows, int column
         const QStringList &row = rows.at(i);
         return QStringView(column >= 0 && column < row.size() ? row.at(column) : empty);
     });
+    return tree;
+}
+
+AccountTree AccountTree::fromColumn(const SearchRows &rows, int column)
+{
+    AccountTree tree;
+    tree.build(rows.size(), [&rows, column](qsizetype i) { return rows.cell(i, column); });
     return tree;
 }
 

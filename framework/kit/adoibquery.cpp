@@ -25,7 +25,7 @@ TADOIBQuery::TADOIBQuery(TComponent *owner)
 {
     m_query->setParent(this);
     m_query->SetName(QStringLiteral("Query"));
-    m_query->setProvider([this](QStringList &columns, QVector<QVector<QVariant>> &rows) { fetch(columns, rows); });
+    m_query->setProvider([this](QStringList &columns, TDataSetRows &rows) { fetch(columns, rows); });
 }
 
 TADOIBQuery::~TADOIBQuery() = default;
@@ -105,7 +105,7 @@ QVariant textualValue(const QVariant &value, const QString &column, const QStrin
 
 } // namespace
 
-void TADOIBQuery::fetch(QStringList &columns, QVector<QVector<QVariant>> &rows)
+void TADOIBQuery::fetch(QStringList &columns, TDataSetRows &rows)
 {
     if (!dtmDBGeral || (!dtmDBGeral->isOpen() && !dtmDBGeral->canReconnect()))
         throw EDatabaseError(QStringLiteral("Não foi possível consultar o banco de dados: não há conexão aberta (%1).").arg(Name()));
@@ -149,7 +149,7 @@ void TADOIBQuery::releaseStatement()
     m_statementText.clear();
 }
 
-bool TADOIBQuery::run(QStringList &columns, QVector<QVector<QVariant>> &rows, QString *why)
+bool TADOIBQuery::run(QStringList &columns, TDataSetRows &rows, QString *why)
 {
     const kit::PositionalSql statement = kit::toPositional(activeSQL().join(QLatin1Char('\n')));
     QSqlQuery *query = preparedStatement(statement.text, why);

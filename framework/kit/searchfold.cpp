@@ -93,12 +93,12 @@ FoldedRows::FoldedRows(const SearchTable &table)
     m_rowStart.reserve(rows + 1);
     m_nameStart.reserve(rows);
     qsizetype length = 0;
-    for (const QStringList &row : table.rows)
-        length += row.value(table.keyColumn).size() + row.value(table.nameColumn).size() + 2;
+    for (int row = 0; row < rows; ++row)
+        length += table.rows.cell(row, table.keyColumn).size() + table.rows.cell(row, table.nameColumn).size() + 2;
     m_text.reserve(length);
     // Folded straight into the buffer: a string per code and name would cost more than folding.
     const std::array<char16_t, 256> &fold = latin1Table();
-    const auto append = [&](const QString &field) {
+    const auto append = [&](QStringView field) {
         const qsizetype start = m_text.size();
         m_text.resize(start + field.size());
         char16_t *out = reinterpret_cast<char16_t *>(m_text.data()) + start;
@@ -106,18 +106,18 @@ FoldedRows::FoldedRows(const SearchTable &table)
             const char16_t u = c.unicode();
             if (u >= 256 || fold[u] == 0) {
                 m_text.truncate(start);
-                m_text += slowFold(field);
+                m_text += slowFold(field.toString());
                 break;
             }
             *out++ = fold[u];
         }
         m_text += QChar(separator);
     };
-    for (const QStringList &row : table.rows) {
+    for (int row = 0; row < rows; ++row) {
         m_rowStart.append(m_text.size());
-        append(row.value(table.keyColumn));
+        append(table.rows.cell(row, table.keyColumn));
         m_nameStart.append(m_text.size());
-        append(row.value(table.nameColumn));
+        append(table.rows.cell(row, table.nameColumn));
     }
     m_rowStart.append(m_text.size());
 

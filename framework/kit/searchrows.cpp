@@ -1,0 +1,67 @@
+#include "searchrows.h"
+
+namespace kit {
+
+SearchRows::SearchRows(std::initializer_list<QStringList> rows)
+{
+    for (const QStringList &row : rows)
+        append(row);
+}
+
+SearchRows::SearchRows(const QVector<QStringList> &rows)
+{
+    for (const QStringList &row : rows)
+        append(row);
+}
+
+SearchRows SearchRows::ofDataSet(const TDataSetRows &rows, const QVector<int> &sourceColumns)
+{
+    SearchRows result;
+    result.m_rows = rows;
+    result.m_columns = sourceColumns;
+    result.m_trimmed = true;
+    return result;
+}
+
+void SearchRows::append(const QStringList &row)
+{
+    // A view of a data set turns into rows of their own first.
+    if (!m_columns.isEmpty()) {
+        const SearchRows view = *this;
+        *this = SearchRows();
+        for (const QStringList &own : view)
+            append(own);
+    }
+    m_rows.append(QVector<QVariant>(row.cbegin(), row.cend()));
+}
+
+int SearchRows::cellCount(qsizetype row) const
+{
+    return m_columns.isEmpty() ? m_rows.cellCount(row) : int(m_columns.size());
+}
+
+QStringView SearchRows::cell(qsizetype row, int column) const
+{
+    if (m_columns.isEmpty())
+        return m_rows.text(row, column);
+    if (column < 0 || column >= m_columns.size())
+        return {};
+    QStringView text = m_rows.text(row, m_columns.at(column));
+    if (m_trimmed) {
+        while (text.endsWith(QLatin1Char(' ')))
+            text.chop(1);
+    }
+    return text;
+}
+
+QStringList SearchRows::at(qsizetype row) const
+{
+    QStringList result;
+    const int cells = cellCount(row);
+    result.reserve(cells);
+    for (int column = 0; column < cells; ++column)
+        result.append(cell(row, column).toString());
+    return result;
+}
+
+} // namespace kit

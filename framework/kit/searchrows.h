@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QStringList>
+#include <QStringView>
+#include <QVector>
+#include <vcl/datasetrows.h>
+
+#include <initializer_list>
+#include <iterator>
+
+namespace kit {
+
+// The rows of a search table as text. Taken from a data set they are a view of its rows through
+// the table's columns, trailing blanks left out, sharing the data set's storage instead of
+// copying a string per cell; given as lists of texts they hold their own, as given.
+class SearchRows
+{
+public:
+    SearchRows() = default;
+    SearchRows(std::initializer_list<QStringList> rows);
+    SearchRows(const QVector<QStringList> &rows);
+    // sourceColumns[c] is the data set column of the table's column c; -1 for none.
+    static SearchRows ofDataSet(const TDataSetRows &rows, const QVector<int> &sourceColumns);
+
+    qsizetype size() const { return m_rows.size(); }
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    void append(const QStringList &row);
+
+    int cellCount(qsizetype row) const;
+    // The text of a cell; empty past the end of the row. Valid until the rows change.
+    QStringView cell(qsizetype row, int column) const;
+    QStringList at(qsizetype row) const;
+    QStringList first() const { return at(0); }
+    QStringList last() const { return at(size() - 1); }
+
+    class const_iterator
+    {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = QStringList;
+        using difference_type = qsizetype;
+        using pointer = void;
+        using reference = QStringList;
+        const_iterator(const SearchRows *rows, qsizetype row) : m_rows(rows), m_row(row) {}
+        QStringList operator*() const { return m_rows->at(m_row); }
+        const_iterator &operator++()
+        {
+            ++m_row;
+            return *this;
+        }
+        bool operator==(const const_iterator &other) const { return m_row == other.m_row; }
+        bool operator!=(const const_iterator &other) const { return m_row != other.m_row; }
+
+    private:
+        const SearchRows *m_rows;
+        qsizetype m_row;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+private:
+    TDataSetRows m_rows;
+    QVector<int> m_columns; // empty for rows of their own: every cell, in order
+    bool m_trimmed = false;
+};
+
+} // namespace kit

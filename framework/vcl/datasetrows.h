@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QSharedDataPointer>
+#include <QString>
+#include <QStringView>
+#include <QVariant>
+#include <QVector>
+
+#include <iterator>
+
+class TDataSetRowsData;
+
+// The rows of a result, held compactly: the text of every cell in one UTF-16 buffer with an
+// end offset per cell, so that a large result costs little more than its text. Text and integer
+// cells are kept as their text alone and come back as values of their own type; any other value
+// is kept as well. A value is made only when asked for. Copies share the storage until one of
+// them changes (a search table shares the rows of its data set this way).
+class TDataSetRows
+{
+public:
+    TDataSetRows();
+    TDataSetRows(const TDataSetRows &other);
+    TDataSetRows(TDataSetRows &&other) noexcept;
+    TDataSetRows &operator=(const TDataSetRows &other);
+    TDataSetRows &operator=(TDataSetRows &&other) noexcept;
+    ~TDataSetRows();
+
+    qsizetype size() const;
+    bool isEmpty() const { return size() == 0; }
+    void clear();
+    void append(const QVector<QVariant> &row);
+    // Gives back the room kept for rows still to come.
+    void squeeze();
+
+    // The cells of a row; each row keeps the length it was appended with.
+    int cellCount(qsizetype row) const;
+    QVector<QVariant> at(qsizetype row) const;
+    QVector<QVariant> first() const { return at(0); }
+    QVector<QVariant> last() const { return at(size() - 1); }
+    // A null QVariant past the end of the row.
+    QVariant value(qsizetype row, int column) const;
+    // The cell as text (what QVariant::toString() gives for it); empty past the end of the row.
+    // Valid until these rows change.
+    QStringView text(qsizetype row, int column) const;
+
+    class const_iterator
+    {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = QVector<QVariant>;
+        using difference_type = qsizetype;
+        using pointer = void;
+        using reference = QVector<QVariant>;
+        const_iterator(const TDataSetRows *rows, qsizetype row) : m_rows(rows), m_row(row) {}
+        QVector<QVariant> operator*() const { return m_rows->at(m_row); }
+        const_iterator &operator++()
+        {
+            ++m_row;
+            return *this;
+        }
+        bool operator==(const const_iterator &other) const { return m_row == other.m_row; }
+        bool operator!=(const const_iterator &other) const { return m_row != other.m_row; }
+
+    private:
+        const TDataSetRows *m_rows;
+        qsizetype m_row;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+private:
+    QSharedDataPointer<TDataSetRowsData> d;
+};
