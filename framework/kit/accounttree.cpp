@@ -2,6 +2,8 @@
 
 #include "searchrows.h"
 
+#include <vcl/datasetrows.h>
+
 #include <QStringView>
 
 #include <algorithm>
@@ -36,13 +38,25 @@ struct KeyTraits<char32_t>
     static char32_t key(QChar c) { return c.isLetterOrNumber() ? c.unicode() + 0x110000 : c.unicode(); }
 };
 
-inline QStringView trimmedCode(QStringView code)
+template <typename View>
+View trimmedView(View code)
 {
-    while (!code.isEmpty() && code.front().isSpace())
+    while (!code.isEmpty() && QChar(code.front()).isSpace())
         code = code.sliced(1);
-    while (!code.isEmpty() && code.back().isSpace())
+    while (!code.isEmpty() && QChar(code.back()).isSpace())
         code.chop(1);
     return code;
+}
+
+// Calls f with each character of the code without its surrounding blanks; codes come as
+// Latin-1 or UTF-16.
+template <typename F>
+void forEachCodeChar(QAnyStringView code, F f)
+{
+    visitText(code, [&f](auto view) {
+        for (const auto c : trimmedView(view))
+            f(QChar(c));
+    });
 }
 
 template <typename Char>
@@ -55,10 +69,9 @@ bool isParentKey(std::basic_string_view<Char> parent, std::basic_string_view<Cha
 }
 
 template <typename Char>
-void appendKey(std::basic_string<Char> &buffer, QStringView code)
+void appendKey(std::basic_string<Char> &buffer, QAnyStringView code)
 {
-    for (const QChar c : code)
-        buffer.push_back(KeyTraits<Char>::key(c));
+    forEachCodeChar(code, [&buffer](QChar c) { buffer.push_back(KeyTraits<Char>::key(c)); });
 }
 
 // Sorts rows by key, ties by row. Each row carries the first 16 bytes of its key as two
@@ -187,10 +200,10 @@ void AccountTree::build(qsizetype count, CodeAt codeAt)
     std::size_t end = 0;
     bool ascii = true;
     for (qsizetype i = 0; i < count && ascii; ++i) {
-        for (const QChar c : trimmedCode(codeAt(i))) {
+        forEachCodeChar(codeAt(i), [&](QChar c) {
             ascii = ascii && c.unicode() < 0x80;
             bytes[end++] = KeyTraits<char>::key(c);
-        }
+        });
         keyEnd.push_back(end);
     }
     if (ascii) {
@@ -199,7 +212,7 @@ void AccountTree::build(qsizetype count, CodeAt codeAt)
         std::u32string wide;
         keyEnd.clear();
         for (qsizetype i = 0; i < count; ++i) {
-            appendKey(wide, trimmedCode(codeAt(i)));
+            appendKey(wide, codeAt(i));
             keyEnd.push_back(wide.size());
         }
         buildHierarchy(wide, keyEnd, m_order, m_parent);

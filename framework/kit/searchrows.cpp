@@ -2,6 +2,18 @@
 
 namespace kit {
 
+namespace {
+// The data set's rows are Latin-1 or UTF-16; the view given back points into them.
+QAnyStringView withoutTrailingBlanks(QAnyStringView text)
+{
+    return visitText(text, [](auto view) {
+        while (!view.isEmpty() && QChar(view.back()) == QLatin1Char(' '))
+            view.chop(1);
+        return QAnyStringView(view);
+    });
+}
+} // namespace
+
 SearchRows::SearchRows(std::initializer_list<QStringList> rows)
 {
     for (const QStringList &row : rows)
@@ -40,18 +52,14 @@ int SearchRows::cellCount(qsizetype row) const
     return m_columns.isEmpty() ? m_rows.cellCount(row) : int(m_columns.size());
 }
 
-QStringView SearchRows::cell(qsizetype row, int column) const
+QAnyStringView SearchRows::cell(qsizetype row, int column) const
 {
     if (m_columns.isEmpty())
         return m_rows.text(row, column);
     if (column < 0 || column >= m_columns.size())
         return {};
-    QStringView text = m_rows.text(row, m_columns.at(column));
-    if (m_trimmed) {
-        while (text.endsWith(QLatin1Char(' ')))
-            text.chop(1);
-    }
-    return text;
+    const QAnyStringView text = m_rows.text(row, m_columns.at(column));
+    return m_trimmed ? withoutTrailingBlanks(text) : text;
 }
 
 QStringList SearchRows::at(qsizetype row) const

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QStringList>
-#include <QStringView>
 #include <QVector>
 #include <vcl/datasetrows.h>
 
@@ -27,8 +27,9 @@ public:
     void append(const QStringList &row);
 
     int cellCount(qsizetype row) const;
-    // The text of a cell; empty past the end of the row. Valid until the rows change.
-    QStringView cell(qsizetype row, int column) const;
+    // The text of a cell (Latin-1 or UTF-16); empty past the end of the row. Valid until the
+    // rows change.
+    QAnyStringView cell(qsizetype row, int column) const;
     QStringList at(qsizetype row) const;
     QStringList first() const { return at(0); }
     QStringList last() const { return at(size() - 1); }

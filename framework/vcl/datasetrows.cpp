@@ -34,20 +34,68 @@ bool isIntegral(int type)
     }
 }
 
+// A cell's kind and the index of its type in the table of the types seen, in 16 bits.
+constexpr int typeBits = 12;
+constexpr quint16 typeMask = (1 << typeBits) - 1;
+
+bool isLatin1(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() > 0xFF)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 class TDataSetRowsData : public QSharedData
 {
 public:
-    QString text;
-    QVector<quint32> cellEnd; // per cell, where its text ends in text
+    QByteArray latin1;        // the text while it all fits in Latin-1
+    QString wide;             // the text from the first character that does not
+    bool isWide = false;
+    QVector<quint32> cellEnd; // per cell, where its text ends
     QVector<quint32> rowEnd;  // per row, where its cells end in cellEnd
-    QVector<CellKind> kind;   // per cell
-    QVector<int> type;        // per cell, the metatype id of its value
+    QVector<quint16> cell;    // per cell, its kind and its type's index in types
+    QVector<int> types;       // the metatype ids seen, a handful per result
     QHash<qsizetype, QVariant> kept;
 
     qsizetype firstCell(qsizetype row) const { return row > 0 ? rowEnd.at(row - 1) : 0; }
-    qsizetype textStart(qsizetype cell) const { return cell > 0 ? cellEnd.at(cell - 1) : 0; }
+    qsizetype textStart(qsizetype index) const { return index > 0 ? cellEnd.at(index - 1) : 0; }
+    qsizetype textSize() const { return isWide ? wide.size() : latin1.size(); }
+    CellKind kindOf(qsizetype index) const { return CellKind(cell.at(index) >> typeBits); }
+    QMetaType typeOf(qsizetype index) const { return QMetaType(types.at(cell.at(index) & typeMask)); }
+
+    void appendText(const QString &text)
+    {
+        if (!isWide && !isLatin1(text)) {
+            wide = QString::fromLatin1(latin1);
+            latin1 = QByteArray();
+            isWide = true;
+        }
+        if (isWide) {
+            wide += text;
+            return;
+        }
+        const qsizetype start = latin1.size();
+        latin1.resize(start + text.size());
+        char *out = latin1.data() + start;
+        for (const QChar c : text)
+            *out++ = char(c.unicode());
+    }
+
+    quint16 typeIndex(int type)
+    {
+        qsizetype index = types.indexOf(type);
+        if (index < 0) {
+            if (types.size() > typeMask)
+                throw EDatabaseError(QStringLiteral("The result has more kinds of value than it can hold"));
+            index = types.size();
+            types.append(type);
+        }
+        return quint16(index);
+    }
 };
 
 TDataSetRows::TDataSetRows()
@@ -96,14 +144,13 @@ void TDataSetRows::append(const QVector<QVariant> &row)
             kind = CellKind::Integer;
         const qsizetype cell = data.cellEnd.size();
         if (kind != CellKind::Null)
-            data.text += value.toString();
+            data.appendText(value.toString());
         if (kind == CellKind::Kept)
             data.kept.insert(cell, value);
-        if (data.text.size() > limit || cell >= limit)
+        if (data.textSize() > limit || cell >= limit)
             throw EDatabaseError(QStringLiteral("The result is too large to hold in memory"));
-        data.cellEnd.append(quint32(data.text.size()));
-        data.kind.append(kind);
-        data.type.append(type);
+        data.cellEnd.append(quint32(data.textSize()));
+        data.cell.append(quint16(quint16(kind) << typeBits | data.typeIndex(type)));
     }
     data.rowEnd.append(quint32(data.cellEnd.size()));
 }
@@ -111,11 +158,11 @@ void TDataSetRows::append(const QVector<QVariant> &row)
 void TDataSetRows::squeeze()
 {
     TDataSetRowsData &data = *d;
-    data.text.squeeze();
+    data.latin1.squeeze();
+    data.wide.squeeze();
     data.cellEnd.squeeze();
     data.rowEnd.squeeze();
-    data.kind.squeeze();
-    data.type.squeeze();
+    data.cell.squeeze();
 }
 
 int TDataSetRows::cellCount(qsizetype row) const
@@ -136,8 +183,8 @@ QVariant TDataSetRows::value(qsizetype row, int column) const
     if (row < 0 || row >= size() || column < 0 || column >= cellCount(row))
         return QVariant();
     const qsizetype cell = d->firstCell(row) + column;
-    const QMetaType type(d->type.at(cell));
-    switch (d->kind.at(cell)) {
+    const QMetaType type = d->typeOf(cell);
+    switch (d->kindOf(cell)) {
     case CellKind::Text:
         return text(row, column).toString();
     case CellKind::Integer: {
@@ -153,11 +200,14 @@ QVariant TDataSetRows::value(qsizetype row, int column) const
     return d->kept.value(cell);
 }
 
-QStringView TDataSetRows::text(qsizetype row, int column) const
+QAnyStringView TDataSetRows::text(qsizetype row, int column) const
 {
     if (row < 0 || row >= size() || column < 0 || column >= cellCount(row))
         return {};
     const qsizetype cell = d->firstCell(row) + column;
     const qsizetype start = d->textStart(cell);
-    return QStringView(d->text).mid(start, d->cellEnd.at(cell) - start);
+    const qsizetype length = d->cellEnd.at(cell) - start;
+    if (d->isWide)
+        return QStringView(d->wide).mid(start, length);
+    return QLatin1StringView(d->latin1.constData() + start, length);
 }

@@ -1,17 +1,37 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QSharedDataPointer>
 #include <QString>
-#include <QStringView>
 #include <QVariant>
 #include <QVector>
 
 #include <iterator>
+#include <type_traits>
 
 class TDataSetRowsData;
 
-// The rows of a result, held compactly: the text of every cell in one UTF-16 buffer with an
-// end offset per cell, so that a large result costs little more than its text. Text and integer
+// Calls f with the text as a QLatin1StringView or a QStringView, the two forms the rows hold
+// (any other form goes through a copy in UTF-16 that lives only while f runs), and gives back
+// what f returns.
+template <typename F>
+decltype(auto) visitText(QAnyStringView text, F &&f)
+{
+    return text.visit([&f](auto view) -> decltype(auto) {
+        using View = decltype(view);
+        if constexpr (std::is_same_v<View, QStringView> || std::is_same_v<View, QLatin1StringView>) {
+            return f(view);
+        } else {
+            const QString copy = view.toString();
+            return f(QStringView(copy));
+        }
+    });
+}
+
+// The rows of a result, held compactly: the text of every cell in one buffer with an end offset
+// per cell, so that a large result costs little more than its text. The buffer holds one byte
+// a character while every character is in Latin-1 (nearly every Portuguese text is), UTF-16
+// from the first one that is not. Text and integer
 // cells are kept as their text alone and come back as values of their own type; any other value
 // is kept as well. A value is made only when asked for. Copies share the storage until one of
 // them changes (a search table shares the rows of its data set this way).
@@ -40,8 +60,8 @@ public:
     // A null QVariant past the end of the row.
     QVariant value(qsizetype row, int column) const;
     // The cell as text (what QVariant::toString() gives for it); empty past the end of the row.
-    // Valid until these rows change.
-    QStringView text(qsizetype row, int column) const;
+    // Latin-1 or UTF-16; valid until these rows change.
+    QAnyStringView text(qsizetype row, int column) const;
 
     class const_iterator
     {
