@@ -19,36 +19,34 @@ QString defaultDatabasePath()
     return QDir::cleanPath(data + QLatin1Char('/') + QStringLiteral("Contabil/contabil.sqlite"));
 }
 
-bool ensureDemoDatabase(const QString &path, QString *error)
+Result<> ensureDemoDatabase(const QString &path)
 {
     if (QFileInfo::exists(path))
-        return true;
+        return ResultOk;
     const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        *error = QStringLiteral("não foi possível criar a pasta %1").arg(QDir::toNativeSeparators(folder));
-        return false;
-    }
+    if (!QDir().mkpath(folder))
+        return ResultError(QStringLiteral("não foi possível criar a pasta %1").arg(QDir::toNativeSeparators(folder)));
     qInfo().noquote() << "Creating the demo database" << path;
-    return db::createSqliteDemo(path, error);
+    QString why;
+    if (!db::createSqliteDemo(path, &why))
+        return ResultError(why);
+    return ResultOk;
 }
 
-bool openDatabase(TdtmDBGeral *module, const QString &urlText, const QString &password, QString *error)
+Result<> openDatabase(TdtmDBGeral *module, const QString &urlText, const QString &password)
 {
     QString why;
     const std::optional<DatabaseUrl> url = DatabaseUrl::parse(urlText, &why);
-    if (!url) {
-        *error = QStringLiteral("Não foi possível abrir o banco de dados: %1").arg(why);
-        return false;
-    }
+    if (!url)
+        return ResultError(QStringLiteral("Não foi possível abrir o banco de dados: %1").arg(why));
     try {
         module->open(*url, password);
     } catch (const Exception &e) {
         qWarning().noquote() << "Cannot open the database:" << e.Message();
-        *error = QStringLiteral("Não foi possível abrir o banco de dados: %1").arg(e.Message());
-        return false;
+        return ResultError(QStringLiteral("Não foi possível abrir o banco de dados: %1").arg(e.Message()));
     }
     qInfo().noquote() << "Database" << url->toString() << "open";
-    return true;
+    return ResultOk;
 }
 
 } // namespace host

@@ -30,28 +30,25 @@ void Host::createApplication()
         m_application = std::make_unique<TApplication>();
 }
 
-bool Host::start(QString *error)
+Result<> Host::start()
 {
     createApplication();
     QString url = m_options.databaseUrl;
     if (url.isEmpty()) {
         const QString path = defaultDatabasePath();
-        QString why;
-        if (!ensureDemoDatabase(path, &why)) {
-            *error = QStringLiteral("Não foi possível abrir o banco de dados: %1").arg(why);
-            return false;
-        }
+        if (const Result<> created = ensureDemoDatabase(path); !created)
+            return ResultError(QStringLiteral("Não foi possível abrir o banco de dados: %1").arg(created.error()));
         url = QStringLiteral("sqlite:") + path;
     }
     m_database = new TdtmDBGeral(m_application.get());
-    if (!openDatabase(m_database, url, m_options.databasePassword, error))
-        return false;
+    if (Result<> opened = openDatabase(m_database, url, m_options.databasePassword); !opened)
+        return opened;
 
     kit::setFolderOverride(QStringLiteral("reports"), m_options.reportsDir);
     m_modules = std::make_unique<ModuleLoader>(m_options.moduleDir);
     m_window = std::make_unique<MainWindow>(m_modules.get(), screenCatalog());
     m_window->setDatabaseAddress(m_database->url().toString());
-    return true;
+    return ResultOk;
 }
 
 void Host::shutdown()

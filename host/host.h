@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hostoptions.h"
+#include "result.h"
 
 #include <memory>
 
@@ -25,9 +26,8 @@ public:
 
     // Creates the application object; it exists from here on (presenters can be installed).
     void createApplication();
-    // Opens the database and builds the main window (not shown); false with a message for
-    // the user in *error.
-    bool start(QString *error);
+    // Opens the database and builds the main window (not shown); else a message for the user.
+    Result<> start();
     void shutdown();
 
     const HostOptions &options() const { return m_options; }

@@ -48,8 +48,10 @@ QStringList withoutQtOptions(const QStringList &arguments)
 
 } // namespace
 
-ParseOutcome parseArguments(const QStringList &arguments, HostOptions *options, QString *text)
+ParsedArguments parseArguments(const QStringList &arguments)
 {
+    const auto ends = [](ParseOutcome outcome, const QString &text) { return ParsedArguments{outcome, {}, text}; };
+
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Contábil: relatórios contábeis."));
     const QCommandLineOption help = parser.addHelpOption();
@@ -72,32 +74,27 @@ ParseOutcome parseArguments(const QStringList &arguments, HostOptions *options, 
     parser.addOptions({version, database, script, out, outputDir, reports, modules});
 
     if (!parser.parse(withoutQtOptions(arguments))) {
-        *text = parser.errorText();
-        return ParseOutcome::Error;
+        return ends(ParseOutcome::Error, parser.errorText());
     }
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
-        *text = parser.helpText();
-        return ParseOutcome::Help;
+        return ends(ParseOutcome::Help, parser.helpText());
     }
     if (parser.isSet(version)) {
-        *text = QStringLiteral("contabil %1\n").arg(versionText());
-        return ParseOutcome::Version;
+        return ends(ParseOutcome::Version, QStringLiteral("contabil %1\n").arg(versionText()));
     }
     if (!parser.positionalArguments().isEmpty()) {
-        *text = QStringLiteral("Argumento inesperado: %1").arg(parser.positionalArguments().constFirst());
-        return ParseOutcome::Error;
+        return ends(ParseOutcome::Error, QStringLiteral("Argumento inesperado: %1").arg(parser.positionalArguments().constFirst()));
     }
-    options->databaseUrl = parser.value(database);
-    options->scriptFile = parser.value(script);
-    options->outFile = parser.value(out);
-    options->outputDir = parser.value(outputDir);
-    options->reportsDir = parser.value(reports);
-    options->moduleDir = parser.value(modules);
-    if (!options->isScriptRun() && (parser.isSet(out) || parser.isSet(outputDir))) {
-        *text = QStringLiteral("--out e --output-dir só valem com --script.");
-        return ParseOutcome::Error;
-    }
-    return ParseOutcome::Run;
+    ParsedArguments parsed;
+    parsed.options.databaseUrl = parser.value(database);
+    parsed.options.scriptFile = parser.value(script);
+    parsed.options.outFile = parser.value(out);
+    parsed.options.outputDir = parser.value(outputDir);
+    parsed.options.reportsDir = parser.value(reports);
+    parsed.options.moduleDir = parser.value(modules);
+    if (!parsed.options.isScriptRun() && (parser.isSet(out) || parser.isSet(outputDir)))
+        return ends(ParseOutcome::Error, QStringLiteral("--out e --output-dir só valem com --script."));
+    return parsed;
 }
 
 } // namespace host

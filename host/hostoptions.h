@@ -21,10 +21,18 @@ struct HostOptions
 
 enum class ParseOutcome { Run, Help, Version, Error };
 
-// Reads the command line (arguments[0] is the program) into options, leaving blank what it
-// does not give. Help, Version and Error come with the text to print in *text. Needs no
-// application object; Qt's own messages are in Portuguese once its translations are installed.
-ParseOutcome parseArguments(const QStringList &arguments, HostOptions *options, QString *text);
+// What the command line asks for: Run with the options it gives, or Help, Version or Error
+// with the text to print.
+struct ParsedArguments
+{
+    ParseOutcome outcome = ParseOutcome::Run;
+    HostOptions options; // what the command line gives, the rest left blank
+    QString text;        // empty for Run
+};
+
+// Reads the command line (arguments[0] is the program). Needs no application object; Qt's own
+// messages are in Portuguese once its translations are installed.
+[[nodiscard]] ParsedArguments parseArguments(const QStringList &arguments);
 
 // The version the user is told: "5.09.012".
 QString versionText();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "moduleinfo.h"
+#include "result.h"
 
 #include <QLibrary>
 #include <memory>
@@ -12,8 +13,8 @@ namespace host {
 class LoadedModule
 {
 public:
-    // Loads the file and runs its Initialize; nullptr with a message for the user in *error.
-    static std::unique_ptr<LoadedModule> load(const QString &stem, const QString &path, QString *error);
+    // Loads the file and runs its Initialize; else a message for the user.
+    static Result<std::unique_ptr<LoadedModule>> load(const QString &stem, const QString &path);
     ~LoadedModule();
     LoadedModule(const LoadedModule &) = delete;
     LoadedModule &operator=(const LoadedModule &) = delete;

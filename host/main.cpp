@@ -32,28 +32,28 @@ std::optional<int> readCommandLine(int argc, char **argv, host::HostOptions *opt
     QCoreApplication core(argc, argv);
     setApplicationNames();
     vcl::installPortuguese(&core);
-    QString text;
-    switch (host::parseArguments(QCoreApplication::arguments(), options, &text)) {
+    const host::ParsedArguments parsed = host::parseArguments(QCoreApplication::arguments());
+    switch (parsed.outcome) {
     case host::ParseOutcome::Help:
     case host::ParseOutcome::Version:
-        std::fputs(qPrintable(text), stdout);
+        std::fputs(qPrintable(parsed.text), stdout);
         return 1;
     case host::ParseOutcome::Error:
-        std::fprintf(stderr, "contabil: %s\n", qPrintable(text));
+        std::fprintf(stderr, "contabil: %s\n", qPrintable(parsed.text));
         return 1;
     case host::ParseOutcome::Run:
         break;
     }
+    *options = parsed.options;
     return std::nullopt;
 }
 
 int runInteractive(const host::HostOptions &options)
 {
     host::Host host(options);
-    QString error;
-    if (!host.start(&error)) {
+    if (const host::Result<> started = host.start(); !started) {
         if (Application)
-            Application->messagePresenter()->showError(error);
+            Application->messagePresenter()->showError(started.error());
         return 1;
     }
     host.mainWindow()->show();
@@ -86,12 +86,11 @@ int main(int argc, char **argv)
     // A script runs on the real widgets without a display.
     if (options.isScriptRun() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QString why;
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    if (!host::windowSystemLooksAvailable(arguments, &why)) {
-        std::fprintf(stderr, "contabil: %s\n", qPrintable(why));
+    if (const host::Result<> display = host::windowSystemLooksAvailable(arguments); !display) {
+        std::fprintf(stderr, "contabil: %s\n", qPrintable(display.error()));
         return 1;
     }
     std::unique_ptr<QApplication> app = host::createGuiApplication(argc, argv);

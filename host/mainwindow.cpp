@@ -105,16 +105,15 @@ bool MainWindow::openScreen(const QString &code)
         qWarning().noquote() << "No screen" << code << "in the catalog";
         return false;
     }
-    QString error;
-    const PackageProcedure open = m_modules->procedure(entry->moduleStem, entry->entryName, &error);
+    const Result<PackageProcedure> open = m_modules->procedure(entry->moduleStem, entry->entryName);
     if (!open) {
         if (Application)
-            Application->messagePresenter()->showError(error);
+            Application->messagePresenter()->showError(open.error());
         return false;
     }
     bool opened = false;
     vcl::dispatch([&] {
-        open();
+        (*open)();
         opened = true;
     });
     return opened;
@@ -139,8 +138,10 @@ QList<ModuleEntry> MainWindow::moduleEntries()
         seen.append(screen.moduleStem);
         ModuleEntry entry;
         entry.stem = screen.moduleStem;
-        if (std::optional<ModuleInfo> info = m_modules->info(screen.moduleStem, &entry.error))
+        if (const Result<ModuleInfo> info = m_modules->info(screen.moduleStem))
             entry.info = *info;
+        else
+            entry.error = info.error();
         entries.append(entry);
     }
     return entries;

@@ -38,46 +38,44 @@ LoadedModule *ModuleLoader::find(const QString &stem) const
     return nullptr;
 }
 
-bool ModuleLoader::load(const QString &stem, QString *error)
+Result<> ModuleLoader::load(const QString &stem)
 {
     if (isLoaded(stem))
-        return true;
+        return ResultOk;
     // A stem is a plain file name: nothing that could reach outside the module folder.
     static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_]+$"));
     if (!plainName.match(stem).hasMatch()) {
         qWarning().noquote() << "Refusing module name" << stem;
-        *error = QStringLiteral("Nome de módulo inválido: %1").arg(stem);
-        return false;
+        return ResultError(QStringLiteral("Nome de módulo inválido: %1").arg(stem));
     }
     const QString path = modulePath(stem);
     if (!QFileInfo(path).isFile()) {
         qWarning().noquote() << "Module" << stem << "not found in" << m_directory;
-        *error = QStringLiteral("Módulo %1 não encontrado em %2.").arg(stem, m_directory);
-        return false;
+        return ResultError(QStringLiteral("Módulo %1 não encontrado em %2.").arg(stem, m_directory));
     }
-    std::unique_ptr<LoadedModule> module = LoadedModule::load(stem, path, error);
+    Result<std::unique_ptr<LoadedModule>> module = LoadedModule::load(stem, path);
     if (!module)
-        return false;
-    m_modules.push_back(std::move(module));
-    return true;
+        return ResultError(module.error());
+    m_modules.push_back(std::move(module).value());
+    return ResultOk;
 }
 
-PackageProcedure ModuleLoader::procedure(const QString &stem, const QString &name, QString *error)
+Result<PackageProcedure> ModuleLoader::procedure(const QString &stem, const QString &name)
 {
-    if (!load(stem, error))
-        return nullptr;
-    PackageProcedure procedure = find(stem)->procedure(name);
+    if (const Result<> loaded = load(stem); !loaded)
+        return ResultError(loaded.error());
+    const PackageProcedure procedure = find(stem)->procedure(name);
     if (!procedure) {
         qWarning().noquote() << "Module" << stem << "has no entry point" << name;
-        *error = QStringLiteral("O módulo %1 não tem o ponto de entrada %2.").arg(stem, name);
+        return ResultError(QStringLiteral("O módulo %1 não tem o ponto de entrada %2.").arg(stem, name));
     }
     return procedure;
 }
 
-std::optional<ModuleInfo> ModuleLoader::info(const QString &stem, QString *error)
+Result<ModuleInfo> ModuleLoader::info(const QString &stem)
 {
-    if (!load(stem, error))
-        return std::nullopt;
+    if (const Result<> loaded = load(stem); !loaded)
+        return ResultError(loaded.error());
     return find(stem)->info();
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "moduleinfo.h"
+#include "result.h"
 
 #include <QString>
 #include <memory>
-#include <optional>
 #include <vcl/packageinfo.h>
 #include <vector>
 
@@ -27,12 +27,12 @@ public:
     QString modulePath(const QString &stem) const;
     bool isLoaded(const QString &stem) const;
 
-    // Loads the module unless it is loaded already; false with a message for the user in *error.
-    bool load(const QString &stem, QString *error);
-    // An exported procedure, loading the module first; nullptr with a message in *error.
-    PackageProcedure procedure(const QString &stem, const QString &name, QString *error);
-    // What the module tells about itself, loading it first.
-    std::optional<ModuleInfo> info(const QString &stem, QString *error);
+    // Loads the module unless it is loaded already; else a message for the user.
+    Result<> load(const QString &stem);
+    // An exported procedure (never null), loading the module first; else a message for the user.
+    Result<PackageProcedure> procedure(const QString &stem, const QString &name);
+    // What the module tells about itself, loading it first; else a message for the user.
+    Result<ModuleInfo> info(const QString &stem);
 
     // Finalize for each module, last loaded first; the modules stay in memory.
     void finalizeAll();

@@ -3,6 +3,7 @@
 #include "demodatabase.h"
 #include "host.h"
 #include "mainwindow.h"
+#include "result.h"
 #include "scenariorunner.h"
 #include "scenarioscript.h"
 #include "transcript.h"
@@ -15,15 +16,12 @@ namespace host {
 
 namespace {
 
-bool readScript(const QString &path, QString *text, QString *error)
+Result<QString> readScript(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot read the script %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    *text = QString::fromUtf8(file.readAll());
-    return true;
+    if (!file.open(QIODevice::ReadOnly))
+        return ResultError(QStringLiteral("cannot read the script %1: %2").arg(path, file.errorString()));
+    return QString::fromUtf8(file.readAll());
 }
 
 } // namespace
@@ -37,16 +35,16 @@ int runScenario(const HostOptions &given, QIODevice *device)
         return 1;
     };
 
-    QString script;
-    QString error;
-    if (!readScript(given.scriptFile, &script, &error))
-        return fail(error);
+    const Result<QString> script = readScript(given.scriptFile);
+    if (!script)
+        return fail(script.error());
 
     HostOptions options = given;
     // Runs repeat exactly: without --database each one gets the demo database as shipped.
     QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/contabil-script-XXXXXX"));
     if (options.databaseUrl.isEmpty()) {
         const QString path = scratch.filePath(QStringLiteral("contabil.sqlite"));
+        QString error;
         if (!scratch.isValid() || !db::createSqliteDemo(path, &error))
             return fail(QStringLiteral("Não foi possível abrir o banco de dados: %1")
                             .arg(scratch.isValid() ? error : scratch.errorString()));
@@ -56,14 +54,14 @@ int runScenario(const HostOptions &given, QIODevice *device)
         return fail(QStringLiteral("cannot create the output folder %1").arg(options.outputDir));
 
     Host host(options);
-    if (!host.start(&error))
-        return fail(error);
+    if (const Result<> started = host.start(); !started)
+        return fail(started.error());
     bool ok = false;
     {
         ScenarioRunner runner(host.mainWindow(), &transcript);
         if (!options.outputDir.isEmpty())
             runner.setOutputDir(QDir(options.outputDir).absolutePath());
-        ok = runner.run(parseScenario(script));
+        ok = runner.run(parseScenario(*script));
         // Closing the screens may still show messages: they are answered and recorded too.
         host.shutdown();
     }

@@ -49,17 +49,16 @@ void holdStartupMessage(QtMsgType type, const QMessageLogContext &context, const
 
 } // namespace
 
-bool windowSystemLooksAvailable(const QStringList &arguments, QString *why)
+Result<> windowSystemLooksAvailable(const QStringList &arguments)
 {
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !displayName().isEmpty())
-        return true;
+        return ResultOk;
     for (const QString &argument : arguments) {
         if (argument == QLatin1String("-platform") || argument == QLatin1String("--platform")
             || argument.startsWith(QLatin1String("-platform=")) || argument.startsWith(QLatin1String("--platform=")))
-            return true;
+            return ResultOk;
     }
-    *why = QStringLiteral("não há tela disponível (DISPLAY não definido); para rodar sem tela use --script ROTEIRO.");
-    return false;
+    return ResultError(QStringLiteral("não há tela disponível (DISPLAY não definido); para rodar sem tela use --script ROTEIRO."));
 }
 
 std::unique_ptr<QApplication> createGuiApplication(int &argc, char **argv)

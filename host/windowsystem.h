@@ -1,5 +1,7 @@
 #pragma once
 
+#include "result.h"
+
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -11,8 +13,8 @@ namespace host {
 
 // Whether a window system can be reached: a platform chosen through QT_QPA_PLATFORM or Qt's
 // -platform option among arguments, or an X11 or Wayland display named in the environment.
-// False with the reason, for the user, in *why.
-bool windowSystemLooksAvailable(const QStringList &arguments, QString *why);
+// Else the reason, for the user.
+Result<> windowSystemLooksAvailable(const QStringList &arguments);
 
 // The widget application. A window system that still cannot be reached ends the program with
 // one line for the user and status 1, instead of Qt's abort; Qt's own start-up messages are

@@ -1,8 +1,7 @@
 #include "moduleentry.h"
 
-#include "modulestate.h"
-
 #include <screen/cli_ctb44300.h>
+#include <screen/unitstate.h>
 #include <vcl/application.h>
 
 namespace {

@@ -1,6 +1,6 @@
 #include "cli_ctb44300.h"
 
-#include "../module/modulestate.h"
+#include "unitstate.h"
 
 #include <kit/adoibquery.h>
 #include <kit/adoibstringfield.h>

@@ -16,8 +16,8 @@
 #include "../common/rawsqlite.h"
 
 #include <module/moduleentry.h>
-#include <module/modulestate.h>
 #include <screen/cli_ctb44300.h>
+#include <screen/unitstate.h>
 
 #include <kit/btnpesquisa.h>
 #include <kit/databaseurl.h>

@@ -9,8 +9,8 @@
 #include "../common/benchtiming.h"
 
 #include <module/moduleentry.h>
-#include <module/modulestate.h>
 #include <screen/cli_ctb44300.h>
+#include <screen/unitstate.h>
 
 #include <demodatabase.h>
 #include <kit/databaseurl.h>

@@ -9,6 +9,8 @@ class TReportDBText : public TReportElement
     Q_PROPERTY(QString DataField MEMBER m_dataField)
     Q_PROPERTY(QString DisplayFormat MEMBER m_displayFormat)
     Q_PROPERTY(QString LookupQuery MEMBER m_lookup)
+    // The column's heading in a file of rows (CSV, HTML); empty: the caption printed above it.
+    Q_PROPERTY(QString ExportHeading MEMBER m_exportHeading)
 public:
     explicit TReportDBText(TComponent *owner = nullptr);
     QString text(const report::ReportContext &context) const override;
@@ -16,9 +18,11 @@ public:
 
     QString dataField() const { return m_dataField; }
     QString lookupQuery() const { return m_lookup; }
+    QString exportHeading() const { return m_exportHeading; }
 
 private:
     QString m_dataField;
     QString m_displayFormat;
     QString m_lookup;
+    QString m_exportHeading;
 };

@@ -4,6 +4,7 @@
 #include "reportpreviewpane_p.h"
 
 #include <QMdiArea>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <vcl/application.h>
 
@@ -15,7 +16,11 @@ QSize reportWindowSize()
     QMdiArea *area = Application ? Application->mdiArea() : nullptr;
     if (!area)
         return wanted;
-    return wanted.boundedTo(area->viewport()->size() - QSize(8, 8)).expandedTo(QSize(480, 360));
+    // The window's frame and title bar go round this size: the whole window fits the workspace.
+    const int frame = area->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, area);
+    const int title = area->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, area);
+    const QSize decoration(2 * frame + 8, title + 2 * frame + 8);
+    return wanted.boundedTo(area->viewport()->size() - decoration).expandedTo(QSize(480, 360));
 }
 
 void bindFormClose(TForm *form)

@@ -31,9 +31,12 @@ const TReportBand *bandOf(const TReport &report, TReportBand::TBandType type)
     return nullptr;
 }
 
-// The caption above a field: the page header's label that shares most of its width.
+// A field's own export heading, else the caption above it: the page header's label that
+// shares most of its width.
 QString headingOf(const TReport &report, const TReportDBText &field)
 {
+    if (!field.exportHeading().isEmpty())
+        return field.exportHeading();
     QString best = field.dataField();
     double overlap = 0;
     const TReportBand *header = bandOf(report, TReportBand::rbPageHeader);

@@ -44,6 +44,16 @@ void TApplication::setMessagePresenter(std::unique_ptr<MessagePresenter> present
     m_presenter = presenter ? std::move(presenter) : std::make_unique<DialogMessagePresenter>();
 }
 
+QMdiArea *TApplication::mdiArea() const
+{
+    return m_mdiArea;
+}
+
+void TApplication::setMdiArea(QMdiArea *area)
+{
+    m_mdiArea = area;
+}
+
 void TApplication::registerDataModule(TComponent *module)
 {
     if (!m_dataModules.contains(module))

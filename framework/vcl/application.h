@@ -2,12 +2,12 @@
 
 #include "component.h"
 
-#include <QMdiArea>
 #include <QObject>
 #include <QPointer>
 #include <memory>
 
 class MessagePresenter;
+class QMdiArea;
 
 // The application object: owns the forms it creates, knows the main window's MDI area where
 // child forms live, the shared data modules, and shows what escapes a handler.
@@ -39,8 +39,8 @@ public:
     // Installs a presenter (the application owns it); nullptr restores the real dialogs.
     void setMessagePresenter(std::unique_ptr<MessagePresenter> presenter);
 
-    QMdiArea *mdiArea() const { return m_mdiArea; }
-    void setMdiArea(QMdiArea *area) { m_mdiArea = area; }
+    QMdiArea *mdiArea() const;
+    void setMdiArea(QMdiArea *area);
 
     // Data modules are found by name from any definition ("dtmDBGeral.adcGeral").
     void registerDataModule(TComponent *module);

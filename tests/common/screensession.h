@@ -6,8 +6,8 @@
 #include <QTest>
 #include <memory>
 #include <module/moduleentry.h>
-#include <module/modulestate.h>
 #include <screen/cli_ctb44300.h>
+#include <screen/unitstate.h>
 
 // The screen opened as the host opens it: a test application on a fresh demo database, the
 // module initialised, IniProc called; and closed, released and finalised afterwards. For tests

@@ -61,8 +61,8 @@ void tst_Help::init()
     auto messages = std::make_unique<RecordingMessagePresenter>();
     m_messages = messages.get();
     Application->setMessagePresenter(std::move(messages));
-    QString error;
-    QVERIFY2(m_host->start(&error), qPrintable(error));
+    const host::Result<> started = m_host->start();
+    QVERIFY2(started, qPrintable(started.error()));
     host::MainWindow *window = m_host->mainWindow();
     window->show();
     QApplication::setActiveWindow(window);

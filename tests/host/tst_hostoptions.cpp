@@ -7,9 +7,11 @@
 #include <host/hostsettings.h>
 #include <host/mainwindow.h>
 
+#include <QFile>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -29,6 +31,7 @@ private slots:
     void storedPasswordNeedsAPrivateFile_data();
     void storedPasswordNeedsAPrivateFile();
     void defaultDatabaseIsCreatedOnFirstRun();
+    void startFailsWhenTheDefaultDatabaseCannotBeCreated();
     void startFailsOnADatabaseThatCannotOpen_data();
     void startFailsOnADatabaseThatCannotOpen();
     void mainWindowShowsMenusAndTheAddress();
@@ -56,9 +59,9 @@ void tst_HostOptions::parsesTheCommandLine()
     QFETCH(QStringList, arguments);
     QFETCH(QStringList, expected);
 
-    host::HostOptions options;
-    QString text;
-    QCOMPARE(host::parseArguments(QStringList{"contabil"} + arguments, &options, &text), host::ParseOutcome::Run);
+    const host::ParsedArguments parsed = host::parseArguments(QStringList{"contabil"} + arguments);
+    QCOMPARE(parsed.outcome, host::ParseOutcome::Run);
+    const host::HostOptions &options = parsed.options;
     QCOMPARE((QStringList{options.databaseUrl, options.scriptFile, options.outFile, options.outputDir, options.reportsDir,
                           options.moduleDir}),
              expected);
@@ -86,10 +89,9 @@ void tst_HostOptions::rejectsBadCommandLines()
     QFETCH(int, outcome);
     QFETCH(QString, text);
 
-    host::HostOptions options;
-    QString printed;
-    QCOMPARE(int(host::parseArguments(QStringList{"contabil"} + arguments, &options, &printed)), outcome);
-    QVERIFY2(printed.contains(text), qPrintable(printed));
+    const host::ParsedArguments parsed = host::parseArguments(QStringList{"contabil"} + arguments);
+    QCOMPARE(int(parsed.outcome), outcome);
+    QVERIFY2(parsed.text.contains(text), qPrintable(parsed.text));
 }
 
 void tst_HostOptions::settingsFillTheGaps_data()
@@ -132,9 +134,9 @@ void tst_HostOptions::settingsFillTheGaps()
     if (environmentPassword != QLatin1String("-"))
         environment.insert(QStringLiteral("CONTABIL_DB_PASSWORD"), environmentPassword);
 
-    host::HostOptions options;
-    QString text;
-    QCOMPARE(host::parseArguments(QStringList{"contabil"} + arguments, &options, &text), host::ParseOutcome::Run);
+    const host::ParsedArguments parsed = host::parseArguments(QStringList{"contabil"} + arguments);
+    QCOMPARE(parsed.outcome, host::ParseOutcome::Run);
+    host::HostOptions options = parsed.options;
     host::applySettings(&options, host::HostSettings::read(stored, environment));
     QTEST(options.databaseUrl, "database");
     QTEST(options.databasePassword, "password");
@@ -189,17 +191,40 @@ void tst_HostOptions::defaultDatabaseIsCreatedOnFirstRun()
     QTemporaryDir dir(TestApplication::scratchRoot() + QStringLiteral("/firstrun-XXXXXX"));
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("a/b/contabil.sqlite"));
-    QString error;
-    QVERIFY2(host::ensureDemoDatabase(path, &error), qPrintable(error));
+    const host::Result<> created = host::ensureDemoDatabase(path);
+    QVERIFY2(created, qPrintable(created.error()));
     QVERIFY(QFileInfo(path).size() > 0);
     // A second run keeps the user's file as it is.
     const QDateTime written = QFileInfo(path).lastModified();
-    QVERIFY(host::ensureDemoDatabase(path, &error));
+    QVERIFY(host::ensureDemoDatabase(path));
     QCOMPARE(QFileInfo(path).lastModified(), written);
     // The user's data folder holds one folder of the application, not one inside another.
     qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
     QCOMPARE(host::defaultDatabasePath(), dir.filePath(QStringLiteral("data/Contabil/contabil.sqlite")));
     qunsetenv("XDG_DATA_HOME");
+}
+
+void tst_HostOptions::startFailsWhenTheDefaultDatabaseCannotBeCreated()
+{
+    QTemporaryDir dir(TestApplication::scratchRoot() + QStringLiteral("/nofolder-XXXXXX"));
+    QVERIFY(dir.isValid());
+    // The user's data folder lies under a plain file: its Contabil folder cannot be made.
+    const QString blocker = dir.filePath(QStringLiteral("file"));
+    QFile file(blocker);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    qputenv("XDG_DATA_HOME", (blocker + QStringLiteral("/data")).toUtf8());
+    const auto restore = qScopeGuard([] { qunsetenv("XDG_DATA_HOME"); });
+
+    host::HostOptions options;
+    options.moduleDir = QStringLiteral(CONTABIL_MODULE_DIR);
+    host::Host host(options);
+    const host::Result<> started = host.start();
+    QVERIFY(!started);
+    QCOMPARE(started.error(), QStringLiteral("Não foi possível abrir o banco de dados: não foi possível criar a pasta ")
+                                  + blocker + QStringLiteral("/data/Contabil"));
+    QVERIFY(!host.mainWindow());
+    QVERIFY(!QFileInfo::exists(blocker + QStringLiteral("/data")));
 }
 
 void tst_HostOptions::startFailsOnADatabaseThatCannotOpen_data()
@@ -223,9 +248,9 @@ void tst_HostOptions::startFailsOnADatabaseThatCannotOpen()
     options.databaseUrl = url;
     options.moduleDir = QStringLiteral(CONTABIL_MODULE_DIR);
     host::Host host(options);
-    QString error;
-    QVERIFY(!host.start(&error));
-    QCOMPARE(error, QStringLiteral("Não foi possível abrir o banco de dados: ") + reason);
+    const host::Result<> started = host.start();
+    QVERIFY(!started);
+    QCOMPARE(started.error(), QStringLiteral("Não foi possível abrir o banco de dados: ") + reason);
     QVERIFY(!host.mainWindow());
 }
 
@@ -233,16 +258,17 @@ void tst_HostOptions::mainWindowShowsMenusAndTheAddress()
 {
     QTemporaryDir dir(TestApplication::scratchRoot() + QStringLiteral("/window-XXXXXX"));
     QVERIFY(dir.isValid());
-    QString error;
     const QString path = dir.filePath(QStringLiteral("demo.sqlite"));
-    QVERIFY2(host::ensureDemoDatabase(path, &error), qPrintable(error));
+    const host::Result<> created = host::ensureDemoDatabase(path);
+    QVERIFY2(created, qPrintable(created.error()));
 
     host::HostOptions options;
     options.databaseUrl = QStringLiteral("sqlite:") + path;
     options.databasePassword = QStringLiteral("nao-aparece");
     options.moduleDir = QStringLiteral(CONTABIL_MODULE_DIR);
     host::Host host(options);
-    QVERIFY2(host.start(&error), qPrintable(error));
+    const host::Result<> started = host.start();
+    QVERIFY2(started, qPrintable(started.error()));
     host::MainWindow *window = host.mainWindow();
     QCOMPARE(window->windowTitle(), QStringLiteral("Contábil"));
     QCOMPARE(window->size(), QSize(1024, 720));

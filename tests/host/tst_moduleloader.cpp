@@ -18,7 +18,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 #include <module/moduleentry.h>
-#include <module/modulestate.h>
+#include <screen/unitstate.h>
 #include <vcl/application.h>
 #include <vcl/form.h>
 
@@ -84,13 +84,13 @@ void tst_ModuleLoader::loadsOnceAndFinalizesOnce()
     QVERIFY(moduleCounterIsBalanced());
     {
         host::ModuleLoader loader(moduleDir());
-        QString error;
         QVERIFY(!loader.isLoaded(stem));
-        QVERIFY2(loader.load(stem, &error), qPrintable(error));
+        const host::Result<> loaded = loader.load(stem);
+        QVERIFY2(loaded, qPrintable(loaded.error()));
         QVERIFY(loader.isLoaded(stem));
-        QVERIFY(loader.load(stem, &error));
-        QVERIFY(loader.procedure(stem, QStringLiteral("IniProc"), &error));
-        QVERIFY(loader.info(stem, &error).has_value());
+        QVERIFY(loader.load(stem));
+        QVERIFY(loader.procedure(stem, QStringLiteral("IniProc")));
+        QVERIFY(loader.info(stem).hasValue());
         loader.finalizeAll();
         loader.finalizeAll();
         loader.unloadAll();
@@ -138,21 +138,21 @@ void tst_ModuleLoader::moduleThatCannotLoad()
 
     const QString folder = relative ? QDir::current().relativeFilePath(dir.path()) + QStringLiteral("/sub/..") : dir.path();
     host::ModuleLoader loader(folder);
-    QString why;
-    QVERIFY(!loader.load(stemAsked, &why));
-    QVERIFY2(why.startsWith(error), qPrintable(why));
+    const host::Result<> loaded = loader.load(stemAsked);
+    QVERIFY(!loaded);
+    QVERIFY2(loaded.error().startsWith(error), qPrintable(loaded.error()));
     QVERIFY(!loader.isLoaded(stemAsked));
-    why.clear();
-    QVERIFY(!loader.procedure(stemAsked, QStringLiteral("IniProc"), &why));
-    QVERIFY2(why.startsWith(error), qPrintable(why));
+    const host::Result<PackageProcedure> procedure = loader.procedure(stemAsked, QStringLiteral("IniProc"));
+    QVERIFY(!procedure);
+    QVERIFY2(procedure.error().startsWith(error), qPrintable(procedure.error()));
 }
 
 void tst_ModuleLoader::missingEntryPoint()
 {
     host::ModuleLoader loader(moduleDir());
-    QString error;
-    QVERIFY(!loader.procedure(stem, QStringLiteral("NoSuchProc"), &error));
-    QCOMPARE(error, QStringLiteral("O módulo PKG_CTB44300 não tem o ponto de entrada NoSuchProc."));
+    const host::Result<PackageProcedure> procedure = loader.procedure(stem, QStringLiteral("NoSuchProc"));
+    QVERIFY(!procedure);
+    QCOMPARE(procedure.error(), QStringLiteral("O módulo PKG_CTB44300 não tem o ponto de entrada NoSuchProc."));
     QVERIFY(loader.isLoaded(stem)); // the module itself is fine
     loader.unloadAll();
     QVERIFY(moduleCounterIsBalanced());
@@ -279,7 +279,8 @@ void tst_ModuleLoader::shutdownClosesTheScreenBeforeUnloading()
     auto messages = std::make_unique<RecordingMessagePresenter>();
     RecordingMessagePresenter *shown = messages.get();
     Application->setMessagePresenter(std::move(messages));
-    QVERIFY2(host.start(&error), qPrintable(error));
+    const host::Result<> started = host.start();
+    QVERIFY2(started, qPrintable(started.error()));
     host.mainWindow()->show();
     QApplication::setActiveWindow(host.mainWindow());
     QVERIFY(QTest::qWaitForWindowActive(host.mainWindow()));

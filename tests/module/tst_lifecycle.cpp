@@ -6,8 +6,8 @@
 #include <kit/dtmdbgeral.h>
 #include <kit/kitsettings.h>
 #include <module/moduleentry.h>
-#include <module/modulestate.h>
 #include <screen/cli_ctb44300.h>
+#include <screen/unitstate.h>
 #include <vcl/maskedit.h>
 #include <vcl/radiobutton.h>
 #include <kit/btnpesquisa.h>

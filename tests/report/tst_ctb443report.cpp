@@ -246,12 +246,13 @@ void tst_Ctb443Report::rowFormatsCarryTheListedColumns_data()
     QTest::addColumn<QStringList>("expected"); // lines, or parts of the page, in this order
     QTest::newRow("CSV for a spreadsheet")
         << "janeiro.csv"
-        << QStringList{QStringLiteral("Data;Lançamento;Conta;Histórico;Histórico;Complemento;Débito;Crédito"),
+        << QStringList{QStringLiteral("Data;Lançamento;Conta;Cód. histórico;Histórico;Complemento;Débito;Crédito"),
                        QStringLiteral("11/01/2026;16;4.1.01.001.0002;0011;Provisão de férias e 13º salário;Competência 01/2026;14.993,58;")};
     QTest::newRow("HTML page")
         << "janeiro.html"
         << QStringList{QStringLiteral("<title>Lançamento sem Lançamento Centro de Custo</title>"),
                        QStringLiteral("<th>Data</th><th>Lançamento</th>"),
+                       QStringLiteral("<th>Cód. histórico</th><th>Histórico</th>"),
                        QStringLiteral("<td>11/01/2026</td><td class=\"n\">16</td>"),
                        QStringLiteral("<p>5 linhas.</p>")};
 }

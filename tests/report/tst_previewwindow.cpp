@@ -32,6 +32,8 @@ private slots:
     void cleanup();
 
     void opensOnTheFirstPageBeforeTheLastRowIsRead();
+    void theWindowFitsTheWorkspace_data();
+    void theWindowFitsTheWorkspace();
     void navigationMovesPages_data();
     void navigationMovesPages();
     void scrollingMakesThePageInSightCurrent();
@@ -138,6 +140,32 @@ void tst_PreviewWindow::opensOnTheFirstPageBeforeTheLastRowIsRead()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
     QCOMPARE(currentPage(), pages - 1);
     QCOMPARE(child<QLineEdit>("edtPage")->text(), QString::number(pages));
+}
+
+void tst_PreviewWindow::theWindowFitsTheWorkspace_data()
+{
+    QTest::addColumn<QSize>("mainWindow");
+    QTest::newRow("small screen") << QSize(1024, 600);
+    QTest::newRow("large screen") << QSize(1600, 1000);
+}
+
+// Title bar and frame included, so that no scroll bar of the workspace hides its bottom.
+void tst_PreviewWindow::theWindowFitsTheWorkspace()
+{
+    QFETCH(QSize, mainWindow);
+    QWidget *window = app->mainWindow();
+    window->resize(mainWindow);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(open(QStringLiteral("many.rep")));
+    waitFirstPage();
+    auto *area = window->findChild<QMdiArea *>();
+    QVERIFY(area);
+    const QRect frame = preview->subWindow()->geometry();
+    QVERIFY2(area->viewport()->rect().contains(frame),
+             qPrintable(QStringLiteral("window %1,%2 %3x%4 in a workspace of %5x%6")
+                            .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+                            .arg(area->viewport()->width()).arg(area->viewport()->height())));
 }
 
 void tst_PreviewWindow::navigationMovesPages_data()

@@ -8,8 +8,8 @@
 #include <kit/btnpesquisa.h>
 #include <kit/dateeditplus.h>
 #include <module/moduleentry.h>
-#include <module/modulestate.h>
 #include <screen/cli_ctb44300.h>
+#include <screen/unitstate.h>
 #include <vcl/edit.h>
 #include <vcl/maskedit.h>
 

@@ -7,8 +7,8 @@
 #include <kit/adoibquery.h>
 #include <kit/btnpesquisa.h>
 #include <module/moduleentry.h>
-#include <module/modulestate.h>
 #include <screen/cli_ctb44300.h>
+#include <screen/unitstate.h>
 #include <vcl/edit.h>
 #include <vcl/maskedit.h>
 

@@ -5,8 +5,8 @@
 #include <QtTest>
 #include <kit/btnpesquisa.h>
 #include <module/moduleentry.h>
-#include <module/modulestate.h>
 #include <screen/cli_ctb44300.h>
+#include <screen/unitstate.h>
 #include <vcl/radiobutton.h>
 
 class tst_HistoryFilter : public QObject

@@ -6,8 +6,8 @@
 #include <QtTest>
 #include <kit/messages.h>
 #include <module/moduleentry.h>
-#include <module/modulestate.h>
 #include <screen/cli_ctb44300.h>
+#include <screen/unitstate.h>
 #include <vcl/edit.h>
 #include <vcl/maskedit.h>
 #include <vcl/speedbutton.h>

@@ -9,8 +9,8 @@
 #include <kit/adoibquery.h>
 #include <kit/adoibstringfield.h>
 #include <module/moduleentry.h>
-#include <module/modulestate.h>
 #include <screen/cli_ctb44300.h>
+#include <screen/unitstate.h>
 #include <vcl/dataset.h>
 #include <vcl/param.h>
 #include <vcl/vclexception.h>

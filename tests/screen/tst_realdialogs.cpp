@@ -16,7 +16,7 @@
 #include <kit/searchtreedialog.h>
 #include <vcl/application.h>
 #include <vcl/edit.h>
-#include <module/modulestate.h>
+#include <screen/unitstate.h>
 #include <vcl/maskedit.h>
 #include <vcl/radiobutton.h>
 

@@ -1,5 +1,6 @@
-#include "modulestate.h"
+#include "unitstate.h"
 
+// Exported by these plain names whatever the build's default visibility.
 extern "C" {
 __attribute__((visibility("default"))) TfrmLancSemCodGer *frmLancSemCodGer = nullptr;
 __attribute__((visibility("default"))) bool boStCriado = false;

@@ -4,8 +4,8 @@
 
 class TfrmLancSemCodGer;
 
-// The module's state, shared by whichever screen instance exists and visible to the host
-// under these names.
+// The unit's state, shared by whichever screen instance exists and visible to the host under
+// these names from the module file.
 extern "C" {
 // The screen instance created last; meaningful only while boStCriado is set. Not owning.
 extern TfrmLancSemCodGer *frmLancSemCodGer;
