@@ -44,7 +44,7 @@ void SearchRows::append(const QStringList &row)
         for (const QStringList &own : view)
             append(own);
     }
-    m_rows.append(QVector<QVariant>(row.cbegin(), row.cend()));
+    m_rows.appendTexts(row);
 }
 
 int SearchRows::cellCount(qsizetype row) const

@@ -85,6 +85,16 @@ public:
             *out++ = char(c.unicode());
     }
 
+    void appendCell(CellKind kind, int type, const QString &text)
+    {
+        constexpr qsizetype limit = std::numeric_limits<quint32>::max();
+        appendText(text);
+        if (textSize() > limit || cellEnd.size() >= limit)
+            throw EDatabaseError(QStringLiteral("The result is too large to hold in memory"));
+        cellEnd.append(quint32(textSize()));
+        cell.append(quint16(quint16(kind) << typeBits | typeIndex(type)));
+    }
+
     quint16 typeIndex(int type)
     {
         qsizetype index = types.indexOf(type);
@@ -132,7 +142,6 @@ void TDataSetRows::clear()
 void TDataSetRows::append(const QVector<QVariant> &row)
 {
     TDataSetRowsData &data = *d;
-    constexpr qsizetype limit = std::numeric_limits<quint32>::max();
     for (const QVariant &value : row) {
         const int type = value.typeId();
         CellKind kind = CellKind::Kept;
@@ -142,16 +151,18 @@ void TDataSetRows::append(const QVector<QVariant> &row)
             kind = CellKind::Text;
         else if (isIntegral(type))
             kind = CellKind::Integer;
-        const qsizetype cell = data.cellEnd.size();
-        if (kind != CellKind::Null)
-            data.appendText(value.toString());
         if (kind == CellKind::Kept)
-            data.kept.insert(cell, value);
-        if (data.textSize() > limit || cell >= limit)
-            throw EDatabaseError(QStringLiteral("The result is too large to hold in memory"));
-        data.cellEnd.append(quint32(data.textSize()));
-        data.cell.append(quint16(quint16(kind) << typeBits | data.typeIndex(type)));
+            data.kept.insert(data.cellEnd.size(), value);
+        data.appendCell(kind, type, kind == CellKind::Null ? QString() : value.toString());
     }
+    data.rowEnd.append(quint32(data.cellEnd.size()));
+}
+
+void TDataSetRows::appendTexts(const QStringList &row)
+{
+    TDataSetRowsData &data = *d;
+    for (const QString &text : row)
+        data.appendCell(text.isNull() ? CellKind::Null : CellKind::Text, QMetaType::QString, text);
     data.rowEnd.append(quint32(data.cellEnd.size()));
 }
 

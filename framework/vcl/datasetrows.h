@@ -3,6 +3,7 @@
 #include <QAnyStringView>
 #include <QSharedDataPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 
@@ -49,6 +50,8 @@ public:
     bool isEmpty() const { return size() == 0; }
     void clear();
     void append(const QVector<QVariant> &row);
+    // The same for a row of texts, without a value per cell on the way.
+    void appendTexts(const QStringList &row);
     // Gives back the room kept for rows still to come.
     void squeeze();
 

@@ -13,6 +13,7 @@ private slots:
     void valuesComeBackAsTheyWentIn();
     void rowsKeepTheirOwnLength();
     void copiesShareUntilOneChanges();
+    void textsGoInAsTheirValues();
 };
 
 void tst_DataSetRows::valuesComeBackAsTheyWentIn_data()
@@ -81,6 +82,19 @@ void tst_DataSetRows::copiesShareUntilOneChanges()
     QCOMPARE(copy.size(), 1);
     QCOMPARE(copy.value(0, 1), QVariant(QStringLiteral("Ativo")));
     QVERIFY(rows.isEmpty());
+}
+
+void tst_DataSetRows::textsGoInAsTheirValues()
+{
+    const QStringList texts = {QStringLiteral("1.1"), QString(), QStringLiteral(""), QStringLiteral("Δ")};
+    TDataSetRows fromTexts, fromValues;
+    fromTexts.appendTexts(texts);
+    fromValues.append(QVector<QVariant>(texts.cbegin(), texts.cend()));
+    QCOMPARE(fromTexts.at(0), fromValues.at(0));
+    QVERIFY(fromTexts.value(0, 1).isNull());
+    QVERIFY(!fromTexts.value(0, 2).isNull());
+    QCOMPARE(fromTexts.text(0, 3).toString(), QStringLiteral("Δ"));
+    QCOMPARE(fromTexts.text(0, 0).toString(), QStringLiteral("1.1"));
 }
 
 QTEST_MAIN(tst_DataSetRows)
