@@ -168,24 +168,32 @@ FoldedRows::FoldedRows(const SearchTable &table)
 
 void FoldedRows::append(QAnyStringView field, QString &scratch)
 {
-    // Folded into a scratch buffer kept from field to field: a string per code and name would
-    // cost more than the folding.
     const std::array<char16_t, 256> &fold = latin1Table();
-    scratch.resize(field.size());
-    char16_t *out = reinterpret_cast<char16_t *>(scratch.data());
-    bool fast = true;
-    const auto foldUnits = [&](const auto *units, qsizetype count) {
-        for (qsizetype i = 0; i < count && fast; ++i) {
-            const char16_t u = unitOf(units[i]);
-            fast = u < 256 && fold[u] != 0;
-            *out++ = fast ? fold[u] : 0;
+    if (!m_isWide) {
+        // Folded straight into the buffer, the way nearly every field goes: a string per code
+        // and name would cost more than the folding.
+        const qsizetype start = m_latin1.size();
+        m_latin1.resize(start + field.size() + 1);
+        char *out = m_latin1.data() + start;
+        const bool folded = visitText(field, [&](auto view) {
+            for (const auto c : view) {
+                const char16_t u = unitOf(c);
+                const char16_t f = u < 256 ? fold[u] : 0;
+                if (f == 0 || f > 0xFF)
+                    return false;
+                *out++ = char(f);
+            }
+            return true;
+        });
+        if (folded) {
+            *out = char(separator);
+            return;
         }
-    };
-    visitText(field, [&foldUnits](auto view) { foldUnits(view.data(), view.size()); });
-    if (!fast)
-        scratch = slowFold(toQString(field));
-    scratch.remove(QChar(separator));
+        m_latin1.truncate(start);
+    }
 
+    scratch = searchFold(toQString(field));
+    scratch.remove(QChar(separator));
     if (!m_isWide && !isLatin1(scratch)) {
         m_wide = QString::fromLatin1(m_latin1);
         m_latin1 = QByteArray();
