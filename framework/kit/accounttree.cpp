@@ -259,16 +259,37 @@ int AccountTree::depth(int row) const
     return d;
 }
 
+namespace {
+// Marks the rows and their ancestors; each row is walked over once at most.
+std::vector<char> keptRows(const QVector<int> &parents, const QVector<int> &rows)
+{
+    const int *parent = parents.constData();
+    std::vector<char> keep(std::size_t(parents.size()), 0);
+    for (const int row : rows) {
+        for (int r = row; r >= 0 && !keep[std::size_t(r)]; r = parent[r])
+            keep[std::size_t(r)] = 1;
+    }
+    return keep;
+}
+} // namespace
+
+QVector<int> AccountTree::filteredOrder(const QVector<int> &rows) const
+{
+    const std::vector<char> keep = keptRows(m_parent, rows);
+    QVector<int> result;
+    result.reserve(rows.size());
+    for (const int row : m_order) {
+        if (keep[std::size_t(row)])
+            result.append(row);
+    }
+    return result;
+}
+
 AccountTree AccountTree::filtered(const QVector<int> &rows) const
 {
     const int count = size();
     const int *parent = m_parent.constData();
-    std::vector<char> keep(std::size_t(count), 0);
-    for (const int row : rows) {
-        // Stops at the first ancestor already kept: each row is walked over once at most.
-        for (int r = row; r >= 0 && !keep[std::size_t(r)]; r = parent[r])
-            keep[std::size_t(r)] = 1;
-    }
+    const std::vector<char> keep = keptRows(m_parent, rows);
 
     // Each parent's kept children are packed at the front of its slots in this tree, so the
     // slot offsets are shared and one pass in tree order fills the rest. A keystroke runs this

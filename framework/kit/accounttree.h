@@ -45,6 +45,8 @@ public:
 
     // The tree of the given rows and their ancestors only, rows numbered as here.
     AccountTree filtered(const QVector<int> &rows) const;
+    // The order() of filtered(rows), without building the rest of that tree.
+    QVector<int> filteredOrder(const QVector<int> &rows) const;
 
 private:
     template <typename CodeAt>

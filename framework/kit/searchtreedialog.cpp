@@ -1,6 +1,7 @@
 #include "searchtreedialog.h"
 
 #include "searchdialoglayout_p.h"
+#include "searchtreedelegate_p.h"
 #include "searchtreemodel.h"
 
 #include <QTreeView>
@@ -12,6 +13,7 @@ SearchTreeDialog::SearchTreeDialog(const QString &title, const SearchTable &tabl
     , m_model(new SearchTreeModel(table, this))
 {
     setUpView(m_model, table, ViewShape::Tree);
+    view()->setItemDelegate(new SearchTreeDelegate(SearchTreeModel::DepthRole, view()->indentation(), view()));
     expandTopLevel();
     setCurrentRow(m_model->firstMatch());
 }
@@ -24,7 +26,6 @@ void SearchTreeDialog::applyFilter(const QString &text)
     const int previous = currentRow();
     m_model->setFilter(text);
     if (m_model->isFiltered()) {
-        view()->expandAll();
         setCurrentRow(m_model->firstMatch());
     } else {
         expandTopLevel();

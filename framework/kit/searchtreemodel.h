@@ -9,8 +9,10 @@
 namespace kit {
 
 // A search table as a chart of accounts: the tree comes from the key column. While a filter is
-// set the model holds only the matching rows and their ancestors. An index's internal id is
-// its table row.
+// set the model holds only the matching rows and their ancestors, as one flat list in tree
+// order (every level shown expanded): a view lays out a flat list far faster than a tree of the
+// same rows opened all the way, and the list carries each row's depth for the indentation. An
+// index's internal id is its table row.
 class SearchTreeModel : public QAbstractItemModel
 {
     Q_OBJECT
@@ -25,6 +27,9 @@ public:
     bool hasChildren(const QModelIndex &parent = QModelIndex()) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // While filtered, how deep the row stands in the chart (0 for a root), for the indentation
+    // of the flat list; nothing otherwise, the view's own tree indents.
+    static constexpr int DepthRole = Qt::UserRole + 1;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
@@ -42,14 +47,14 @@ public:
     int firstMatch() const { return m_firstMatch; }
 
 private:
-    const AccountTree &shownTree() const { return m_isFiltered ? m_filtered : m_tree; }
     int parentRow(const QModelIndex &index) const;
 
     SearchTable m_table;
     QVector<int> m_columns;
     FoldedRows m_folded;
     AccountTree m_tree;
-    AccountTree m_filtered;
+    QVector<int> m_shown;         // while filtered: the rows shown, in tree order
+    QVector<int> m_shownPosition; // while filtered: per table row, its place in m_shown or -1
     bool m_isFiltered = false;
     QString m_filter;
     QString m_matchedNeedle; // the folded filter m_matches belong to

@@ -3,7 +3,9 @@
 #include "kit/searchtreedialog.h"
 
 #include "kit/searchdata.h"
+#include "kit/searchtreemodel.h"
 
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <common/dialogdriving.h>
 #include <QTreeView>
@@ -90,6 +92,7 @@ private slots:
     void doubleClickPicksSyntheticAccount();
     void chartFromDataSetShowsAndPicksAsText_data();
     void chartFromDataSetShowsAndPicksAsText();
+    void filteredRowsKeepTheirIndentation();
 };
 
 void TestSearchTreeDialog::opensWithTopLevelExpanded()
@@ -345,6 +348,30 @@ void TestSearchTreeDialog::chartFromDataSetShowsAndPicksAsText()
     QCOMPARE(fromDataSet.result(), int(picks ? QDialog::Accepted : QDialog::Rejected));
     QCOMPARE(fromText.pickedRow() >= 0, picks);
     QCOMPARE(fromDataSet.pickedRow(), fromText.pickedRow());
+}
+
+// Under a filter the rows stand in a list, each indented by its level as the tree indents it.
+void TestSearchTreeDialog::filteredRowsKeepTheirIndentation()
+{
+    SearchTreeDialog dialog(QStringLiteral("Plano de contas"), chart());
+    QVERIFY(showActive(dialog));
+    QTreeView *view = dialog.view();
+    QTest::keyClicks(dialog.filterEdit(), QStringLiteral("caixa"));
+    QCOMPARE(visibleCodes(view), (QStringList{"1", "1.1", "1.1.01", "1.1.01.001"}));
+
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    const QStyledItemDelegate plain;
+    QList<int> indents;
+    for (QModelIndex i = view->model()->index(0, 0); i.isValid(); i = view->indexBelow(i))
+        indents.append(view->itemDelegate()->sizeHint(option, i).width() - plain.sizeHint(option, i).width());
+    const int step = view->indentation();
+    QCOMPARE(indents, (QList<int>{0, step, 2 * step, 3 * step}));
+    // The other columns and the unfiltered tree are the view's own to indent.
+    const QModelIndex name = view->model()->index(3, 1);
+    QCOMPARE(view->itemDelegate()->sizeHint(option, name), plain.sizeHint(option, name));
+    QTest::keyClick(dialog.filterEdit(), Qt::Key_Return);
+    QCOMPARE(dialog.pickedRow(), 3);
 }
 
 QTEST_MAIN(TestSearchTreeDialog)
