@@ -8,8 +8,8 @@ SearchTreeModel::SearchTreeModel(const SearchTable &table, QObject *parent)
     : QAbstractItemModel(parent)
     , m_table(table)
     , m_columns(visibleColumns(table))
-    , m_folded(table)
     , m_tree(AccountTree::fromColumn(table.rows, table.keyColumn))
+    , m_folded(table)
 {
     m_firstMatch = m_tree.childCount(-1) > 0 ? m_tree.child(-1, 0) : -1;
 }

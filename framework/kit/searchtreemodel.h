@@ -51,8 +51,10 @@ private:
 
     SearchTable m_table;
     QVector<int> m_columns;
-    FoldedRows m_folded;
+    // The tree is built before the folded text: its passes over the codes then never stand
+    // on top of that text at the peak.
     AccountTree m_tree;
+    FoldedRows m_folded;
     QVector<int> m_shown;         // while filtered: the rows shown, in tree order
     QVector<int> m_shownPosition; // while filtered: per table row, its place in m_shown or -1
     bool m_isFiltered = false;
