@@ -6,7 +6,6 @@
 #include <vcl/datasetrows.h>
 
 #include <initializer_list>
-#include <iterator>
 
 namespace kit {
 
@@ -34,28 +33,7 @@ public:
     QStringList first() const { return at(0); }
     QStringList last() const { return at(size() - 1); }
 
-    class const_iterator
-    {
-    public:
-        using iterator_category = std::forward_iterator_tag;
-        using value_type = QStringList;
-        using difference_type = qsizetype;
-        using pointer = void;
-        using reference = QStringList;
-        const_iterator(const SearchRows *rows, qsizetype row) : m_rows(rows), m_row(row) {}
-        QStringList operator*() const { return m_rows->at(m_row); }
-        const_iterator &operator++()
-        {
-            ++m_row;
-            return *this;
-        }
-        bool operator==(const const_iterator &other) const { return m_row == other.m_row; }
-        bool operator!=(const const_iterator &other) const { return m_row != other.m_row; }
-
-    private:
-        const SearchRows *m_rows;
-        qsizetype m_row;
-    };
+    using const_iterator = vcl::RowIterator<SearchRows, QStringList>;
     const_iterator begin() const { return {this, 0}; }
     const_iterator end() const { return {this, size()}; }
 

@@ -12,6 +12,33 @@
 
 class TDataSetRowsData;
 
+namespace vcl {
+// Walks a set of rows by number, each row made as it is reached (rows hold no row objects).
+template <typename Rows, typename Row>
+class RowIterator
+{
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = Row;
+    using difference_type = qsizetype;
+    using pointer = void;
+    using reference = Row;
+    RowIterator(const Rows *rows, qsizetype row) : m_rows(rows), m_row(row) {}
+    Row operator*() const { return m_rows->at(m_row); }
+    RowIterator &operator++()
+    {
+        ++m_row;
+        return *this;
+    }
+    bool operator==(const RowIterator &other) const { return m_row == other.m_row; }
+    bool operator!=(const RowIterator &other) const { return m_row != other.m_row; }
+
+private:
+    const Rows *m_rows;
+    qsizetype m_row;
+};
+} // namespace vcl
+
 // Calls f with the text as a QLatin1StringView or a QStringView, the two forms the rows hold
 // (any other form goes through a copy in UTF-16 that lives only while f runs), and gives back
 // what f returns.
@@ -66,28 +93,7 @@ public:
     // Latin-1 or UTF-16; valid until these rows change.
     QAnyStringView text(qsizetype row, int column) const;
 
-    class const_iterator
-    {
-    public:
-        using iterator_category = std::forward_iterator_tag;
-        using value_type = QVector<QVariant>;
-        using difference_type = qsizetype;
-        using pointer = void;
-        using reference = QVector<QVariant>;
-        const_iterator(const TDataSetRows *rows, qsizetype row) : m_rows(rows), m_row(row) {}
-        QVector<QVariant> operator*() const { return m_rows->at(m_row); }
-        const_iterator &operator++()
-        {
-            ++m_row;
-            return *this;
-        }
-        bool operator==(const const_iterator &other) const { return m_row == other.m_row; }
-        bool operator!=(const const_iterator &other) const { return m_row != other.m_row; }
-
-    private:
-        const TDataSetRows *m_rows;
-        qsizetype m_row;
-    };
+    using const_iterator = vcl::RowIterator<TDataSetRows, QVector<QVariant>>;
     const_iterator begin() const { return {this, 0}; }
     const_iterator end() const { return {this, size()}; }
 
