@@ -31,14 +31,14 @@ SearchRows SearchRows::ofDataSet(const TDataSetRows &rows, const QVector<int> &s
     SearchRows result;
     result.m_rows = rows;
     result.m_columns = sourceColumns;
-    result.m_trimmed = true;
+    result.m_isView = true;
     return result;
 }
 
 void SearchRows::append(const QStringList &row)
 {
     // A view of a data set turns into rows of their own first.
-    if (!m_columns.isEmpty()) {
+    if (m_isView) {
         const SearchRows view = *this;
         *this = SearchRows();
         for (const QStringList &own : view)
@@ -49,17 +49,16 @@ void SearchRows::append(const QStringList &row)
 
 int SearchRows::cellCount(qsizetype row) const
 {
-    return m_columns.isEmpty() ? m_rows.cellCount(row) : int(m_columns.size());
+    return m_isView ? int(m_columns.size()) : m_rows.cellCount(row);
 }
 
 QAnyStringView SearchRows::cell(qsizetype row, int column) const
 {
-    if (m_columns.isEmpty())
+    if (!m_isView)
         return m_rows.text(row, column);
     if (column < 0 || column >= m_columns.size())
         return {};
-    const QAnyStringView text = m_rows.text(row, m_columns.at(column));
-    return m_trimmed ? withoutTrailingBlanks(text) : text;
+    return withoutTrailingBlanks(m_rows.text(row, m_columns.at(column)));
 }
 
 QStringList SearchRows::at(qsizetype row) const

@@ -39,8 +39,8 @@ public:
 
 private:
     TDataSetRows m_rows;
-    QVector<int> m_columns; // empty for rows of their own: every cell, in order
-    bool m_trimmed = false;
+    QVector<int> m_columns; // of a view: the data set column of each column
+    bool m_isView = false;  // rows of their own show every cell, in order, as given
 };
 
 } // namespace kit
