@@ -4,6 +4,7 @@
 #include "searchtreedelegate_p.h"
 #include "searchtreemodel.h"
 
+#include <QKeyEvent>
 #include <QTreeView>
 
 namespace kit {
@@ -14,11 +15,23 @@ SearchTreeDialog::SearchTreeDialog(const QString &title, const SearchTable &tabl
 {
     setUpView(m_model, table, ViewShape::Tree);
     view()->setItemDelegate(new SearchTreeDelegate(SearchTreeModel::DepthRole, view()->indentation(), view()));
+    view()->installEventFilter(this);
     expandTopLevel();
     setCurrentRow(m_model->firstMatch());
 }
 
 SearchTreeDialog::~SearchTreeDialog() = default;
+
+bool SearchTreeDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    // The filtered rows reach the view as it scrolls; a jump to the end goes to the last one.
+    if (watched == view() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_End)
+            m_model->fetchAll();
+    }
+    return SearchDialog::eventFilter(watched, event);
+}
 
 void SearchTreeDialog::applyFilter(const QString &text)
 {

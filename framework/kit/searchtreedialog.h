@@ -20,6 +20,7 @@ public:
     SearchTreeModel *model() const { return m_model; }
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void applyFilter(const QString &text) override;
     int currentRow() const override;
 

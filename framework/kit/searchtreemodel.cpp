@@ -19,7 +19,7 @@ QModelIndex SearchTreeModel::index(int row, int column, const QModelIndex &paren
     if (row < 0 || column < 0 || column >= m_columns.size() || parent.column() > 0)
         return QModelIndex();
     if (m_isFiltered) {
-        if (parent.isValid() || row >= m_shown.size())
+        if (parent.isValid() || row >= m_fetched)
             return QModelIndex();
         return createIndex(row, column, quintptr(m_shown.at(row)));
     }
@@ -42,7 +42,7 @@ int SearchTreeModel::rowCount(const QModelIndex &parent) const
     if (parent.column() > 0)
         return 0;
     if (m_isFiltered)
-        return parent.isValid() ? 0 : int(m_shown.size());
+        return parent.isValid() ? 0 : m_fetched;
     return m_tree.childCount(parentRow(parent));
 }
 
@@ -105,6 +105,7 @@ void SearchTreeModel::setFilter(const QString &filter)
         int *position = m_shownPosition.data();
         for (qsizetype i = 0; i < m_shown.size(); ++i)
             position[m_shown.at(i)] = int(i);
+        m_fetched = int(std::min<qsizetype>(m_shown.size(), fetchStep));
         // Matches are in table order; the first in tree order is the one to land on.
         m_firstMatch = -1;
         for (const int row : std::as_const(m_shown)) {
@@ -116,6 +117,7 @@ void SearchTreeModel::setFilter(const QString &filter)
     } else {
         m_shown.clear();
         m_shownPosition.clear();
+        m_fetched = 0;
         m_matches.clear();
         m_matchedNeedle.clear();
         m_firstMatch = m_tree.childCount(-1) > 0 ? m_tree.child(-1, 0) : -1;
@@ -134,9 +136,32 @@ QModelIndex SearchTreeModel::indexOfRow(int tableRow, int column) const
         return QModelIndex();
     if (m_isFiltered) {
         const int position = m_shownPosition.at(tableRow);
-        return position < 0 ? QModelIndex() : createIndex(position, column, quintptr(tableRow));
+        return position < 0 || position >= m_fetched ? QModelIndex() : createIndex(position, column, quintptr(tableRow));
     }
     return createIndex(m_tree.position(tableRow), column, quintptr(tableRow));
+}
+
+bool SearchTreeModel::canFetchMore(const QModelIndex &parent) const
+{
+    return m_isFiltered && !parent.isValid() && m_fetched < m_shown.size();
+}
+
+void SearchTreeModel::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    // Each step at least doubles what the view has: scrolling to the end lays the rows out a
+    // handful of times, not once per step.
+    const int count = int(std::min<qsizetype>(m_shown.size() - m_fetched, std::max(fetchStep, qsizetype(m_fetched))));
+    beginInsertRows(QModelIndex(), m_fetched, m_fetched + count - 1);
+    m_fetched += count;
+    endInsertRows();
+}
+
+void SearchTreeModel::fetchAll()
+{
+    while (canFetchMore(QModelIndex()))
+        fetchMore(QModelIndex());
 }
 
 int SearchTreeModel::parentRow(const QModelIndex &index) const

@@ -93,6 +93,8 @@ private slots:
     void chartFromDataSetShowsAndPicksAsText_data();
     void chartFromDataSetShowsAndPicksAsText();
     void filteredRowsKeepTheirIndentation();
+    void longFilteredListReachesItsEnd_data();
+    void longFilteredListReachesItsEnd();
 };
 
 void TestSearchTreeDialog::opensWithTopLevelExpanded()
@@ -372,6 +374,49 @@ void TestSearchTreeDialog::filteredRowsKeepTheirIndentation()
     QCOMPARE(view->itemDelegate()->sizeHint(option, name), plain.sizeHint(option, name));
     QTest::keyClick(dialog.filterEdit(), Qt::Key_Return);
     QCOMPARE(dialog.pickedRow(), 3);
+}
+
+// A filter that matches thousands of rows hands them to the view as it scrolls; every row can
+// still be reached with the keys and picked.
+void TestSearchTreeDialog::longFilteredListReachesItsEnd_data()
+{
+    QTest::addColumn<bool>("fromView");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("presses");
+    QTest::newRow("End in the view") << true << int(Qt::Key_End) << 1;
+    QTest::newRow("Ctrl+End in the view") << true << int(Qt::Key_End | Qt::ControlModifier) << 1;
+    QTest::newRow("Page Down from the filter box") << false << int(Qt::Key_PageDown) << 400;
+    QTest::newRow("Down from the filter box") << false << int(Qt::Key_Down) << 3000;
+}
+
+void TestSearchTreeDialog::longFilteredListReachesItsEnd()
+{
+    QFETCH(bool, fromView);
+    QFETCH(int, key);
+    QFETCH(int, presses);
+    kit::SearchTable table;
+    table.columns = {{QStringLiteral("Código")}, {QStringLiteral("Nome")}};
+    table.rows.append({QStringLiteral("1"), QStringLiteral("Ativo")});
+    for (int i = 1; i <= 2000; ++i)
+        table.rows.append({QStringLiteral("1.%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("Conta %1").arg(i)});
+    SearchTreeDialog dialog(QStringLiteral("Plano de contas"), table);
+    QVERIFY(showActive(dialog));
+    QTest::keyClicks(dialog.filterEdit(), QStringLiteral("conta"));
+    QCOMPARE(currentCode(dialog.view()), QStringLiteral("1.0001"));
+    QVERIFY(dialog.view()->model()->rowCount() < 2001); // not all of them laid out at once
+
+    QWidget *target = fromView ? static_cast<QWidget *>(dialog.view()) : dialog.filterEdit();
+    if (fromView)
+        dialog.view()->setFocus();
+    const QKeyCombination combination = QKeyCombination::fromCombined(key);
+    for (int i = 0; i < presses; ++i)
+        QTest::keyClick(target, combination.key(), combination.keyboardModifiers());
+    QCOMPARE(currentCode(dialog.view()), QStringLiteral("1.2000"));
+    QCOMPARE(dialog.view()->model()->rowCount(), 2001);
+
+    QTest::keyClick(target, Qt::Key_Return);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.pickedRow(), 2000);
 }
 
 QTEST_MAIN(TestSearchTreeDialog)
