@@ -1,6 +1,6 @@
 // libFuzzer target: object text (forms and report definitions) through the reader. A malformed
 // text must end in a definition error; anything else (a crash, a sanitizer report) is a fault.
-#include <vcl/dfmparser.h>
+#include <vcl/dfmparser_p.h>
 #include <vcl/vclexception.h>
 
 #include <cstddef>

@@ -8,9 +8,9 @@ namespace host {
 QString windowStateName(const TForm *form)
 {
     switch (form->WindowState()) {
-    case wsMinimized: return QStringLiteral("minimized");
-    case wsMaximized: return QStringLiteral("maximized");
-    case wsNormal: break;
+    case TForm::wsMinimized: return QStringLiteral("minimized");
+    case TForm::wsMaximized: return QStringLiteral("maximized");
+    case TForm::wsNormal: break;
     }
     return QStringLiteral("normal");
 }

@@ -240,9 +240,9 @@ void ScenarioRunner::setWindowState(const ScenarioStep &step)
     if (!form)
         return;
     switch (step.kind) {
-    case Kind::Minimize: form->SetWindowState(wsMinimized); break;
-    case Kind::Maximize: form->SetWindowState(wsMaximized); break;
-    default: form->SetWindowState(wsNormal); break;
+    case Kind::Minimize: form->SetWindowState(TForm::wsMinimized); break;
+    case Kind::Maximize: form->SetWindowState(TForm::wsMaximized); break;
+    default: form->SetWindowState(TForm::wsNormal); break;
     }
 }
 

@@ -20,7 +20,7 @@ void CriaLancSemCodGer()
         Application->CreateForm(frmLancSemCodGer);
         boStCriado = true; // only once the creation has returned
     }
-    frmLancSemCodGer->SetWindowState(wsNormal);
+    frmLancSemCodGer->SetWindowState(TForm::wsNormal);
     frmLancSemCodGer->Show();
 }
 

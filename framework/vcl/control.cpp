@@ -1,10 +1,11 @@
 #include "control.h"
 
-#include "dfmvalue.h"
+#include "dfmvalue_p.h"
 #include "form.h"
 #include "vclexception.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QWidget>
 
 TControl::TControl(TComponent *owner)
@@ -182,63 +183,37 @@ TColor colorValue(const DfmValue &value, const QString &name)
 
 } // namespace
 
-bool TControl::setControlProperty(const QString &name, const DfmValue &value)
+// The setters of the properties every control understands, by name in lower case (definitions
+// spell names in any case). A friend of TControl: the font is filled in while the definition is
+// read and applied to the widgets once, when the whole form is built.
+struct ControlPropertyTable
 {
-    QWidget *w = widget();
-    const auto is = [&name](const char *candidate) {
-        return name.compare(QLatin1String(candidate), Qt::CaseInsensitive) == 0;
-    };
-    if (is("Left")) {
-        w->move(intValue(value, name), w->y());
-    } else if (is("Top")) {
-        w->move(w->x(), intValue(value, name));
-    } else if (is("Width")) {
-        w->resize(intValue(value, name), w->height());
-    } else if (is("Height")) {
-        w->resize(w->width(), intValue(value, name));
-    } else if (is("TabOrder")) {
-        SetTabOrder(intValue(value, name));
-    } else if (is("TabStop")) {
-        SetTabStop(boolValue(value, name));
-    } else if (is("Enabled")) {
-        SetEnabled(boolValue(value, name));
-    } else if (is("Visible")) {
-        SetVisible(boolValue(value, name));
-    } else if (is("Hint")) {
+    using Setter = void (*)(TControl &control, const QString &name, const DfmValue &value);
+
+    static TFont &font(TControl &control)
+    {
+        control.m_parentFont = false;
+        return control.m_font;
+    }
+
+    static void requireText(const QString &name, const DfmValue &value)
+    {
         if (value.kind != DfmValue::Kind::String)
-            throw EDefinitionError(QStringLiteral("property Hint needs a text"));
-        SetHint(value.text);
-    } else if (is("HelpContext")) {
-        SetHelpContext(intValue(value, name));
-    } else if (is("ShowHint") || is("ParentShowHint") || is("ParentColor")
-               || is("ParentBiDiMode") || is("Cursor") || is("DragKind") || is("DragMode")) {
-        // Accepted for compatibility; hints always show and colours are explicit here.
-        if (value.kind == DfmValue::Kind::String || value.kind == DfmValue::Kind::Set)
-            throw EDefinitionError(QStringLiteral("property %1 has an invalid value %2").arg(name, value.describe()));
-    } else if (is("Color")) {
-        SetColor(colorValue(value, name));
-    } else if (is("ParentFont")) {
-        m_parentFont = boolValue(value, name);
-    } else if (is("Font.Name")) {
-        if (value.kind != DfmValue::Kind::String)
-            throw EDefinitionError(QStringLiteral("property Font.Name needs a text"));
-        m_font.Name = value.text;
-        m_parentFont = false;
-    } else if (is("Font.Height")) {
-        m_font.Height = intValue(value, name);
-        m_parentFont = false;
-    } else if (is("Font.Color")) {
-        m_font.Color = colorValue(value, name);
-        m_parentFont = false;
-    } else if (is("Font.Charset")) {
+            throw EDefinitionError(QStringLiteral("property %1 needs a text").arg(name));
+    }
+
+    static int charset(const DfmValue &value)
+    {
         int charset = 0;
         if (value.kind == DfmValue::Kind::Integer)
-            charset = int(value.integer);
-        else if (value.kind != DfmValue::Kind::Ident || !vcl::charsetFromIdent(value.text, &charset))
+            return int(value.integer);
+        if (value.kind != DfmValue::Kind::Ident || !vcl::charsetFromIdent(value.text, &charset))
             throw EDefinitionError(QStringLiteral("property Font.Charset has an invalid value %1").arg(value.describe()));
-        m_font.Charset = charset;
-        m_parentFont = false;
-    } else if (is("Font.Style")) {
+        return charset;
+    }
+
+    static QSet<TFontStyle> styles(const DfmValue &value)
+    {
         if (value.kind != DfmValue::Kind::Set)
             throw EDefinitionError(QStringLiteral("property Font.Style needs a set"));
         QSet<TFontStyle> styles;
@@ -248,11 +223,68 @@ bool TControl::setControlProperty(const QString &name, const DfmValue &value)
                 throw EDefinitionError(QStringLiteral("unknown font style %1").arg(ident));
             styles.insert(style);
         }
-        m_font.Style = styles;
-        m_parentFont = false;
-    } else {
-        return false;
+        return styles;
     }
+
+    // Accepted for compatibility; hints always show and colours are explicit here.
+    static void accepted(TControl &, const QString &name, const DfmValue &value)
+    {
+        if (value.kind == DfmValue::Kind::String || value.kind == DfmValue::Kind::Set)
+            throw EDefinitionError(QStringLiteral("property %1 has an invalid value %2").arg(name, value.describe()));
+    }
+
+    static const QHash<QString, Setter> &setters()
+    {
+        static const QHash<QString, Setter> table = {
+            {QStringLiteral("left"), [](TControl &c, const QString &n, const DfmValue &v) {
+                 c.widget()->move(intValue(v, n), c.widget()->y());
+             }},
+            {QStringLiteral("top"), [](TControl &c, const QString &n, const DfmValue &v) {
+                 c.widget()->move(c.widget()->x(), intValue(v, n));
+             }},
+            {QStringLiteral("width"), [](TControl &c, const QString &n, const DfmValue &v) {
+                 c.widget()->resize(intValue(v, n), c.widget()->height());
+             }},
+            {QStringLiteral("height"), [](TControl &c, const QString &n, const DfmValue &v) {
+                 c.widget()->resize(c.widget()->width(), intValue(v, n));
+             }},
+            {QStringLiteral("taborder"), [](TControl &c, const QString &n, const DfmValue &v) { c.SetTabOrder(intValue(v, n)); }},
+            {QStringLiteral("tabstop"), [](TControl &c, const QString &n, const DfmValue &v) { c.SetTabStop(boolValue(v, n)); }},
+            {QStringLiteral("enabled"), [](TControl &c, const QString &n, const DfmValue &v) { c.SetEnabled(boolValue(v, n)); }},
+            {QStringLiteral("visible"), [](TControl &c, const QString &n, const DfmValue &v) { c.SetVisible(boolValue(v, n)); }},
+            {QStringLiteral("hint"), [](TControl &c, const QString &n, const DfmValue &v) {
+                 requireText(QStringLiteral("Hint"), v);
+                 c.SetHint(v.text);
+             }},
+            {QStringLiteral("helpcontext"), [](TControl &c, const QString &n, const DfmValue &v) { c.SetHelpContext(intValue(v, n)); }},
+            {QStringLiteral("showhint"), accepted},
+            {QStringLiteral("parentshowhint"), accepted},
+            {QStringLiteral("parentcolor"), accepted},
+            {QStringLiteral("parentbidimode"), accepted},
+            {QStringLiteral("cursor"), accepted},
+            {QStringLiteral("dragkind"), accepted},
+            {QStringLiteral("dragmode"), accepted},
+            {QStringLiteral("color"), [](TControl &c, const QString &n, const DfmValue &v) { c.SetColor(colorValue(v, n)); }},
+            {QStringLiteral("parentfont"), [](TControl &c, const QString &n, const DfmValue &v) { c.m_parentFont = boolValue(v, n); }},
+            {QStringLiteral("font.name"), [](TControl &c, const QString &n, const DfmValue &v) {
+                 requireText(QStringLiteral("Font.Name"), v);
+                 font(c).Name = v.text;
+             }},
+            {QStringLiteral("font.height"), [](TControl &c, const QString &n, const DfmValue &v) { font(c).Height = intValue(v, n); }},
+            {QStringLiteral("font.color"), [](TControl &c, const QString &n, const DfmValue &v) { font(c).Color = colorValue(v, n); }},
+            {QStringLiteral("font.charset"), [](TControl &c, const QString &, const DfmValue &v) { font(c).Charset = charset(v); }},
+            {QStringLiteral("font.style"), [](TControl &c, const QString &, const DfmValue &v) { font(c).Style = styles(v); }},
+        };
+        return table;
+    }
+};
+
+bool TControl::setControlProperty(const QString &name, const DfmValue &value)
+{
+    const ControlPropertyTable::Setter setter = ControlPropertyTable::setters().value(name.toLower());
+    if (!setter)
+        return false;
+    setter(*this, name, value);
     return true;
 }
 

@@ -71,6 +71,8 @@ protected:
     void applyFont();
 
 private:
+    friend struct ControlPropertyTable;
+
     int m_tabOrder = -1;
     bool m_tabStop = true;
     TColor m_color = clBtnFace;

@@ -1,4 +1,4 @@
-#include "dfmparser.h"
+#include "dfmparser_p.h"
 
 #include "vclexception.h"
 
@@ -144,14 +144,8 @@ private:
                 object.children.append(parseObject());
                 continue;
             }
-            DfmProperty property;
-            property.line = saveLine;
-            property.name = word;
-            m_property = object.name + QLatin1Char('.') + word;
-            expect(QLatin1Char('='));
-            property.value = parseValue();
-            m_property.clear();
-            object.properties.append(property);
+            const QScopedValueRollback property(m_property, object.name + QLatin1Char('.') + word);
+            object.properties.append(parseProperty(saveLine, word));
         }
     }
 
@@ -161,96 +155,145 @@ private:
         if (atEnd())
             fail(QStringLiteral("value expected"));
         const QChar c = peek();
+        if (c == QLatin1Char('\'') || c == QLatin1Char('#'))
+            return stringValue();
+        if (c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('+') || c == QLatin1Char('$'))
+            return parseNumber();
+        if (c == QLatin1Char('['))
+            return parseSet();
+        if (c == QLatin1Char('('))
+            return parseList();
+        if (c == QLatin1Char('<'))
+            return parseCollection();
+        if (c == QLatin1Char('{'))
+            return parseBinary();
+        if (isIdentStart(c))
+            return identValue();
+        fail(QStringLiteral("unexpected character '%1'").arg(c));
+    }
+
+    DfmValue stringValue()
+    {
         DfmValue value;
-        if (c == QLatin1Char('\'') || c == QLatin1Char('#')) {
-            value.kind = DfmValue::Kind::String;
-            value.text = parseString();
-        } else if (c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('+') || c == QLatin1Char('$')) {
-            parseNumber(value);
-        } else if (c == QLatin1Char('[')) {
-            value.kind = DfmValue::Kind::Set;
-            next();
-            for (;;) {
-                skipSpace();
-                if (peek() == QLatin1Char(']')) {
-                    next();
-                    break;
-                }
-                value.idents.append(identifier(false));
-                skipSpace();
-                if (peek() == QLatin1Char(','))
-                    next();
-                else if (peek() != QLatin1Char(']'))
-                    fail(QStringLiteral("',' or ']' expected in a set"));
-            }
-        } else if (c == QLatin1Char('(')) {
-            value.kind = DfmValue::Kind::List;
-            const auto level = nest();
-            next();
-            for (;;) {
-                skipSpace();
-                if (peek() == QLatin1Char(')')) {
-                    next();
-                    break;
-                }
-                value.items.append(parseValue());
-            }
-        } else if (c == QLatin1Char('<')) {
-            value.kind = DfmValue::Kind::Collection;
-            const auto level = nest();
-            next();
-            for (;;) {
-                skipSpace();
-                if (peek() == QLatin1Char('>')) {
-                    next();
-                    break;
-                }
-                DfmCollectionItem item;
-                item.line = m_line;
-                const QString word = identifier(false);
-                if (word.compare(QLatin1String("item"), Qt::CaseInsensitive) != 0)
-                    fail(QStringLiteral("'item' expected in a collection"));
-                for (;;) {
-                    skipSpace();
-                    const int line = m_line;
-                    const QString name = identifier(true);
-                    if (name.compare(QLatin1String("end"), Qt::CaseInsensitive) == 0)
-                        break;
-                    DfmProperty property;
-                    property.line = line;
-                    property.name = name;
-                    expect(QLatin1Char('='));
-                    property.value = parseValue();
-                    item.properties.append(property);
-                }
-                value.collection.append(item);
-            }
-        } else if (c == QLatin1Char('{')) {
-            value.kind = DfmValue::Kind::Binary;
-            next();
-            QByteArray hex;
-            for (;;) {
-                if (atEnd())
-                    fail(QStringLiteral("'}' expected"));
-                const QChar h = next();
-                if (h == QLatin1Char('}'))
-                    break;
-                if (h.isSpace())
-                    continue;
-                if (!isHexDigit(h))
-                    fail(QStringLiteral("hexadecimal digit expected in binary data"));
-                hex += h.toLatin1();
-            }
-            if (hex.size() % 2)
-                fail(QStringLiteral("binary data has an odd number of digits"));
-            value.binary = QByteArray::fromHex(hex);
-        } else if (isIdentStart(c)) {
-            value.kind = DfmValue::Kind::Ident;
-            value.text = identifier(true);
-        } else {
-            fail(QStringLiteral("unexpected character '%1'").arg(c));
-        }
+        value.kind = DfmValue::Kind::String;
+        value.text = parseString();
         return value;
+    }
+
+    DfmValue identValue()
+    {
+        DfmValue value;
+        value.kind = DfmValue::Kind::Ident;
+        value.text = identifier(true);
+        return value;
+    }
+
+    // [name, name, ...]: names only, never nested.
+    DfmValue parseSet()
+    {
+        DfmValue value;
+        value.kind = DfmValue::Kind::Set;
+        next();
+        for (;;) {
+            skipSpace();
+            if (peek() == QLatin1Char(']')) {
+                next();
+                return value;
+            }
+            value.idents.append(identifier(false));
+            skipSpace();
+            if (peek() == QLatin1Char(','))
+                next();
+            else if (peek() != QLatin1Char(']'))
+                fail(QStringLiteral("',' or ']' expected in a set"));
+        }
+    }
+
+    // (value value ...): the lines of a string list, or any values.
+    DfmValue parseList()
+    {
+        DfmValue value;
+        value.kind = DfmValue::Kind::List;
+        const auto level = nest();
+        next();
+        for (;;) {
+            skipSpace();
+            if (peek() == QLatin1Char(')')) {
+                next();
+                return value;
+            }
+            value.items.append(parseValue());
+        }
+    }
+
+    // <item Name = value ... end item ... end>
+    DfmValue parseCollection()
+    {
+        DfmValue value;
+        value.kind = DfmValue::Kind::Collection;
+        const auto level = nest();
+        next();
+        for (;;) {
+            skipSpace();
+            if (peek() == QLatin1Char('>')) {
+                next();
+                return value;
+            }
+            value.collection.append(parseCollectionItem());
+        }
+    }
+
+    DfmCollectionItem parseCollectionItem()
+    {
+        DfmCollectionItem item;
+        item.line = m_line;
+        const QString word = identifier(false);
+        if (word.compare(QLatin1String("item"), Qt::CaseInsensitive) != 0)
+            fail(QStringLiteral("'item' expected in a collection"));
+        for (;;) {
+            skipSpace();
+            const int line = m_line;
+            const QString name = identifier(true);
+            if (name.compare(QLatin1String("end"), Qt::CaseInsensitive) == 0)
+                return item;
+            item.properties.append(parseProperty(line, name));
+        }
+    }
+
+    // {hex digits}, spaces and line breaks between them allowed.
+    DfmValue parseBinary()
+    {
+        DfmValue value;
+        value.kind = DfmValue::Kind::Binary;
+        next();
+        QByteArray hex;
+        for (;;) {
+            if (atEnd())
+                fail(QStringLiteral("'}' expected"));
+            const QChar h = next();
+            if (h == QLatin1Char('}'))
+                break;
+            if (h.isSpace())
+                continue;
+            if (!isHexDigit(h))
+                fail(QStringLiteral("hexadecimal digit expected in binary data"));
+            hex += h.toLatin1();
+        }
+        if (hex.size() % 2)
+            fail(QStringLiteral("binary data has an odd number of digits"));
+        value.binary = QByteArray::fromHex(hex);
+        return value;
+    }
+
+    // "Name = value", the name already read.
+    DfmProperty parseProperty(int line, const QString &name)
+    {
+        DfmProperty property;
+        property.line = line;
+        property.name = name;
+        expect(QLatin1Char('='));
+        property.value = parseValue();
+        return property;
     }
 
     QString parseString()
@@ -299,8 +342,10 @@ private:
         return result;
     }
 
-    void parseNumber(DfmValue &value)
+    // 12, -3, 1.5, 2E3, or $FF (eight digits or fewer read as a signed 32-bit number).
+    DfmValue parseNumber()
     {
+        DfmValue value;
         QString digits;
         if (peek() == QLatin1Char('$')) {
             next();
@@ -313,7 +358,7 @@ private:
                 fail(QStringLiteral("invalid hexadecimal number"));
             if (digits.size() <= 8)
                 value.integer = qint32(quint32(value.integer));
-            return;
+            return value;
         }
         while (!atEnd() && (peek().isDigit() || peek() == QLatin1Char('-') || peek() == QLatin1Char('+')
                             || peek() == QLatin1Char('.') || peek() == QLatin1Char('e') || peek() == QLatin1Char('E')))
@@ -328,6 +373,7 @@ private:
         }
         if (!ok)
             fail(QStringLiteral("invalid number '%1'").arg(digits));
+        return value;
     }
 
     const QString &m_text;

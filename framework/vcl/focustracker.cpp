@@ -1,10 +1,11 @@
-#include "focustracker.h"
+#include "focustracker_p.h"
 
 #include "control.h"
 #include "dispatcher.h"
 #include "form.h"
 
 #include <QApplication>
+#include <QScopedValueRollback>
 #include <QWidget>
 
 namespace vcl {
@@ -60,37 +61,46 @@ void FocusTracker::focusChanged(QWidget *, QWidget *now)
         enter(next);
         return;
     }
+    const bool completed = runExit(previous);
+    if (!m_entered)
+        return; // the handler closed the form
+    TControl *focused = controlOf(QApplication::focusWidget());
+    if (!completed)
+        stayAfterFailedExit(previous, next, focused);
+    else if (focused && focused != next)
+        m_entered = focused->object(); // the handler moved the focus on purpose
+    else
+        moveOn(next, focused);
+}
 
-    m_busy = true;
+bool FocusTracker::runExit(TControl *previous)
+{
+    const QScopedValueRollback busy(m_busy, true);
     bool completed = false;
     dispatch([&] {
         previous->callNotifyEvent(QStringLiteral("OnExit"), previous->object());
         completed = true;
     });
-    if (!m_form || !m_entered) { // the handler closed the form
-        m_busy = false;
-        return;
+    return completed;
+}
+
+void FocusTracker::stayAfterFailedExit(TControl *previous, TControl *next, TControl *focused)
+{
+    // A failed exit leaves the focus where the handler left it; the next control was not
+    // entered, so leaving it later runs the same exit again.
+    m_entered = (focused && focused != next) ? focused->object() : previous->object();
+}
+
+void FocusTracker::moveOn(TControl *next, TControl *focused)
+{
+    // Where the focus left the form while the handler ran (a message box, say), it comes back
+    // to the control the user chose.
+    if (!focused && next->CanFocus()) {
+        const QScopedValueRollback busy(m_busy, true);
+        m_form->activate();
+        next->widget()->setFocus(Qt::OtherFocusReason);
     }
-    TControl *focused = controlOf(QApplication::focusWidget());
-    if (!completed) {
-        // A failed exit leaves the focus where the handler left it; the next control was not
-        // entered, so leaving it later runs the same exit again.
-        m_entered = (focused && focused != next) ? focused->object() : previous->object();
-        m_busy = false;
-        return;
-    }
-    m_busy = false;
-    if (focused && focused != next) {
-        m_entered = focused->object(); // the handler moved the focus on purpose
-    } else {
-        if (!focused && next->CanFocus()) {
-            m_busy = true;
-            m_form->activate();
-            next->widget()->setFocus(Qt::OtherFocusReason);
-            m_busy = false;
-        }
-        enter(next);
-    }
+    enter(next);
 }
 
 } // namespace vcl

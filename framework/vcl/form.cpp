@@ -1,9 +1,9 @@
 #include "form.h"
 
 #include "application.h"
-#include "dfmvalue.h"
+#include "dfmvalue_p.h"
 #include "dispatcher.h"
-#include "focustracker.h"
+#include "focustracker_p.h"
 #include "formframe_p.h"
 #include "formreader.h"
 #include "vclexception.h"
@@ -15,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMetaClassInfo>
+#include <QScopedValueRollback>
 
 TForm::TForm(TComponent *owner)
     : QWidget(nullptr)
@@ -168,6 +169,11 @@ bool TForm::setControlProperty(const QString &name, const DfmValue &value)
     return TControl::setControlProperty(name, value);
 }
 
+QMdiSubWindow *TForm::subWindow() const
+{
+    return m_subWindow;
+}
+
 QWidget *TForm::frameWidget()
 {
     return m_subWindow ? static_cast<QWidget *>(m_subWindow) : static_cast<QWidget *>(this);
@@ -242,7 +248,7 @@ void TForm::SetWindowState(TWindowState state)
     QPointer<QWidget> focus = QApplication::focusWidget();
     if (focus && !isAncestorOf(focus))
         focus = nullptr;
-    m_changingState = true;
+    const QScopedValueRollback changing(m_changingState, true);
     QWidget *frame = frameWidget();
     switch (state) {
     case wsNormal:
@@ -260,7 +266,6 @@ void TForm::SetWindowState(TWindowState state)
     }
     if (focus && state != wsMinimized && QApplication::focusWidget() != focus && focus->isVisible())
         focus->setFocus(Qt::OtherFocusReason);
-    m_changingState = false;
 }
 
 void TForm::Close()
@@ -327,13 +332,13 @@ void TForm::closeEvent(QCloseEvent *event)
         event->ignore();
         SetWindowState(wsMinimized);
         return;
-    case caHide:
+    case caHide: {
         event->accept();
-        m_closing = true;
+        const QScopedValueRollback closing(m_closing, true);
         if (m_subWindow)
             m_subWindow->hide();
-        m_closing = false;
         return;
+    }
     case caFree:
         event->accept();
         m_closing = true;

@@ -2,11 +2,11 @@
 
 #include "control.h"
 
-#include <QMdiSubWindow>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
 
+class QMdiSubWindow;
 namespace vcl { class FocusTracker; class FormFrame; }
 
 // A form: a window built from its class's definitions (Q_CLASSINFO("Definition", resource) on
@@ -82,7 +82,7 @@ public:
     TControl *ActiveControl() const;
     // Makes the form the active window (the active MDI child), so SetFocus takes effect.
     void activate();
-    QMdiSubWindow *subWindow() const { return m_subWindow; }
+    QMdiSubWindow *subWindow() const;
     QWidget *frameWidget();
 
     bool setControlProperty(const QString &name, const DfmValue &value) override;
@@ -136,12 +136,9 @@ private:
     QPoint m_designedPosition;
 };
 
+// The types handler signatures and callers spell; their values stay in TForm (TForm::caFree),
+// where a form's own code reaches them unqualified.
 using TCloseAction = TForm::TCloseAction;
 using TWindowState = TForm::TWindowState;
-using enum TForm::TCloseAction;
-using enum TForm::TWindowState;
-using enum TForm::TFormBorderStyle;
-using enum TForm::TFormStyle;
-using enum TForm::TPosition;
 
 #define VCL_MEMBER(name) bindMember(name, #name)

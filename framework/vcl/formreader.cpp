@@ -3,12 +3,13 @@
 #include "application.h"
 #include "classregistry.h"
 #include "control.h"
-#include "dfmparser.h"
+#include "dfmparser_p.h"
 #include "vclexception.h"
 
 #include <QHash>
 #include <QMetaMethod>
 #include <QMetaProperty>
+#include <optional>
 
 namespace {
 
@@ -102,6 +103,15 @@ QVariant convert(const QMetaProperty &property, const DfmValue &value)
     default:
         return {};
     }
+}
+
+// "QObject*,bool&": the parameter types as moc spells them.
+QString parameterList(const QMetaMethod &method)
+{
+    QStringList types;
+    for (const QByteArray &type : method.parameterTypes())
+        types.append(QString::fromLatin1(type));
+    return types.join(QLatin1Char(','));
 }
 
 } // namespace
@@ -277,6 +287,12 @@ QObject *FormReader::resolvePath(const QString &path) const
 
 void FormReader::finish()
 {
+    resolveReferences();
+    bindEvents();
+}
+
+void FormReader::resolveReferences()
+{
     for (const PendingReference &ref : std::as_const(m_references)) {
         if (!ref.target)
             continue;
@@ -290,34 +306,33 @@ void FormReader::finish()
                                 .arg(ref.path, QLatin1String(resolved->metaObject()->className()), ref.property));
     }
     m_references.clear();
+}
 
-    const QMetaObject *meta = m_root->object()->metaObject();
+void FormReader::bindEvents()
+{
     for (const PendingEvent &event : std::as_const(m_events)) {
-        if (!event.object)
-            continue;
-        const QString expected = event.component->eventSignature(event.event);
-        int found = -1;
-        QString foundSignature;
-        // The most derived class comes last in the method table: its handler replaces the base's.
-        for (int i = meta->methodCount() - 1; i >= 0; --i) {
-            const QMetaMethod method = meta->method(i);
-            if (QString::fromLatin1(method.name()).compare(event.handler, Qt::CaseInsensitive) != 0)
-                continue;
-            QStringList types;
-            for (const QByteArray &type : method.parameterTypes())
-                types.append(QString::fromLatin1(type));
-            foundSignature = types.join(QLatin1Char(','));
-            if (foundSignature == expected) {
-                found = i;
-                break;
-            }
-        }
-        if (found < 0 && foundSignature.isNull())
-            fail(describe(event.where), QStringLiteral("unknown handler '%1' for event %2").arg(event.handler, event.event));
-        if (found < 0)
-            fail(describe(event.where), QStringLiteral("handler '%1' takes (%2) but event %3 passes (%4)")
-                                  .arg(event.handler, foundSignature, event.event, expected));
-        event.component->bindEvent(event.event, m_root->object(), found);
+        if (event.object)
+            event.component->bindEvent(event.event, m_root->object(), handlerIndex(event));
     }
     m_events.clear();
+}
+
+int FormReader::handlerIndex(const PendingEvent &event) const
+{
+    const QMetaObject *meta = m_root->object()->metaObject();
+    const QString expected = event.component->eventSignature(event.event);
+    std::optional<QString> takes; // the parameters of the handler of that name seen last
+    // The most derived class comes last in the method table: its handler replaces the base's.
+    for (int i = meta->methodCount() - 1; i >= 0; --i) {
+        const QMetaMethod method = meta->method(i);
+        if (QString::fromLatin1(method.name()).compare(event.handler, Qt::CaseInsensitive) != 0)
+            continue;
+        takes = parameterList(method);
+        if (*takes == expected)
+            return i;
+    }
+    if (!takes)
+        fail(describe(event.where), QStringLiteral("unknown handler '%1' for event %2").arg(event.handler, event.event));
+    fail(describe(event.where), QStringLiteral("handler '%1' takes (%2) but event %3 passes (%4)")
+                          .arg(event.handler, *takes, event.event, expected));
 }

@@ -53,6 +53,10 @@ private:
     void applyObjectProperty(QObject *target, const QString &name, const DfmValue &value, const Location &where);
     void applyCollection(QObject *target, const QString &name, const DfmValue &value, const Location &where);
     QObject *resolvePath(const QString &path) const;
+    void resolveReferences();
+    void bindEvents();
+    // The index of the root's method that handles the event; fails naming what does not fit.
+    int handlerIndex(const PendingEvent &event) const;
     Location where(int line, const QString &component) const;
     static QString describe(const Location &location);
 

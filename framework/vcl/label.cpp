@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QScopedValueRollback>
 
 VCL_REGISTER_CLASS(TLabel)
 
@@ -49,7 +50,7 @@ void TLabel::fitCaption()
 {
     if (isLoading() || m_fitting || m_autoSize || wordWrap() || text().isEmpty())
         return;
-    m_fitting = true;
+    const QScopedValueRollback fitting(m_fitting, true);
     QFont f = font();
     f.setStretch(QFont::AnyStretch);
     const int needed = QFontMetrics(f).horizontalAdvance(text());
@@ -58,7 +59,6 @@ void TLabel::fitCaption()
         f.setStretch(qMax(60, available * 100 / needed));
     if (f != font())
         setFont(f);
-    m_fitting = false;
 }
 
 void TLabel::SetAutoSize(bool autoSize)

@@ -1,10 +1,20 @@
 #pragma once
 
+#include "enumnames.h"
+
 #include <kit/searchpresenter.h>
 #include <vcl/messagepresenter.h>
 
 #include <QStringList>
 #include <functional>
+
+namespace kit {
+// Failed comparisons print the kind of search by name.
+inline char *toString(SearchKind kind)
+{
+    return enumName(kind, {"List", "Tree", "MultiPick"});
+}
+} // namespace kit
 
 // Records every message instead of showing a box, and answers at once.
 class RecordingMessagePresenter : public MessagePresenter

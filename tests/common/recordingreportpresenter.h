@@ -1,14 +1,26 @@
 #pragma once
 
+#include <report/reportaction.h>
 #include <report/reportobserver.h>
 #include <report/reportpresenter.h>
 
 #include <QList>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
 class TParams;
+
+Q_DECLARE_METATYPE(report::ReportAction)
+
+namespace report {
+// Failed comparisons and table rows print the action by name.
+inline char *toString(ReportAction action)
+{
+    return qstrdup(actionName(action).toLatin1().constData());
+}
+} // namespace report
 
 // Answers the report's questions from the test: the printer becomes a PDF file, the title
 // prompt and the save-as file take what the test set; and records what it was asked. Installed

@@ -83,19 +83,19 @@ QString TestApplication::unavailable(Database database)
 
 void TestApplication::addDatabaseRows()
 {
-    QTest::addColumn<int>("database");
+    QTest::addColumn<Database>("database");
     QTest::addColumn<bool>("firebird");
-    QTest::newRow("sqlite") << int(Database::Sqlite) << false;
-    QTest::newRow("firebird") << int(Database::Firebird) << true;
-    QTest::newRow("firebird server") << int(Database::FirebirdServer) << true;
-    QTest::newRow("postgresql") << int(Database::PostgreSql) << false;
-    QTest::newRow("odbc") << int(Database::Odbc) << false;
+    QTest::newRow("sqlite") << Database::Sqlite << false;
+    QTest::newRow("firebird") << Database::Firebird << true;
+    QTest::newRow("firebird server") << Database::FirebirdServer << true;
+    QTest::newRow("postgresql") << Database::PostgreSql << false;
+    QTest::newRow("odbc") << Database::Odbc << false;
 }
 
 TestApplication::Database TestApplication::currentDatabase()
 {
-    QFETCH_GLOBAL(int, database);
-    return Database(database);
+    QFETCH_GLOBAL(Database, database);
+    return database;
 }
 
 bool TestApplication::hasFirebird()

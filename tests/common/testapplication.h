@@ -1,9 +1,11 @@
 #pragma once
 
+#include "enumnames.h"
 #include "recordingpresenters.h"
 
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMetaType>
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariant>
@@ -74,3 +76,11 @@ private:
     RecordingMessagePresenter *m_messages = nullptr;
     ScriptedSearchPresenter *m_searches = nullptr;
 };
+
+Q_DECLARE_METATYPE(TestApplication::Database)
+
+// Failed comparisons and table rows print the backend by name.
+inline char *toString(TestApplication::Database database)
+{
+    return enumName(database, {"Sqlite", "Firebird", "FirebirdServer", "PostgreSql", "Odbc"});
+}

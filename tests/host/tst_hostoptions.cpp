@@ -1,4 +1,5 @@
 // The host's command line, its settings, and what start-up does with the database address.
+#include <common/enumnames.h>
 #include <common/testapplication.h>
 
 #include <host/databasesetup.h>
@@ -17,6 +18,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <vcl/application.h>
+
+Q_DECLARE_METATYPE(host::ParseOutcome)
+
+namespace host {
+char *toString(ParseOutcome outcome)
+{
+    return enumName(outcome, {"Run", "Help", "Version", "Error"});
+}
+} // namespace host
 
 class tst_HostOptions : public QObject
 {
@@ -71,26 +81,26 @@ void tst_HostOptions::parsesTheCommandLine()
 void tst_HostOptions::rejectsBadCommandLines_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<int>("outcome");
+    QTest::addColumn<host::ParseOutcome>("outcome");
     QTest::addColumn<QString>("text"); // what the printed text holds
 
-    QTest::newRow("help") << QStringList{"--help"} << int(host::ParseOutcome::Help) << "--output-dir <PASTA>";
-    QTest::newRow("help with Qt's options") << QStringList{"--help-all"} << int(host::ParseOutcome::Help) << "--script <ARQUIVO>";
-    QTest::newRow("unknown option") << QStringList{"--bogus"} << int(host::ParseOutcome::Error) << "bogus";
-    QTest::newRow("option without its value") << QStringList{"--database"} << int(host::ParseOutcome::Error) << "database";
-    QTest::newRow("stray argument") << QStringList{"extra"} << int(host::ParseOutcome::Error) << "Argumento inesperado: extra";
-    QTest::newRow("transcript without script") << QStringList{"--out", "t.jsonl"} << int(host::ParseOutcome::Error)
+    QTest::newRow("help") << QStringList{"--help"} << host::ParseOutcome::Help << "--output-dir <PASTA>";
+    QTest::newRow("help with Qt's options") << QStringList{"--help-all"} << host::ParseOutcome::Help << "--script <ARQUIVO>";
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << host::ParseOutcome::Error << "bogus";
+    QTest::newRow("option without its value") << QStringList{"--database"} << host::ParseOutcome::Error << "database";
+    QTest::newRow("stray argument") << QStringList{"extra"} << host::ParseOutcome::Error << "Argumento inesperado: extra";
+    QTest::newRow("transcript without script") << QStringList{"--out", "t.jsonl"} << host::ParseOutcome::Error
                                                << "só valem com --script";
 }
 
 void tst_HostOptions::rejectsBadCommandLines()
 {
     QFETCH(QStringList, arguments);
-    QFETCH(int, outcome);
+    QFETCH(host::ParseOutcome, outcome);
     QFETCH(QString, text);
 
     const host::ParsedArguments parsed = host::parseArguments(QStringList{"contabil"} + arguments);
-    QCOMPARE(int(parsed.outcome), outcome);
+    QCOMPARE(parsed.outcome, outcome);
     QVERIFY2(parsed.text.contains(text), qPrintable(parsed.text));
 }
 

@@ -295,7 +295,7 @@ void tst_ModuleLoader::shutdownClosesTheScreenBeforeUnloading()
     QCOMPARE(screen->Name(), QStringLiteral("frmLancSemCodGer"));
     QVERIFY(boStCriado);
     // Minimised, the screen is still there when the shut-down starts.
-    screen->SetWindowState(wsMinimized);
+    screen->SetWindowState(TForm::wsMinimized);
     QVERIFY2(shown->shown.isEmpty(), qPrintable(shown->texts().join(QLatin1Char('\n'))));
 
     host.shutdown();

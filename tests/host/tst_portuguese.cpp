@@ -33,23 +33,23 @@ void tst_Portuguese::initTestCase()
 
 void tst_Portuguese::standardButtonsSpeakPortuguese_data()
 {
-    QTest::addColumn<int>("button");
+    QTest::addColumn<QMessageBox::StandardButton>("button");
     QTest::addColumn<QString>("text");
-    QTest::newRow("Close") << int(QMessageBox::Close) << "Fechar";
-    QTest::newRow("OK") << int(QMessageBox::Ok) << "OK";
-    QTest::newRow("Cancel") << int(QMessageBox::Cancel) << "Cancelar";
-    QTest::newRow("Yes") << int(QMessageBox::Yes) << "Sim";
+    QTest::newRow("Close") << QMessageBox::Close << "Fechar";
+    QTest::newRow("OK") << QMessageBox::Ok << "OK";
+    QTest::newRow("Cancel") << QMessageBox::Cancel << "Cancelar";
+    QTest::newRow("Yes") << QMessageBox::Yes << "Sim";
 }
 
 void tst_Portuguese::standardButtonsSpeakPortuguese()
 {
-    QFETCH(int, button);
+    QFETCH(QMessageBox::StandardButton, button);
     QFETCH(QString, text);
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Contábil"), QStringLiteral("Empresa não cadastrada."),
-                    QMessageBox::StandardButton(button));
+                    button);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
-    QAbstractButton *shown = box.button(QMessageBox::StandardButton(button));
+    QAbstractButton *shown = box.button(button);
     QVERIFY(shown);
     QCOMPARE(shown->text().remove(QLatin1Char('&')), text);
 }

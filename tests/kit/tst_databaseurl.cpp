@@ -1,8 +1,23 @@
+#include <common/enumnames.h>
+
 #include <QSqlDatabase>
 #include <QTest>
 #include <kit/databaseurl.h>
 #include <kit/dtmdbgeral.h>
 #include <vcl/vclexception.h>
+
+Q_DECLARE_METATYPE(DatabaseUrl::Kind)
+Q_DECLARE_METATYPE(DatabaseUrl::OdbcDialect)
+
+char *toString(DatabaseUrl::Kind kind)
+{
+    return enumName(kind, {"Sqlite", "Firebird", "PostgreSql", "Odbc"});
+}
+
+char *toString(DatabaseUrl::OdbcDialect dialect)
+{
+    return enumName(dialect, {"Default", "MSSQL", "Oracle"});
+}
 
 // Addresses of every kind of database, and the rule that a password never comes back in a
 // text the program writes.
@@ -24,34 +39,34 @@ private slots:
 void tst_DatabaseUrl::addresses_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("kind");
+    QTest::addColumn<DatabaseUrl::Kind>("kind");
     QTest::addColumn<QString>("host");
     QTest::addColumn<int>("port");
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("path");
-    QTest::addColumn<int>("odbcDialect");
+    QTest::addColumn<DatabaseUrl::OdbcDialect>("odbcDialect");
     QTest::addColumn<QString>("shown");
 
     using K = DatabaseUrl::Kind;
     using D = DatabaseUrl::OdbcDialect;
-    QTest::newRow("an SQLite file") << "sqlite:/dados/contabil.sqlite" << int(K::Sqlite) << "" << -1 << "" << "/dados/contabil.sqlite"
-                                    << int(D::Default) << "sqlite:/dados/contabil.sqlite";
-    QTest::newRow("an embedded Firebird file") << "firebird:/dados/contabil.fdb" << int(K::Firebird) << "" << -1 << ""
-                                               << "/dados/contabil.fdb" << int(D::Default) << "firebird:/dados/contabil.fdb";
+    QTest::newRow("an SQLite file") << "sqlite:/dados/contabil.sqlite" << K::Sqlite << "" << -1 << "" << "/dados/contabil.sqlite"
+                                    << D::Default << "sqlite:/dados/contabil.sqlite";
+    QTest::newRow("an embedded Firebird file") << "firebird:/dados/contabil.fdb" << K::Firebird << "" << -1 << ""
+                                               << "/dados/contabil.fdb" << D::Default << "firebird:/dados/contabil.fdb";
     QTest::newRow("a Firebird server with user and port")
-        << "firebird://leitor@servidor:3051/srv/contabil.fdb" << int(K::Firebird) << "servidor" << 3051 << "leitor"
-        << "/srv/contabil.fdb" << int(D::Default) << "firebird://leitor@servidor:3051/srv/contabil.fdb";
-    QTest::newRow("a PostgreSQL server") << "postgresql://leitor@127.0.0.1:5433/contabil" << int(K::PostgreSql) << "127.0.0.1"
-                                         << 5433 << "leitor" << "contabil" << int(D::Default)
+        << "firebird://leitor@servidor:3051/srv/contabil.fdb" << K::Firebird << "servidor" << 3051 << "leitor"
+        << "/srv/contabil.fdb" << D::Default << "firebird://leitor@servidor:3051/srv/contabil.fdb";
+    QTest::newRow("a PostgreSQL server") << "postgresql://leitor@127.0.0.1:5433/contabil" << K::PostgreSql << "127.0.0.1"
+                                         << 5433 << "leitor" << "contabil" << D::Default
                                          << "postgresql://leitor@127.0.0.1:5433/contabil";
-    QTest::newRow("an ODBC source speaking the default text") << "odbc:Contabil" << int(K::Odbc) << "" << -1 << "" << "Contabil"
-                                                            << int(D::Default) << "odbc:Contabil";
-    QTest::newRow("an ODBC source speaking SQL Server's text") << "odbc:Contabil?dialect=mssql" << int(K::Odbc) << "" << -1 << ""
-                                                             << "Contabil" << int(D::MSSQL) << "odbc:Contabil?dialect=mssql";
-    QTest::newRow("an ODBC source speaking Oracle's text") << "odbc:Contabil?dialect=ORACLE" << int(K::Odbc) << "" << -1 << ""
-                                                         << "Contabil" << int(D::Oracle) << "odbc:Contabil?dialect=oracle";
-    QTest::newRow("an ODBC source named default explicitly") << "odbc:Contabil?dialect=default" << int(K::Odbc) << "" << -1
-                                                           << "" << "Contabil" << int(D::Default) << "odbc:Contabil";
+    QTest::newRow("an ODBC source speaking the default text") << "odbc:Contabil" << K::Odbc << "" << -1 << "" << "Contabil"
+                                                            << D::Default << "odbc:Contabil";
+    QTest::newRow("an ODBC source speaking SQL Server's text") << "odbc:Contabil?dialect=mssql" << K::Odbc << "" << -1 << ""
+                                                             << "Contabil" << D::MSSQL << "odbc:Contabil?dialect=mssql";
+    QTest::newRow("an ODBC source speaking Oracle's text") << "odbc:Contabil?dialect=ORACLE" << K::Odbc << "" << -1 << ""
+                                                         << "Contabil" << D::Oracle << "odbc:Contabil?dialect=oracle";
+    QTest::newRow("an ODBC source named default explicitly") << "odbc:Contabil?dialect=default" << K::Odbc << "" << -1
+                                                           << "" << "Contabil" << D::Default << "odbc:Contabil";
 }
 
 void tst_DatabaseUrl::addresses()
@@ -60,12 +75,12 @@ void tst_DatabaseUrl::addresses()
     QString error;
     const std::optional<DatabaseUrl> url = DatabaseUrl::parse(text, &error);
     QVERIFY2(url, qPrintable(error));
-    QTEST(int(url->kind()), "kind");
+    QTEST(url->kind(), "kind");
     QTEST(url->host(), "host");
     QTEST(url->port(), "port");
     QTEST(url->user(), "user");
     QTEST(url->path(), "path");
-    QTEST(int(url->odbcDialect()), "odbcDialect");
+    QTEST(url->odbcDialect(), "odbcDialect");
     QTEST(url->toString(), "shown");
 }
 

@@ -39,7 +39,7 @@ using Database = TestApplication::Database;
 
 void addBackendColumns()
 {
-    QTest::addColumn<int>("database");
+    QTest::addColumn<Database>("database");
     QTest::addColumn<QStringList>("statements");
 }
 
@@ -47,7 +47,7 @@ void addBackendColumns()
 auto rowAdder(Database database, const char *prefix)
 {
     return [database, prefix](const char *name, QStringList statements) {
-        QTest::newRow(qPrintable(QLatin1String(prefix) + QStringLiteral(": ") + QLatin1String(name))) << int(database) << statements;
+        QTest::newRow(qPrintable(QLatin1String(prefix) + QStringLiteral(": ") + QLatin1String(name))) << database << statements;
     };
 }
 
@@ -113,17 +113,17 @@ void tst_ReadOnlyConnection::writesAreRefused_data()
 
 void tst_ReadOnlyConnection::writesAreRefused()
 {
-    QFETCH(int, database);
+    QFETCH(Database, database);
     QFETCH(QStringList, statements);
-    const QString unavailable = TestApplication::unavailable(Database(database));
+    const QString unavailable = TestApplication::unavailable(database);
     if (!unavailable.isEmpty())
         QSKIP(qPrintable(unavailable));
-    TestApplication app{Database(database)};
+    TestApplication app{database};
     QVERIFY2(app.isReady(), qPrintable(app.error()));
 
     const QString target = TestApplication::scratchRoot() + QStringLiteral("/copia-%1.db").arg(QCoreApplication::applicationPid());
     QFile::remove(target);
-    const bool sqlite = Database(database) == Database::Sqlite;
+    const bool sqlite = database == Database::Sqlite;
     const QByteArray before = sqlite ? fileHash(app.databasePath()) : QByteArray();
     const QString countSql = QStringLiteral("SELECT (SELECT COUNT(*) FROM EMPRESA) * 1000 + (SELECT COUNT(*) FROM HISTPADR) "
                                             "FROM EMPRESA WHERE CDEMPRESA = '01' AND NMEMPRESA = 'Comércio Exemplo Ltda'");
@@ -155,14 +155,14 @@ void tst_ReadOnlyConnection::readingStillWorks_data()
 {
     addBackendColumns();
     QTest::newRow("sqlite: a join, a recursive query and a table's columns")
-        << int(Database::Sqlite)
+        << Database::Sqlite
         << QStringList{"SELECT E.CDEMPRESA, COUNT(*) FROM EMPRESA E JOIN LANCCTBL L ON L.CDEMPRESA = E.CDEMPRESA GROUP BY E.CDEMPRESA",
                        "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 3) SELECT I FROM N",
                        "PRAGMA table_info(EMPRESA)", "SELECT UPPER(NMEMPRESA), LENGTH(NMEMPRESA) FROM EMPRESA"};
     for (const auto &[database, name] : {std::pair{Database::Firebird, "firebird: a join and a function"},
                                          std::pair{Database::FirebirdServer, "firebird server: a join and a function"},
                                          std::pair{Database::PostgreSql, "postgresql: a join and a function"}}) {
-        QTest::newRow(name) << int(database)
+        QTest::newRow(name) << database
                             << QStringList{"SELECT E.CDEMPRESA, COUNT(*) FROM EMPRESA E JOIN LANCCTBL L ON L.CDEMPRESA = E.CDEMPRESA GROUP BY E.CDEMPRESA",
                                            "SELECT UPPER(NMEMPRESA), CHAR_LENGTH(NMEMPRESA) FROM EMPRESA"};
     }
@@ -170,12 +170,12 @@ void tst_ReadOnlyConnection::readingStillWorks_data()
 
 void tst_ReadOnlyConnection::readingStillWorks()
 {
-    QFETCH(int, database);
+    QFETCH(Database, database);
     QFETCH(QStringList, statements);
-    const QString unavailable = TestApplication::unavailable(Database(database));
+    const QString unavailable = TestApplication::unavailable(database);
     if (!unavailable.isEmpty())
         QSKIP(qPrintable(unavailable));
-    TestApplication app{Database(database)};
+    TestApplication app{database};
     QVERIFY2(app.isReady(), qPrintable(app.error()));
     for (const QString &sql : std::as_const(statements)) {
         QSqlQuery query(dtmDBGeral->database());
@@ -186,26 +186,26 @@ void tst_ReadOnlyConnection::readingStillWorks()
 
 void tst_ReadOnlyConnection::loginsThatCanWriteAreRefused_data()
 {
-    QTest::addColumn<int>("database");
+    QTest::addColumn<Database>("database");
     QTest::addColumn<QString>("grant");
 
     QTest::newRow("firebird: the reading user may insert")
-        << int(Database::Firebird) << "GRANT INSERT ON EMPRESA TO USER CONTABIL_LEITOR";
-    QTest::newRow("firebird: everyone may delete") << int(Database::Firebird) << "GRANT DELETE ON HISTPADR TO PUBLIC";
+        << Database::Firebird << "GRANT INSERT ON EMPRESA TO USER CONTABIL_LEITOR";
+    QTest::newRow("firebird: everyone may delete") << Database::Firebird << "GRANT DELETE ON HISTPADR TO PUBLIC";
     QTest::newRow("firebird server: the reading user may update")
-        << int(Database::FirebirdServer) << "GRANT UPDATE ON CONTCTBL TO USER CONTABIL_LEITOR";
-    QTest::newRow("postgresql: the reading role may insert") << int(Database::PostgreSql) << "GRANT INSERT ON EMPRESA TO contabil_leitor";
-    QTest::newRow("postgresql: everyone may truncate") << int(Database::PostgreSql) << "GRANT TRUNCATE ON HISTPADR TO PUBLIC";
+        << Database::FirebirdServer << "GRANT UPDATE ON CONTCTBL TO USER CONTABIL_LEITOR";
+    QTest::newRow("postgresql: the reading role may insert") << Database::PostgreSql << "GRANT INSERT ON EMPRESA TO contabil_leitor";
+    QTest::newRow("postgresql: everyone may truncate") << Database::PostgreSql << "GRANT TRUNCATE ON HISTPADR TO PUBLIC";
 }
 
 void tst_ReadOnlyConnection::loginsThatCanWriteAreRefused()
 {
-    QFETCH(int, database);
+    QFETCH(Database, database);
     QFETCH(QString, grant);
-    const QString unavailable = TestApplication::unavailable(Database(database));
+    const QString unavailable = TestApplication::unavailable(database);
     if (!unavailable.isEmpty())
         QSKIP(qPrintable(unavailable));
-    TestApplication app{Database(database)};
+    TestApplication app{database};
     QVERIFY2(app.isReady(), qPrintable(app.error()));
     QString error;
     QVERIFY2(app.execute(grant, &error), qPrintable(error));

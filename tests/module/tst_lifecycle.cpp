@@ -61,26 +61,26 @@ void tst_Lifecycle::cleanup()
 
 void tst_Lifecycle::secondCallRestoresTheSameInstance_data()
 {
-    QTest::addColumn<int>("stateBefore");
-    QTest::newRow("normal") << int(wsNormal);
-    QTest::newRow("minimised") << int(wsMinimized);
-    QTest::newRow("maximised") << int(wsMaximized);
+    QTest::addColumn<TWindowState>("stateBefore");
+    QTest::newRow("normal") << TForm::wsNormal;
+    QTest::newRow("minimised") << TForm::wsMinimized;
+    QTest::newRow("maximised") << TForm::wsMaximized;
 }
 
 void tst_Lifecycle::secondCallRestoresTheSameInstance()
 {
-    QFETCH(int, stateBefore);
+    QFETCH(TWindowState, stateBefore);
     IniProc();
     QVERIFY(boStCriado);
     TfrmLancSemCodGer *first = frmLancSemCodGer;
     QVERIFY(first->isFormVisible());
-    first->SetWindowState(TWindowState(stateBefore));
-    QCOMPARE(int(first->WindowState()), stateBefore);
+    first->SetWindowState(stateBefore);
+    QCOMPARE(first->WindowState(), stateBefore);
 
     IniProc();
     QCOMPARE(frmLancSemCodGer, first);
     QCOMPARE(openScreens(), 1);
-    QCOMPARE(first->WindowState(), wsNormal);
+    QCOMPARE(first->WindowState(), TForm::wsNormal);
     QCOMPARE(app->mainWindow()->findChild<QMdiArea *>()->activeSubWindow(), first->subWindow());
     QCOMPARE(first->Caption(), QStringLiteral("Lançamento sem Lançamento Centro de Custo"));
 }

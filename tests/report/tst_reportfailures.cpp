@@ -74,23 +74,26 @@ void tst_ReportFailures::cleanup()
 
 void tst_ReportFailures::brokenDefinitionNamesFileAndLine_data()
 {
-    QTest::addColumn<int>("button"); // 0 print, 1 preview, 2 save as, 3 edit
-    QTest::newRow("print") << 0;
-    QTest::newRow("preview") << 1;
-    QTest::newRow("save as") << 2;
-    QTest::newRow("edit") << 3;
+    QTest::addColumn<report::ReportAction>("action"); // the button clicked
+    QTest::newRow("print") << report::ReportAction::Print;
+    QTest::newRow("preview") << report::ReportAction::Preview;
+    QTest::newRow("save as") << report::ReportAction::SaveAs;
+    QTest::newRow("edit") << report::ReportAction::Edit;
 }
 
 void tst_ReportFailures::brokenDefinitionNamesFileAndLine()
 {
-    QFETCH(int, button);
+    QFETCH(report::ReportAction, action);
     kit::setFolderOverride(QStringLiteral("reports"), kData + QStringLiteral("/malformed"));
     fillDemo();
     app->messages()->clear();
     reports->printFile = out->filePath(QStringLiteral("x.pdf"));
     reports->saveFile = out->filePath(QStringLiteral("x.pdf"));
-    TSpeedButton *buttons[] = {form->sbtPrint, form->sbtPreview, form->sbtSalvarComo, form->sbtReportEdit};
-    click(buttons[button]);
+    const QHash<report::ReportAction, TSpeedButton *> buttons = {{report::ReportAction::Print, form->sbtPrint},
+                                                                {report::ReportAction::Preview, form->sbtPreview},
+                                                                {report::ReportAction::SaveAs, form->sbtSalvarComo},
+                                                                {report::ReportAction::Edit, form->sbtReportEdit}};
+    click(buttons.value(action));
     QVERIFY(RecordingReportPresenter::waitForJobs());
     const QStringList texts = app->messages()->texts();
     QCOMPARE(texts.size(), 1);

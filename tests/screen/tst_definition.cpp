@@ -110,10 +110,10 @@ void tst_Definition::tabOrderFollowsTheDefinition()
 void tst_Definition::colours_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("role");
+    QTest::addColumn<QPalette::ColorRole>("role");
     QTest::addColumn<bool>("enabled");
-    const int entry = QPalette::ToolTipBase; // clInfoBk
-    const int name = QPalette::Button;       // clBtnFace
+    const QPalette::ColorRole entry = QPalette::ToolTipBase; // clInfoBk
+    const QPalette::ColorRole name = QPalette::Button;       // clBtnFace
     QTest::newRow("edtCdEmpresa") << "edtCdEmpresa" << entry << true;
     QTest::newRow("medContIni") << "medContIni" << entry << true;
     QTest::newRow("medContFim") << "medContFim" << entry << true;
@@ -127,12 +127,12 @@ void tst_Definition::colours_data()
 void tst_Definition::colours()
 {
     QFETCH(QString, name);
-    QFETCH(int, role);
+    QFETCH(QPalette::ColorRole, role);
     QFETCH(bool, enabled);
     TControl *c = control(name);
     QVERIFY(c);
     QCOMPARE(c->widget()->isEnabled(), enabled);
-    const QColor expected = QApplication::palette().color(QPalette::ColorRole(role));
+    const QColor expected = QApplication::palette().color(role);
     // A disabled box keeps its colour: the group it paints with is the one that counts.
     const QPalette::ColorGroup group = enabled ? QPalette::Active : QPalette::Disabled;
     QCOMPARE(c->widget()->palette().color(group, QPalette::Base), expected);
@@ -234,22 +234,22 @@ void tst_Definition::searchButtons_data()
     QTest::addColumn<QString>("associate");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("dataSource");
-    QTest::addColumn<int>("pesqType");
-    QTest::addColumn<int>("pictType");
+    QTest::addColumn<TPesqType>("pesqType");
+    QTest::addColumn<TPictType>("pictType");
     QTest::addColumn<QStringList>("fields"); // nivel, codigo, nome
     QTest::addColumn<QString>("emptyError");
     const QStringList none = {QString(), QString(), QString()};
     const QStringList account = {QStringLiteral("CDNVCONTCTBL"), QStringLiteral("CDCONTCTBL"), QStringLiteral("NMCONTCTBL")};
-    QTest::newRow("company") << "BtnPesquisa1" << "edtCdEmpresa" << "Empresa" << "dtsEmpresa" << int(ptLista)
-                             << int(ptNenhum) << none << QStringLiteral("Não há empresa cadastrada.");
+    QTest::newRow("company") << "BtnPesquisa1" << "edtCdEmpresa" << "Empresa" << "dtsEmpresa" << ptLista
+                             << ptNenhum << none << QStringLiteral("Não há empresa cadastrada.");
     QTest::newRow("first account") << "BtnPesquisa2" << "medContIni" << QStringLiteral("Conta Contábil") << "dtsContCtbl"
-                                   << int(ptArvore) << int(ptContCtbl) << account
+                                   << ptArvore << ptContCtbl << account
                                    << QStringLiteral("Não há conta contábil cadastrada.");
     QTest::newRow("last account") << "BtnPesquisa3" << "medContFim" << QStringLiteral("Conta Contábil") << "dtsContCtbl"
-                                  << int(ptArvore) << int(ptContCtbl) << account
+                                  << ptArvore << ptContCtbl << account
                                   << QStringLiteral("Não há conta contábil cadastrada.");
     QTest::newRow("history list") << "btnLista" << "rbtLista" << QStringLiteral("Histórico Padrão") << "dtsHist"
-                                  << int(ptLista) << int(ptNenhum) << none << QString();
+                                  << ptLista << ptNenhum << none << QString();
 }
 
 void tst_Definition::searchButtons()
@@ -258,8 +258,8 @@ void tst_Definition::searchButtons()
     QFETCH(QString, associate);
     QFETCH(QString, title);
     QFETCH(QString, dataSource);
-    QFETCH(int, pesqType);
-    QFETCH(int, pictType);
+    QFETCH(TPesqType, pesqType);
+    QFETCH(TPictType, pictType);
     QFETCH(QStringList, fields);
     QFETCH(QString, emptyError);
     auto *b = dynamic_cast<TBtnPesquisa *>(control(button));
@@ -269,8 +269,8 @@ void tst_Definition::searchButtons()
     QCOMPARE(b->Title(), title);
     QVERIFY(b->DataSource());
     QCOMPARE(b->DataSource()->Name(), dataSource);
-    QCOMPARE(int(b->PesqType()), pesqType);
-    QCOMPARE(int(b->PictType()), pictType);
+    QCOMPARE(b->PesqType(), pesqType);
+    QCOMPARE(b->PictType(), pictType);
     QCOMPARE(QStringList({b->FieldNivel(), b->FieldCodigo(), b->FieldNome()}), fields);
     QCOMPARE(b->EmptyError(), emptyError);
     QCOMPARE(b->Hint(), QStringLiteral("Pesquisar"));

@@ -195,17 +195,17 @@ void tst_ParamBinding::filledScreenIsSentAsTyped()
 void tst_ParamBinding::everyActionSendsTheSameValues_data()
 {
     QTest::addColumn<QString>("button");
-    QTest::addColumn<int>("action");
-    QTest::newRow("print") << "sbtPrint" << int(report::ReportAction::Print);
-    QTest::newRow("preview") << "sbtPreview" << int(report::ReportAction::Preview);
-    QTest::newRow("save as") << "sbtSalvarComo" << int(report::ReportAction::SaveAs);
-    QTest::newRow("report edit") << "sbtReportEdit" << int(report::ReportAction::Edit);
+    QTest::addColumn<report::ReportAction>("action");
+    QTest::newRow("print") << "sbtPrint" << report::ReportAction::Print;
+    QTest::newRow("preview") << "sbtPreview" << report::ReportAction::Preview;
+    QTest::newRow("save as") << "sbtSalvarComo" << report::ReportAction::SaveAs;
+    QTest::newRow("report edit") << "sbtReportEdit" << report::ReportAction::Edit;
 }
 
 void tst_ParamBinding::everyActionSendsTheSameValues()
 {
     QFETCH(QString, button);
-    QFETCH(int, action);
+    QFETCH(report::ReportAction, action);
     fill(QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("01022026"),
          QStringLiteral("28022026"));
     pickHistories({QStringLiteral("0002")});
@@ -215,7 +215,7 @@ void tst_ParamBinding::everyActionSendsTheSameValues()
     QCOMPARE(reports->params.first(),
              (QStringList{"P_CDEMPRESA=02", "P_DTINICIAL=2026-02-01T00:00:00", "P_DTFINAL=2026-02-28T00:00:00",
                           "P_CDCONTINI=1", "P_CDCONTFIM=3zzzzzzzzzzzzzzzzzzz", "P_CDHISTPADR=0002"}));
-    QCOMPARE(int(reports->actions.first()), action);
+    QCOMPARE(reports->actions.first(), action);
 }
 
 void tst_ParamBinding::todosSendsTWhateverWasPicked_data()

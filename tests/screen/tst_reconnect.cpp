@@ -31,18 +31,18 @@ void tst_Reconnect::typeCompany(TfrmLancSemCodGer *form, const QString &code)
 
 void tst_Reconnect::serverGoesAwayAndComesBack_data()
 {
-    QTest::addColumn<int>("database");
+    QTest::addColumn<TestApplication::Database>("database");
     QTest::addColumn<QStringList>("dropSessions");
     QTest::addColumn<QStringList>("refuseConnections");
     QTest::addColumn<QStringList>("acceptConnections");
 
     QTest::newRow("postgresql")
-        << int(TestApplication::Database::PostgreSql)
+        << TestApplication::Database::PostgreSql
         << QStringList{"SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() AND usename = 'contabil_leitor'"}
         << QStringList{"DO $$ BEGIN EXECUTE format('REVOKE CONNECT ON DATABASE %I FROM contabil_leitor', current_database()); END $$"}
         << QStringList{"DO $$ BEGIN EXECUTE format('GRANT CONNECT ON DATABASE %I TO contabil_leitor', current_database()); END $$"};
     QTest::newRow("firebird server")
-        << int(TestApplication::Database::FirebirdServer)
+        << TestApplication::Database::FirebirdServer
         << QStringList{"DELETE FROM MON$ATTACHMENTS WHERE MON$USER = 'CONTABIL_LEITOR'"}
         << QStringList{"CREATE EXCEPTION FORA_DO_AR 'fora do ar'",
                        "CREATE TRIGGER FORA_DO_AR ON CONNECT AS BEGIN IF (CURRENT_USER = 'CONTABIL_LEITOR') THEN EXCEPTION FORA_DO_AR; END"}
@@ -51,17 +51,17 @@ void tst_Reconnect::serverGoesAwayAndComesBack_data()
 
 void tst_Reconnect::serverGoesAwayAndComesBack()
 {
-    QFETCH(int, database);
+    QFETCH(TestApplication::Database, database);
     QFETCH(QStringList, dropSessions);
     QFETCH(QStringList, refuseConnections);
     QFETCH(QStringList, acceptConnections);
-    const QString unavailable = TestApplication::unavailable(TestApplication::Database(database));
+    const QString unavailable = TestApplication::unavailable(database);
     if (!unavailable.isEmpty())
         QSKIP(qPrintable(unavailable));
     std::unique_ptr<TestApplication> app;
     TfrmLancSemCodGer *form = nullptr;
     QString error;
-    QVERIFY2(screensession::open(app, TestApplication::Database(database), form, &error), qPrintable(error));
+    QVERIFY2(screensession::open(app, database, form, &error), qPrintable(error));
     const auto run = [&](const QStringList &statements) {
         for (const QString &sql : statements) {
             QString why;

@@ -1,9 +1,12 @@
-// Reading object text that nests too deeply, and texts that once broke the reader: every one
-// ends in a definition error naming the line, never in a crash.
+// Reading object text: each kind of value as it is written, values written wrong, texts that
+// nest too deeply, and texts that once broke the reader. Every error names the line (and the
+// property being read), never ends in a crash.
+#include <common/enumnames.h>
+
 #include <QDir>
 #include <QFile>
 #include <QtTest>
-#include <vcl/dfmparser.h>
+#include <vcl/dfmparser_p.h>
 #include <vcl/vclexception.h>
 
 #define TEST_DATA CONTABIL_SOURCE_DIR "/tests/vcl/data/"
@@ -82,6 +85,39 @@ int depthOf(const DfmObject &object)
     return 1;
 }
 
+// A form whose property Value holds the value text, from line 2 on.
+QString withValue(const QString &value)
+{
+    return QStringLiteral("object frm: TForm\n  Value = %1\nend\n").arg(value);
+}
+
+// The value as read, written back in one canonical form.
+QString render(const DfmValue &value)
+{
+    QStringList parts;
+    switch (value.kind) {
+    case DfmValue::Kind::Integer: return QString::number(value.integer);
+    case DfmValue::Kind::Float: return QString::number(value.number);
+    case DfmValue::Kind::String: return QLatin1Char('\'') + value.text + QLatin1Char('\'');
+    case DfmValue::Kind::Ident: return value.text;
+    case DfmValue::Kind::Set: return QLatin1Char('[') + value.idents.join(QLatin1String(", ")) + QLatin1Char(']');
+    case DfmValue::Kind::List:
+        for (const DfmValue &item : value.items)
+            parts.append(render(item));
+        return QLatin1Char('(') + parts.join(QLatin1Char(' ')) + QLatin1Char(')');
+    case DfmValue::Kind::Collection:
+        for (const DfmCollectionItem &item : value.collection) {
+            parts.append(QStringLiteral("item@%1").arg(item.line));
+            for (const DfmProperty &property : item.properties)
+                parts.append(QStringLiteral("%1@%2 = %3").arg(property.name).arg(property.line).arg(render(property.value)));
+            parts.append(QStringLiteral("end"));
+        }
+        return QLatin1Char('<') + parts.join(QLatin1Char(' ')) + QLatin1Char('>');
+    case DfmValue::Kind::Binary: return QLatin1Char('{') + QString::fromLatin1(value.binary.toHex()) + QLatin1Char('}');
+    }
+    return QString();
+}
+
 QString readData(const QString &file)
 {
     QFile f(QStringLiteral(TEST_DATA) + file);
@@ -93,16 +129,126 @@ QString readData(const QString &file)
 } // namespace
 
 Q_DECLARE_METATYPE(Nesting)
+Q_DECLARE_METATYPE(DfmValue::Kind)
+
+char *toString(DfmValue::Kind kind)
+{
+    return enumName(kind, {"Integer", "Float", "String", "Ident", "Set", "List", "Collection", "Binary"});
+}
+
+namespace {
+[[maybe_unused]] char *toString(Nesting nesting)
+{
+    return enumName(nesting, {"Objects", "Lists", "Collections", "Sets", "ObjectsWithLists"});
+}
+} // namespace
 
 class tst_DfmParser : public QObject
 {
     Q_OBJECT
 private slots:
+    void valuesOfEachKind_data();
+    void valuesOfEachKind();
+    void valuesWrittenWrong_data();
+    void valuesWrittenWrong();
     void nesting_data();
     void nesting();
     void textsThatBrokeTheReader_data();
     void textsThatBrokeTheReader();
 };
+
+void tst_DfmParser::valuesOfEachKind_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<DfmValue::Kind>("kind");
+    QTest::addColumn<QString>("read"); // as render() writes it; collection members carry their lines
+
+    QTest::newRow("a whole number") << "42" << DfmValue::Kind::Integer << "42";
+    QTest::newRow("a signed number") << "-7" << DfmValue::Kind::Integer << "-7";
+    QTest::newRow("a number past 32 bits") << "8589934592" << DfmValue::Kind::Integer << "8589934592";
+    QTest::newRow("eight hexadecimal digits are a signed 32-bit number") << "$FFFFFFFF" << DfmValue::Kind::Integer << "-1";
+    QTest::newRow("more hexadecimal digits are not") << "$0FFFFFFFF" << DfmValue::Kind::Integer << "4294967295";
+    QTest::newRow("hexadecimal digits in lower case") << "$00ff" << DfmValue::Kind::Integer << "255";
+    QTest::newRow("a fraction") << "1.5" << DfmValue::Kind::Float << "1.5";
+    QTest::newRow("an exponent") << "2E3" << DfmValue::Kind::Float << "2000";
+    QTest::newRow("a string") << "'Empresa'" << DfmValue::Kind::String << "'Empresa'";
+    QTest::newRow("an empty string") << "''" << DfmValue::Kind::String << "''";
+    QTest::newRow("a doubled quote is one quote") << "'it''s'" << DfmValue::Kind::String << "'it's'";
+    QTest::newRow("character codes between pieces") << "'A'#231#227'o'" << DfmValue::Kind::String << "'Ação'";
+    QTest::newRow("a character code alone") << "#39" << DfmValue::Kind::String << "'''";
+    QTest::newRow("codes 128 to 159 are Windows-1252") << "#150#128" << DfmValue::Kind::String << "'\u2013\u20ac'";
+    QTest::newRow("a code past Latin-1") << "#8364" << DfmValue::Kind::String << "'\u20ac'";
+    QTest::newRow("pieces joined by + across lines") << "'ab' +\n    'cd' +\n    #33" << DfmValue::Kind::String << "'abcd!'";
+    QTest::newRow("a name") << "clInfoBk" << DfmValue::Kind::Ident << "clInfoBk";
+    QTest::newRow("a dotted name") << "dtmDBGeral.qryEmpresa" << DfmValue::Kind::Ident << "dtmDBGeral.qryEmpresa";
+    QTest::newRow("a set") << "[fsBold,fsItalic]" << DfmValue::Kind::Set << "[fsBold, fsItalic]";
+    QTest::newRow("a set with spaces") << "[ akLeft , akTop ]" << DfmValue::Kind::Set << "[akLeft, akTop]";
+    QTest::newRow("an empty set") << "[]" << DfmValue::Kind::Set << "[]";
+    QTest::newRow("a list of lines") << "(\n    'select *'\n    'from T')" << DfmValue::Kind::List << "('select *' 'from T')";
+    QTest::newRow("a list of mixed values") << "(1 'a' b (2))" << DfmValue::Kind::List << "(1 'a' b (2))";
+    QTest::newRow("an empty list") << "()" << DfmValue::Kind::List << "()";
+    QTest::newRow("a collection")
+        << "<\n    item\n      Name = 'P_EMPRESA'\n      DataType = ftString\n    end\n    item\n      Name = 'P_DATA'\n    end>"
+        << DfmValue::Kind::Collection
+        << "<item@3 Name@4 = 'P_EMPRESA' DataType@5 = ftString end item@7 Name@8 = 'P_DATA' end>";
+    QTest::newRow("an empty collection") << "<>" << DfmValue::Kind::Collection << "<>";
+    QTest::newRow("binary data across lines") << "{\n    0A1b\n    FF}" << DfmValue::Kind::Binary << "{0a1bff}";
+    QTest::newRow("no binary data") << "{}" << DfmValue::Kind::Binary << "{}";
+}
+
+void tst_DfmParser::valuesOfEachKind()
+{
+    QFETCH(QString, text);
+    QFETCH(DfmValue::Kind, kind);
+    QFETCH(QString, read);
+    const DfmObject root = DfmParser::parse(withValue(text), QStringLiteral("values"));
+    QCOMPARE(root.properties.size(), 1);
+    const DfmProperty &property = root.properties.first();
+    QCOMPARE(property.name, QStringLiteral("Value"));
+    QCOMPARE(property.line, 2);
+    QCOMPARE(property.value.kind, kind);
+    QCOMPARE(render(property.value), read);
+}
+
+void tst_DfmParser::valuesWrittenWrong_data()
+{
+    QTest::addColumn<QString>("definition"); // the text after "Value ="
+    QTest::addColumn<QString>("error");      // the message from "<name> line <n>: " on
+
+    const auto value = [](const char *text) { return withValue(QString::fromUtf8(text)); };
+    QTest::newRow("nothing after the equals sign") << QStringLiteral("object frm: TForm\n  Value =") << "values line 2: frm.Value: value expected";
+    QTest::newRow("a character that starts no value") << value("%") << "values line 2: frm.Value: unexpected character '%'";
+    QTest::newRow("a string broken by the line end") << value("'abc\n'") << "values line 2: frm.Value: unterminated string";
+    QTest::newRow("a character code past 16 bits") << value("#65536") << "values line 2: frm.Value: invalid character code #65536";
+    QTest::newRow("a character code without digits") << value("#x") << "values line 2: frm.Value: invalid character code #";
+    QTest::newRow("a number with two points") << value("1.2.3") << "values line 2: frm.Value: invalid number '1.2.3'";
+    QTest::newRow("a sign alone") << value("-") << "values line 2: frm.Value: invalid number '-'";
+    QTest::newRow("a dollar sign without digits") << value("$") << "values line 2: frm.Value: invalid hexadecimal number";
+    QTest::newRow("a hexadecimal number past 64 bits") << value("$1FFFFFFFFFFFFFFFF") << "values line 2: frm.Value: invalid hexadecimal number";
+    QTest::newRow("a set without commas") << value("[a b]") << "values line 2: frm.Value: ',' or ']' expected in a set";
+    QTest::newRow("a number in a set") << value("[1]") << "values line 2: frm.Value: identifier expected";
+    QTest::newRow("a collection member that is no item") << value("<\n    thing end>") << "values line 3: frm.Value: 'item' expected in a collection";
+    QTest::newRow("an item member without a value") << value("<item\n    Name end>") << "values line 3: frm.Value: '=' expected";
+    QTest::newRow("a letter in binary data") << value("{0G}") << "values line 2: frm.Value: hexadecimal digit expected in binary data";
+    QTest::newRow("an accented letter in binary data") << value("{0\u00e1}") << "values line 2: frm.Value: hexadecimal digit expected in binary data";
+    QTest::newRow("a non-Latin digit in binary data") << value("{0\u0663}") << "values line 2: frm.Value: hexadecimal digit expected in binary data";
+    QTest::newRow("an odd number of binary digits") << value("{ABC}") << "values line 2: frm.Value: binary data has an odd number of digits";
+    QTest::newRow("binary data left open") << QStringLiteral("object frm: TForm\n  Value = {AB\n") << "values line 3: frm.Value: '}' expected";
+}
+
+void tst_DfmParser::valuesWrittenWrong()
+{
+    QFETCH(QString, definition);
+    QFETCH(QString, error);
+    QVERIFY_THROWS_EXCEPTION(EDefinitionError, [&] {
+        try {
+            DfmParser::parse(definition, QStringLiteral("values"));
+        } catch (const EDefinitionError &e) {
+            QCOMPARE(e.Message(), error);
+            throw;
+        }
+    }());
+}
 
 void tst_DfmParser::nesting_data()
 {

@@ -94,6 +94,16 @@ public slots:
     void edtCodigoBeforeCheck(QObject *, bool &) {}
 };
 
+class TfrmHandlerWithoutParameters : public TForm
+{
+    Q_OBJECT
+    Q_CLASSINFO("Definition", TEST_DEFINITION("handler_without_parameters.dfm"))
+public:
+    using TForm::TForm;
+public slots:
+    void edtCodigoSaida() {}
+};
+
 class TfrmUnterminatedString : public TForm
 {
     Q_OBJECT
@@ -141,6 +151,7 @@ Creator brokenForm(const QString &form)
         {QStringLiteral("TfrmUnknownEvent"), [] { create<TfrmUnknownEvent>(); }},
         {QStringLiteral("TfrmUnknownHandler"), [] { create<TfrmUnknownHandler>(); }},
         {QStringLiteral("TfrmWrongSignature"), [] { create<TfrmWrongSignature>(); }},
+        {QStringLiteral("TfrmHandlerWithoutParameters"), [] { create<TfrmHandlerWithoutParameters>(); }},
         {QStringLiteral("TfrmUnterminatedString"), [] { create<TfrmUnterminatedString>(); }},
         {QStringLiteral("TfrmMissingEnd"), [] { create<TfrmMissingEnd>(); }},
         {QStringLiteral("TfrmUnknownReference"), [] { create<TfrmUnknownReference>(); }},
@@ -198,6 +209,10 @@ void tst_FormReader::brokenDefinitions_data()
     QTest::newRow("handler of the wrong signature") << "TfrmWrongSignature" << "wrong_signature line 8: "
                                                     << QStringList{"edtCodigo", "'edtCodigoBeforeCheck'",
                                                                    "(QObject*,bool&)", "OnExit passes (QObject*)"};
+    // Named right but taking nothing: the message says what it takes, not that it is missing.
+    QTest::newRow("handler without parameters") << "TfrmHandlerWithoutParameters" << "handler_without_parameters line 7: "
+                                                << QStringList{"edtCodigo", "handler 'edtCodigoSaida' takes ()",
+                                                               "OnExit passes (QObject*)"};
     QTest::newRow("unterminated string") << "TfrmUnterminatedString" << "unterminated_string line 6: "
                                          << QStringList{"lblNome.Caption", "unterminated string"};
     QTest::newRow("missing end") << "TfrmMissingEnd" << "missing_end line 8: "

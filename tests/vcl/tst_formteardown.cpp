@@ -1,5 +1,6 @@
 // A screen's form and its MDI frame go together, whichever of them goes first: the frame
 // closed by the user, either one deleted, or the main window going as the application quits.
+#include <common/enumnames.h>
 #include <common/testapplication.h>
 
 #include <QMdiSubWindow>
@@ -21,6 +22,11 @@ public slots:
 
 enum class Teardown { FrameClosed, FrameDeleted, FormDeleted, AreaDeleted, ApplicationQuits };
 Q_DECLARE_METATYPE(Teardown)
+
+char *toString(Teardown teardown)
+{
+    return enumName(teardown, {"FrameClosed", "FrameDeleted", "FormDeleted", "AreaDeleted", "ApplicationQuits"});
+}
 
 class tst_FormTeardown : public QObject
 {
@@ -106,7 +112,7 @@ void tst_FormTeardown::closedFrameThatStaysKeepsItsForm()
     TfrmMdiChild *created = nullptr;
     Application->CreateForm(created);
     std::unique_ptr<TfrmMdiChild> form(created);
-    form->closeAction = caHide;
+    form->closeAction = TForm::caHide;
     QPointer<QMdiSubWindow> frame = form->subWindow();
     QVERIFY(QTest::qWaitForWindowExposed(frame));
     frame->close();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dfmvalue.h"
+#include "dfmvalue_p.h"
 
 // Reads object text ("object Name: TClass ... end", "inherited ...") into a DfmObject tree.
 // A malformed text raises EDefinitionError naming the definition and the line.

@@ -28,6 +28,10 @@ private:
     void focusChanged(QWidget *old, QWidget *now);
     TControl *controlOf(QWidget *widget) const;
     void enter(TControl *control);
+    // Runs the exit handler of the control being left; false when it failed or aborted.
+    bool runExit(TControl *previous);
+    void stayAfterFailedExit(TControl *previous, TControl *next, TControl *focused);
+    void moveOn(TControl *next, TControl *focused);
 
     TForm *m_form;
     QPointer<QObject> m_entered;
