@@ -27,7 +27,7 @@ TADOIBQuery::TADOIBQuery(TComponent *owner)
 {
     m_query->setParent(this);
     m_query->SetName(QStringLiteral("Query"));
-    m_query->setProvider([this](QStringList &columns, QVector<QVector<QVariant>> &rows) { fetch(columns, rows); });
+    m_query->setProvider([this](QStringList &columns, TDataSetRows &rows) { fetch(columns, rows); });
 }
 
 TADOIBQuery::~TADOIBQuery() = default;
@@ -107,7 +107,7 @@ QVariant textualValue(const QVariant &value, const QString &column, const QStrin
 
 } // namespace
 
-void TADOIBQuery::fetch(QStringList &columns, QVector<QVector<QVariant>> &rows)
+void TADOIBQuery::fetch(QStringList &columns, TDataSetRows &rows)
 {
     if (!dtmDBGeral || (!dtmDBGeral->isOpen() && !dtmDBGeral->canReconnect()))
         throw EDatabaseError(QStringLiteral("Não foi possível consultar o banco de dados: não há conexão aberta (%1).").arg(Name()));
@@ -203,27 +203,39 @@ QVector<QVariant> TADOIBQuery::boundValues(const kit::PositionalSql &statement) 
     return values;
 }
 
-bool TADOIBQuery::run(QStringList &columns, QVector<QVector<QVariant>> &rows, QString *why)
+bool TADOIBQuery::run(QStringList &columns, TDataSetRows &rows, QString *why)
 {
     const kit::PositionalSql statement = kit::toPositional(activeSQL().join(QLatin1Char('\n')));
     const QVector<QVariant> values = boundValues(statement);
     QString refused;
     if (kit::LookupStatement *reader = lookupStatement(statement.text, &refused)) {
         QStringList names;
-        if (!reader->read(values, names, rows, why)) {
+        // A binary cell that is no text ends the reading; its message goes out once the
+        // statement has been left at rest.
+        std::exception_ptr binary;
+        const bool read = reader->read(values, names, [&](QVector<QVariant> &&row) {
+            if (binary)
+                return;
+            try {
+                for (qsizetype i = 0; i < row.size(); ++i) {
+                    if (row.at(i).typeId() == QMetaType::QByteArray)
+                        row[i] = textualValue(row.at(i), names.at(i).toUpper(), Name());
+                }
+                rows.append(row);
+            } catch (...) {
+                binary = std::current_exception();
+            }
+        }, why);
+        if (!read || binary) {
             // A statement the database refused once is prepared afresh next time.
             releaseStatement();
             rows.clear();
+            if (binary)
+                std::rethrow_exception(binary);
             return false;
         }
         for (const QString &name : std::as_const(names))
             columns.append(name.toUpper());
-        for (QVector<QVariant> &row : rows) {
-            for (qsizetype i = 0; i < row.size(); ++i) {
-                if (row.at(i).typeId() == QMetaType::QByteArray)
-                    row[i] = textualValue(row.at(i), columns.at(i), Name());
-            }
-        }
         return true;
     }
     if (!refused.isEmpty()) {

@@ -86,9 +86,9 @@ public:
 
 private:
     QStringList paramNames() const;
-    void fetch(QStringList &columns, QVector<QVector<QVariant>> &rows);
+    void fetch(QStringList &columns, TDataSetRows &rows);
     // One try; false with the driver's text in *why when the database refused it.
-    bool run(QStringList &columns, QVector<QVector<QVariant>> &rows, QString *why);
+    bool run(QStringList &columns, TDataSetRows &rows, QString *why);
     // The parameters' values in the order of the statement's placeholders.
     QVector<QVariant> boundValues(const kit::PositionalSql &statement) const;
     // The statement prepared on the current connection for this text, prepared now if need be;

@@ -269,7 +269,8 @@ public:
 
     bool bind(const QVector<QVariant> &values, QString *why);
     // Execute and fetch every row; false with the reason in status.
-    bool run(QVector<QVector<QVariant>> &rows);
+    // The run's rows to sink, counted in *delivered.
+    bool run(const LookupStatement::RowSink &sink, qsizetype *delivered);
 
     isc_db_handle attachment = 0;
     isc_tr_handle transaction = 0;
@@ -283,7 +284,6 @@ public:
     QVector<QByteArray> inputData;
     QVector<short> inputNulls;
     QStringList columns;
-    qsizetype lastRowCount = 0;
 };
 
 // Each value goes out in the type it has; the engine converts it to the parameter's own, as it
@@ -434,38 +434,31 @@ LookupStatement::Preparation FirebirdStatement::prepare(const QSqlDatabase &data
     return Preparation::Prepared;
 }
 
-bool FirebirdStatement::read(const QVector<QVariant> &values, QStringList &columns, QVector<QVector<QVariant>> &rows, QString *why)
+bool FirebirdStatement::read(const QVector<QVariant> &values, QStringList &columns, const RowSink &sink, QString *why)
 {
     if (!d->bind(values, why))
         return false;
     columns = d->columns;
-    // A lookup run again mostly finds as many rows as the last time.
-    rows.reserve(d->lastRowCount);
-    if (d->run(rows)) {
-        d->lastRowCount = rows.size();
+    qsizetype delivered = 0;
+    if (d->run(sink, &delivered))
         return true;
-    }
     // The client library sends the close of the last run with the requests of this one; when
     // the connection broke since, the server answers the close with the breakage and the
     // execute with "cursor already open". Once more, with the cursor closed first, tells the
     // real reason (or reads the rows, where the close alone was amiss).
-    if (hasCode(d->status, isc_dsql_cursor_open_err)) {
-        rows.clear();
+    if (delivered == 0 && hasCode(d->status, isc_dsql_cursor_open_err)) {
         ISC_STATUS_ARRAY ignored;
         client().freeStatement(ignored, &d->statement, DSQL_close);
-        if (d->run(rows)) {
-            d->lastRowCount = rows.size();
+        if (d->run(sink, &delivered))
             return true;
-        }
     }
-    rows.clear();
     *why = statusText(d->status);
     ISC_STATUS_ARRAY ignored;
     client().freeStatement(ignored, &d->statement, DSQL_close);
     return false;
 }
 
-bool FirebirdStatementPrivate::run(QVector<QVector<QVariant>> &rows)
+bool FirebirdStatementPrivate::run(const LookupStatement::RowSink &sink, qsizetype *delivered)
 {
     XSQLDA *parameters = input->sqld ? input.get() : nullptr;
     if (client().execute(status, &transaction, &statement, SQL_DIALECT_V6, parameters))
@@ -476,7 +469,8 @@ bool FirebirdStatementPrivate::run(QVector<QVector<QVariant>> &rows)
         QVector<QVariant> row(count);
         for (int i = 0; i < count; ++i)
             row[i] = valueOf(output->sqlvar[i]);
-        rows.append(std::move(row));
+        sink(std::move(row));
+        ++*delivered;
     }
     return fetched == 100 && !client().freeStatement(status, &statement, DSQL_close);
 }

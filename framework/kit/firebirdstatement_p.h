@@ -20,7 +20,8 @@ public:
     static Preparation prepare(const QSqlDatabase &database, const QString &text, std::unique_ptr<LookupStatement> *statement,
                                QString *why);
 
-    bool read(const QVector<QVariant> &values, QStringList &columns, QVector<QVector<QVariant>> &rows, QString *why) override;
+    using LookupStatement::read;
+    bool read(const QVector<QVariant> &values, QStringList &columns, const RowSink &sink, QString *why) override;
 
 private:
     friend class FirebirdStatementPrivate;

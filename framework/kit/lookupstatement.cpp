@@ -29,4 +29,14 @@ bool LookupStatement::isNullValue(const QVariant &value)
     }
 }
 
+bool LookupStatement::read(const QVector<QVariant> &values, QStringList &columns, QVector<QVector<QVariant>> &rows,
+                           QString *why)
+{
+    rows.clear();
+    const bool read = this->read(values, columns, [&rows](QVector<QVariant> &&row) { rows.append(std::move(row)); }, why);
+    if (!read)
+        rows.clear();
+    return read;
+}
+
 } // namespace kit

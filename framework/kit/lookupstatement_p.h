@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 class QSqlDatabase;
@@ -27,8 +28,14 @@ public:
     static Preparation prepare(const QSqlDatabase &database, const QString &text, std::unique_ptr<LookupStatement> *statement,
                                QString *why);
 
-    // One run with the values bound by position; false with the database's text in *why.
-    virtual bool read(const QVector<QVariant> &values, QStringList &columns, QVector<QVector<QVariant>> &rows, QString *why) = 0;
+    // Takes each row as it is read.
+    using RowSink = std::function<void(QVector<QVariant> &&row)>;
+
+    // One run with the values bound by position, each row handed to sink as it comes; false with
+    // the database's text in *why, and the rows handed over so far are void.
+    virtual bool read(const QVector<QVariant> &values, QStringList &columns, const RowSink &sink, QString *why) = 0;
+    // The same, the rows collected in rows (emptied on failure).
+    bool read(const QVector<QVariant> &values, QStringList &columns, QVector<QVector<QVariant>> &rows, QString *why);
 
 protected:
     // A null as Qt's drivers bind one: an invalid value, or a null text or byte array.

@@ -132,7 +132,7 @@ bool SqliteStatement::bind(const QVector<QVariant> &values, QString *why)
     return true;
 }
 
-bool SqliteStatement::read(const QVector<QVariant> &values, QStringList &columns, QVector<QVector<QVariant>> &rows, QString *why)
+bool SqliteStatement::read(const QVector<QVariant> &values, QStringList &columns, const RowSink &sink, QString *why)
 {
     // Reset at once after the last row: a statement left open would keep its read going and
     // hold the file's lock against writers.
@@ -142,21 +142,16 @@ bool SqliteStatement::read(const QVector<QVariant> &values, QStringList &columns
         return false;
     columns = m_columns;
     const int count = int(m_columns.size());
-    // A lookup run again mostly finds as many rows as the last time.
-    rows.reserve(m_lastRowCount);
     int stepped;
     while ((stepped = sqlite3_step(m_statement)) == SQLITE_ROW) {
         QVector<QVariant> row(count);
         for (int i = 0; i < count; ++i)
             row[i] = valueOf(m_statement, i);
-        rows.append(std::move(row));
+        sink(std::move(row));
     }
-    if (stepped != SQLITE_DONE) {
+    if (stepped != SQLITE_DONE)
         *why = errorOf(m_statement);
-        rows.clear();
-    }
     sqlite3_reset(m_statement);
-    m_lastRowCount = rows.size();
     return stepped == SQLITE_DONE;
 }
 

@@ -18,7 +18,8 @@ public:
     static Preparation prepare(const QSqlDatabase &database, const QString &text, std::unique_ptr<LookupStatement> *statement,
                                QString *why);
 
-    bool read(const QVector<QVariant> &values, QStringList &columns, QVector<QVector<QVariant>> &rows, QString *why) override;
+    using LookupStatement::read;
+    bool read(const QVector<QVariant> &values, QStringList &columns, const RowSink &sink, QString *why) override;
 
 private:
     explicit SqliteStatement(sqlite3_stmt *statement);
@@ -26,7 +27,6 @@ private:
 
     sqlite3_stmt *m_statement;
     QStringList m_columns;
-    qsizetype m_lastRowCount = 0;
 };
 
 } // namespace kit
