@@ -183,8 +183,8 @@ double kitLatencyMs(const Server &server, int lookups)
     query.SetName(QStringLiteral("qryEmpresa"));
     query.SetSQL(kCompanySql.split(QLatin1Char('\n')).replaceInStrings(QStringLiteral("= ?) OR ('T'= ? )"),
                                                                       QStringLiteral("= :P_CDEMPRESA) OR ('T'= :P_TCDEMPRESA )")));
-    query.Params()->CreateParam(ftString, QStringLiteral("P_CDEMPRESA"), ptUnknown)->SetAsString(QStringLiteral("04"));
-    query.Params()->CreateParam(ftString, QStringLiteral("P_TCDEMPRESA"), ptUnknown)->SetAsString(QString());
+    query.Params()->CreateParam(TParam::ftString, QStringLiteral("P_CDEMPRESA"), TParam::ptUnknown)->SetAsString(QStringLiteral("04"));
+    query.Params()->CreateParam(TParam::ftString, QStringLiteral("P_TCDEMPRESA"), TParam::ptUnknown)->SetAsString(QString());
     QVector<double> rounds;
     for (int round = 0; round < 5; ++round) {
         rounds.append(benchtiming::timeMs([&] {
