@@ -248,8 +248,8 @@ public:
         m_query.SetName(QStringLiteral("qryEmpresa"));
         m_query.SetSQL(kCompanySql.split(QLatin1Char('\n'))
                            .replaceInStrings(QStringLiteral("= ?) OR ('T'= ? )"), QStringLiteral("= :P_CDEMPRESA) OR ('T'= :P_TCDEMPRESA )")));
-        m_query.Params()->CreateParam(ftString, QStringLiteral("P_CDEMPRESA"), ptUnknown)->SetAsString(QStringLiteral("04"));
-        m_query.Params()->CreateParam(ftString, QStringLiteral("P_TCDEMPRESA"), ptUnknown)->SetAsString(QString());
+        m_query.Params()->CreateParam(TParam::ftString, QStringLiteral("P_CDEMPRESA"), TParam::ptUnknown)->SetAsString(QStringLiteral("04"));
+        m_query.Params()->CreateParam(TParam::ftString, QStringLiteral("P_TCDEMPRESA"), TParam::ptUnknown)->SetAsString(QString());
         return true;
     }
 

@@ -36,7 +36,7 @@ QObject *TADOIBQuery::newItem(const QString &collection)
 {
     // Only the parameter list takes items; constraints are accepted empty.
     if (collection == QLatin1String("Params"))
-        return m_params->CreateParam(ftUnknown, QString(), ptUnknown);
+        return m_params->CreateParam(TParam::ftUnknown, QString(), TParam::ptUnknown);
     return nullptr;
 }
 
@@ -194,7 +194,7 @@ QVector<QVariant> TADOIBQuery::boundValues(const kit::PositionalSql &statement) 
             throw EDatabaseError(QStringLiteral("%1: Parameter '%2' not found").arg(Name(), name));
         QVariant value = param->Value();
         // A text parameter never goes out as a null: drivers bind a null QString as NULL.
-        const bool textual = param->DataType() == ftString || param->DataType() == ftUnknown
+        const bool textual = param->DataType() == TParam::ftString || param->DataType() == TParam::ftUnknown
                              || value.typeId() == QMetaType::QString;
         if (textual && (value.isNull() || value.toString().isNull()))
             value = kit::emptyText();

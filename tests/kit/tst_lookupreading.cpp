@@ -179,8 +179,8 @@ void setCompanyQuery(TADOIBQuery &query, const QString &column = QStringLiteral(
                   QStringLiteral("WHERE ((CDEMPRESA = :P_CDEMPRESA) OR ('T'= :P_TCDEMPRESA ))"),
                   QStringLiteral("ORDER BY CDEMPRESA")});
     if (!query.Params()->FindParam(QStringLiteral("P_CDEMPRESA"))) {
-        query.Params()->CreateParam(ftString, QStringLiteral("P_CDEMPRESA"), ptUnknown);
-        query.Params()->CreateParam(ftString, QStringLiteral("P_TCDEMPRESA"), ptUnknown);
+        query.Params()->CreateParam(TParam::ftString, QStringLiteral("P_CDEMPRESA"), TParam::ptUnknown);
+        query.Params()->CreateParam(TParam::ftString, QStringLiteral("P_TCDEMPRESA"), TParam::ptUnknown);
     }
 }
 
