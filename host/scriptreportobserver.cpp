@@ -16,7 +16,7 @@ bool isDateTime(const TParam *param)
     if (!value.isNull())
         return value.metaType().id() == QMetaType::QDateTime || value.metaType().id() == QMetaType::QDate;
     // Never assigned: the declared kind tells.
-    return param->DataType() == ftDateTime || param->DataType() == ftDate || param->DataType() == ftTime;
+    return param->DataType() == TParam::ftDateTime || param->DataType() == TParam::ftDate || param->DataType() == TParam::ftTime;
 }
 
 QJsonObject paramValue(const TParam *param)

@@ -20,6 +20,9 @@
 #include <vcl/params.h>
 #include <vcl/radiobutton.h>
 
+// The code pictures by the names this unit was written with.
+using enum KitTypes::TPictType;
+
 namespace {
 
 // Parameter values are texts, never nulls: an empty box gives the empty text.

@@ -19,6 +19,7 @@
 #include <screen/cli_ctb44300.h>
 #include <screen/unitstate.h>
 
+#include <kit/adoibquery.h>
 #include <kit/btnpesquisa.h>
 #include <kit/databaseurl.h>
 #include <kit/dtmdbgeral.h>
@@ -27,6 +28,7 @@
 #include <kit/searchlistdialog.h>
 #include <kit/searchtreedialog.h>
 #include <vcl/application.h>
+#include <vcl/dataset.h>
 #include <vcl/edit.h>
 #include <vcl/maskedit.h>
 #include <vcl/messagepresenter.h>
@@ -265,6 +267,16 @@ int main(int argc, char **argv)
     std::printf("histories: screen listed %d, raw read %d%s\n", presenter->rows, rawHistories,
                 historiesPainted ? "" : " (dialog not painted)");
     printFigure(benchName, QStringLiteral("history_multipick_open"), histories, 3);
+    // Where the open's time goes: the screen's query alone against the same raw read.
+    const benchtiming::Pair historyQuery = benchtiming::alternateTimed(quick ? 1 : 3, quick ? 5 : 15, [&] {
+        form->qryHistorico->Close();
+        form->qryHistorico->Open();
+    }, [&] {
+        QList<QStringList> rows;
+        raw.query(historySql, {}, &rows);
+    });
+    std::printf("histories: the query alone %.3f ms (%d rows), raw read %.3f ms\n", historyQuery.oursMedian(),
+                form->qryHistorico->Query()->RecordCount(), historyQuery.baselineMedian());
 
     // (c) the account tree search, real dialog shown until it has painted.
     bool treePainted = true;

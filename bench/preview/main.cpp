@@ -71,8 +71,8 @@ int main(int argc, char **argv)
         return 1;
     std::shared_ptr<const TReport> definition(TReport::load(QStringLiteral(BENCH_PREVIEW_DEFINITION)));
     TParams params;
-    params.CreateParam(ftString, QStringLiteral("P_CDEMPRESA"), ptInput)->SetAsString(QStringLiteral("01"));
-    params.CreateParam(ftString, QStringLiteral("P_CDCONTINI"), ptInput)->SetAsString(QStringLiteral("0"));
+    params.CreateParam(TParam::ftString, QStringLiteral("P_CDEMPRESA"), TParam::ptInput)->SetAsString(QStringLiteral("01"));
+    params.CreateParam(TParam::ftString, QStringLiteral("P_CDCONTINI"), TParam::ptInput)->SetAsString(QStringLiteral("0"));
 
     QVector<double> firstPage, complete, uncached, cached;
     int pages = 0, rows = 0, rowsAtFirstPage = 0;

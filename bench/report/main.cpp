@@ -52,7 +52,7 @@ void fillParams(const TReport &report, const QDate &from, const QDate &to, TPara
 {
     const TParams *declared = report.dataSet()->declaredParams();
     for (int i = 0; i < declared->Count(); ++i)
-        params->CreateParam(declared->Items(i)->DataType(), declared->Items(i)->Name(), ptInput);
+        params->CreateParam(declared->Items(i)->DataType(), declared->Items(i)->Name(), TParam::ptInput);
     params->ParamByName(QStringLiteral("P_CDEMPRESA"))->SetAsVariant(QStringLiteral("01"));
     params->ParamByName(QStringLiteral("P_DTINICIAL"))->SetAsVariant(from.startOfDay());
     params->ParamByName(QStringLiteral("P_DTFINAL"))->SetAsVariant(to.startOfDay());

@@ -17,6 +17,7 @@
 #include "kit/searchlistdialog.h"
 #include "kit/searchtable.h"
 #include "kit/searchtreedialog.h"
+#include "vcl/datasetrows.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -27,6 +28,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <numeric>
 #include <memory>
 
 using benchtiming::alternate;
@@ -112,16 +114,34 @@ bool writeChart(RawSqlite &db)
 const char *const accountSql = "SELECT CODIGO, NOME, NIVEL FROM CONTA ORDER BY CODIGO";
 const char *const historySql = "SELECT CODIGO, DESCRICAO FROM HIST ORDER BY CODIGO";
 
-// The rows of a query as the layer above hands them to a dialog.
+// The rows of a query as the layer above hands them to a dialog: stepped one at a time into a
+// data set's rows (as the kit's query does), the table a view of them.
 kit::SearchTable readTable(RawSqlite &db, const char *sql, bool withLevel)
 {
-    QList<QStringList> rows;
-    db.query(sql, {}, &rows);
     kit::SearchTable table;
     table.columns = {{QStringLiteral("Código")}, {QStringLiteral("Nome")}};
     if (withLevel)
         table.columns.append({QStringLiteral("Nível"), false});
-    table.rows = QVector<QStringList>(rows.begin(), rows.end());
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(db.handle(), sql, -1, &statement, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "read: %s\n", sqlite3_errmsg(db.handle()));
+        return table;
+    }
+    const int columns = sqlite3_column_count(statement);
+    TDataSetRows rows;
+    QStringList row;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        row.clear();
+        for (int c = 0; c < columns; ++c)
+            row.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, c)),
+                                         sqlite3_column_bytes(statement, c)));
+        rows.appendTexts(row);
+    }
+    sqlite3_finalize(statement);
+    rows.squeeze();
+    QVector<int> sourceColumns(table.columns.size());
+    std::iota(sourceColumns.begin(), sourceColumns.end(), 0);
+    table.rows = kit::SearchRows::ofDataSet(rows, sourceColumns);
     return table;
 }
 

@@ -1,7 +1,8 @@
 // Lookups against the Firebird and PostgreSQL servers under load: 20 clients, each on its own
 // connection as the reading user, run the company lookup (by code and list-all) and the history
-// list for a bounded time and check every answer against the demo data. Then one lookup's
-// latency through the kit's query against the same SQL through psql / isql-fb.
+// list, kept prepared and read as the kit's query reads them, for a bounded time and check
+// every answer against the demo data. Then one lookup's latency through the kit's query against
+// the same SQL through psql / isql-fb, in turn.
 //
 //   eval "$(scripts/test-servers start build/testtmp/servers)"
 //   build/bin/bench_serverload [--clients 20] [--seconds 5]
@@ -22,6 +23,7 @@
 #include <kit/adoibquery.h>
 #include <kit/databaseurl.h>
 #include <kit/dtmdbgeral.h>
+#include <kit/lookupstatement_p.h>
 #include <vcl/dataset.h>
 #include <vcl/params.h>
 #include <vcl/vclexception.h>
@@ -63,30 +65,86 @@ bool openConnection(QSqlDatabase *db, const Server &server, const QString &name,
     return true;
 }
 
-// One answer: true when the rows are the expected ones.
-bool lookUp(QSqlQuery &query, int step)
+// A statement kept prepared as the kit's query keeps one: read through the database's own
+// library where the kit has a reader for it (Firebird), through Qt's driver elsewhere.
+class KeptStatement
 {
-    const int kind = step % 6;
-    if (kind == 5) {
-        if (!query.exec(kHistorySql))
-            return false;
-        int rows = 0;
-        while (query.next())
-            ++rows;
-        return rows == kHistories;
+public:
+    bool prepare(const QSqlDatabase &db, const QString &sql, QString *error)
+    {
+        switch (kit::LookupStatement::prepare(db, sql, &m_reader, error)) {
+        case kit::LookupStatement::Preparation::Prepared: return true;
+        case kit::LookupStatement::Preparation::Refused: return false;
+        case kit::LookupStatement::Preparation::Declined: break;
+        }
+        m_query = std::make_unique<QSqlQuery>(db);
+        m_query->setForwardOnly(true);
+        if (m_query->prepare(sql))
+            return true;
+        *error = m_query->lastError().text();
+        return false;
     }
-    const bool all = kind == 4;
-    if (!query.prepare(kCompanySql))
+
+    // The second column of every row; false with the reason in *error.
+    bool run(const QVector<QVariant> &values, QStringList *names, QString *error)
+    {
+        if (m_reader) {
+            QStringList columns;
+            QVector<QVector<QVariant>> rows;
+            if (!m_reader->read(values, columns, rows, error))
+                return false;
+            for (const QVector<QVariant> &row : std::as_const(rows))
+                names->append(row.value(1).toString());
+            return true;
+        }
+        for (qsizetype i = 0; i < values.size(); ++i)
+            m_query->bindValue(int(i), values.at(i));
+        if (m_query->exec()) {
+            while (m_query->next())
+                names->append(m_query->value(1).toString());
+        }
+        if (!m_query->lastError().isValid())
+            return true;
+        *error = m_query->lastError().text();
         return false;
-    query.addBindValue(all ? QString(QLatin1String("")) : QStringLiteral("0%1").arg(kind + 1));
-    query.addBindValue(all ? QStringLiteral("T") : QString(QLatin1String("")));
-    if (!query.exec())
-        return false;
-    QStringList names;
-    while (query.next())
-        names.append(query.value(1).toString());
-    return all ? names == kCompanies : names == QStringList{kCompanies.at(kind)};
-}
+    }
+
+private:
+    std::unique_ptr<kit::LookupStatement> m_reader;
+    std::unique_ptr<QSqlQuery> m_query;
+};
+
+// The lookups one client runs in turn, each statement prepared once.
+class Lookups
+{
+public:
+    bool prepare(const QSqlDatabase &db, QString *error)
+    {
+        return m_company.prepare(db, kCompanySql, error) && m_history.prepare(db, kHistorySql, error);
+    }
+
+    enum class Answer { Right, Wrong, Failed };
+    Answer lookUp(int step, QString *error)
+    {
+        const int kind = step % 6;
+        QStringList names;
+        if (kind == 5) {
+            if (!m_history.run({}, &names, error))
+                return Answer::Failed;
+            return names.size() == kHistories ? Answer::Right : Answer::Wrong;
+        }
+        const bool all = kind == 4;
+        const QVector<QVariant> values = {all ? QString(QLatin1String("")) : QStringLiteral("0%1").arg(kind + 1),
+                                          all ? QStringLiteral("T") : QString(QLatin1String(""))};
+        if (!m_company.run(values, &names, error))
+            return Answer::Failed;
+        return (all ? names == kCompanies : names == QStringList{kCompanies.at(kind)}) ? Answer::Right : Answer::Wrong;
+    }
+
+private:
+    KeptStatement m_company;
+    KeptStatement m_history;
+};
 
 class Client : public QThread
 {
@@ -119,21 +177,27 @@ protected:
     }
 
 private:
-    // Lookups until the deadline; the query goes before the connection closes.
+    // Lookups until the deadline; the statements go before the connection closes.
     void lookUpUntilTheDeadline(QSqlDatabase &db)
     {
-        QSqlQuery query(db);
+        Lookups lookups;
+        QString error;
+        if (!lookups.prepare(db, &error)) {
+            ++errors;
+            firstError = error;
+            return;
+        }
         QElapsedTimer timer;
         timer.start();
         for (int step = m_number; timer.elapsed() < m_deadlineMs; ++step) {
-            if (!lookUp(query, step)) {
-                if (query.lastError().isValid()) {
-                    ++errors;
-                    if (firstError.isEmpty())
-                        firstError = query.lastError().text();
-                } else {
-                    ++wrong;
-                }
+            switch (lookups.lookUp(step, &error)) {
+            case Lookups::Answer::Right: break;
+            case Lookups::Answer::Wrong: ++wrong; break;
+            case Lookups::Answer::Failed:
+                ++errors;
+                if (firstError.isEmpty())
+                    firstError = error;
+                break;
             }
             ++answers;
         }
@@ -169,34 +233,50 @@ void load(const Server &server, int clients, int seconds)
                 qPrintable(firstError.simplified()));
 }
 
-// Per-lookup time of the kit's query on the shared connection, in ms (median of rounds).
-double kitLatencyMs(const Server &server, int lookups)
+// The kit's query on the shared connection, as the screen runs the company lookup.
+class KitLookup
 {
-    TdtmDBGeral module;
-    try {
-        module.open(server.url, server.password);
-    } catch (const Exception &e) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(server.name), qPrintable(e.Message()));
-        return -1;
+public:
+    bool open(const Server &server)
+    {
+        try {
+            m_module.open(server.url, server.password);
+        } catch (const Exception &e) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(server.name), qPrintable(e.Message()));
+            return false;
+        }
+        m_query.SetName(QStringLiteral("qryEmpresa"));
+        m_query.SetSQL(kCompanySql.split(QLatin1Char('\n'))
+                           .replaceInStrings(QStringLiteral("= ?) OR ('T'= ? )"), QStringLiteral("= :P_CDEMPRESA) OR ('T'= :P_TCDEMPRESA )")));
+        m_query.Params()->CreateParam(TParam::ftString, QStringLiteral("P_CDEMPRESA"), TParam::ptUnknown)->SetAsString(QStringLiteral("04"));
+        m_query.Params()->CreateParam(TParam::ftString, QStringLiteral("P_TCDEMPRESA"), TParam::ptUnknown)->SetAsString(QString());
+        return true;
     }
-    TADOIBQuery query;
-    query.SetName(QStringLiteral("qryEmpresa"));
-    query.SetSQL(kCompanySql.split(QLatin1Char('\n')).replaceInStrings(QStringLiteral("= ?) OR ('T'= ? )"),
-                                                                      QStringLiteral("= :P_CDEMPRESA) OR ('T'= :P_TCDEMPRESA )")));
-    query.Params()->CreateParam(ftString, QStringLiteral("P_CDEMPRESA"), ptUnknown)->SetAsString(QStringLiteral("04"));
-    query.Params()->CreateParam(ftString, QStringLiteral("P_TCDEMPRESA"), ptUnknown)->SetAsString(QString());
-    QVector<double> rounds;
-    for (int round = 0; round < 5; ++round) {
-        rounds.append(benchtiming::timeMs([&] {
-                          for (int i = 0; i < lookups; ++i) {
-                              query.Close();
-                              query.Open();
-                          }
-                      })
-                      / lookups);
+
+    // Per-lookup time of count lookups, in ms; -1 when one failed or found the wrong row.
+    double timeMs(int count)
+    {
+        bool right = true;
+        const double ms = benchtiming::timeMs([&] {
+            try {
+                for (int i = 0; i < count; ++i) {
+                    m_query.Close();
+                    m_query.Open();
+                }
+                right = m_query.Query()->RecordCount() == 1
+                        && m_query.Query()->currentValue(1).toString() == kCompanies.at(3);
+            } catch (const Exception &e) {
+                std::fprintf(stderr, "kit query: %s\n", qPrintable(e.Message()));
+                right = false;
+            }
+        });
+        return right ? ms / count : -1;
     }
-    return benchtiming::median(rounds);
-}
+
+private:
+    TdtmDBGeral m_module;
+    TADOIBQuery m_query;
+};
 
 // The client's run of count lookups in one session, in ms; -1 when it failed.
 double clientRunMs(const Server &server, int count)
@@ -243,15 +323,30 @@ double clientRunMs(const Server &server, int count)
 // of the program and its connection do not count.
 double clientLatencyMs(const Server &server, int lookups)
 {
-    QVector<double> rounds;
-    for (int round = 0; round < 5; ++round) {
-        const double longRun = clientRunMs(server, lookups + 1);
-        const double shortRun = clientRunMs(server, 1);
-        if (longRun < 0 || shortRun < 0)
-            return -1;
-        rounds.append((longRun - shortRun) / lookups);
+    const double longRun = clientRunMs(server, lookups + 1);
+    const double shortRun = clientRunMs(server, 1);
+    return longRun < 0 || shortRun < 0 ? -1 : (longRun - shortRun) / lookups;
+}
+
+// One lookup through the kit's query against the same SQL through the server's client, the two
+// sides in turn after a warm-up round.
+void latency(const Server &server, int lookups)
+{
+    KitLookup kit;
+    if (!kit.open(server))
+        return;
+    const benchtiming::Pair pair = benchtiming::alternate(1, 5, [&] { return kit.timeMs(lookups); },
+                                                          [&] { return clientLatencyMs(server, lookups); });
+    const bool firebird = server.url.kind() == DatabaseUrl::Kind::Firebird;
+    if (pair.ours.contains(-1) || pair.baseline.contains(-1)) {
+        std::printf("%-16s one company lookup: failed (%s)\n", qPrintable(server.name),
+                    pair.ours.contains(-1) ? "kit query" : firebird ? "isql-fb" : "psql");
+        return;
     }
-    return benchtiming::median(rounds);
+    std::printf("%-16s one company lookup: kit query %.3f ms, %s %.3f ms\n", qPrintable(server.name), pair.oursMedian(),
+                firebird ? "isql-fb" : "psql", pair.baselineMedian());
+    benchtiming::printFigure("serverload", firebird ? QStringLiteral("firebird_lookup_latency") : QStringLiteral("postgresql_lookup_latency"),
+                             pair, 2);
 }
 
 int option(const QStringList &arguments, const QString &name, int fallback)
@@ -288,13 +383,7 @@ int main(int argc, char **argv)
     }
     for (const Server &server : std::as_const(servers))
         load(server, clients, seconds);
-    constexpr int lookups = 200;
-    for (const Server &server : std::as_const(servers)) {
-        const double kit = kitLatencyMs(server, lookups);
-        const double client = clientLatencyMs(server, lookups);
-        std::printf("%-16s one company lookup: kit query %.3f ms, %s %.3f ms, ratio %.2f (goal: at most 2)\n",
-                    qPrintable(server.name), kit, server.url.kind() == DatabaseUrl::Kind::Firebird ? "isql-fb" : "psql", client,
-                    client > 0 ? kit / client : 0.0);
-    }
+    for (const Server &server : std::as_const(servers))
+        latency(server, 200);
     return 0;
 }

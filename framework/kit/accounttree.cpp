@@ -1,5 +1,9 @@
 #include "accounttree.h"
 
+#include "searchrows.h"
+
+#include <vcl/datasetrows.h>
+
 #include <QStringView>
 
 #include <algorithm>
@@ -34,13 +38,25 @@ struct KeyTraits<char32_t>
     static char32_t key(QChar c) { return c.isLetterOrNumber() ? c.unicode() + 0x110000 : c.unicode(); }
 };
 
-inline QStringView trimmedCode(QStringView code)
+template <typename View>
+View trimmedView(View code)
 {
-    while (!code.isEmpty() && code.front().isSpace())
+    while (!code.isEmpty() && QChar(code.front()).isSpace())
         code = code.sliced(1);
-    while (!code.isEmpty() && code.back().isSpace())
+    while (!code.isEmpty() && QChar(code.back()).isSpace())
         code.chop(1);
     return code;
+}
+
+// Calls f with each character of the code without its surrounding blanks; codes come as
+// Latin-1 or UTF-16.
+template <typename F>
+void forEachCodeChar(QAnyStringView code, F f)
+{
+    visitText(code, [&f](auto view) {
+        for (const auto c : trimmedView(view))
+            f(QChar(c));
+    });
 }
 
 template <typename Char>
@@ -53,10 +69,9 @@ bool isParentKey(std::basic_string_view<Char> parent, std::basic_string_view<Cha
 }
 
 template <typename Char>
-void appendKey(std::basic_string<Char> &buffer, QStringView code)
+void appendKey(std::basic_string<Char> &buffer, QAnyStringView code)
 {
-    for (const QChar c : code)
-        buffer.push_back(KeyTraits<Char>::key(c));
+    forEachCodeChar(code, [&buffer](QChar c) { buffer.push_back(KeyTraits<Char>::key(c)); });
 }
 
 // Sorts rows by key, ties by row. Each row carries the first 16 bytes of its key as two
@@ -164,6 +179,13 @@ AccountTree AccountTree::fromColumn(const QVector<QStringList> &rows, int column
     return tree;
 }
 
+AccountTree AccountTree::fromColumn(const SearchRows &rows, int column)
+{
+    AccountTree tree;
+    tree.build(rows.size(), [&rows, column](qsizetype i) { return rows.cell(i, column); });
+    return tree;
+}
+
 template <typename CodeAt>
 void AccountTree::build(qsizetype count, CodeAt codeAt)
 {
@@ -178,10 +200,10 @@ void AccountTree::build(qsizetype count, CodeAt codeAt)
     std::size_t end = 0;
     bool ascii = true;
     for (qsizetype i = 0; i < count && ascii; ++i) {
-        for (const QChar c : trimmedCode(codeAt(i))) {
+        forEachCodeChar(codeAt(i), [&](QChar c) {
             ascii = ascii && c.unicode() < 0x80;
             bytes[end++] = KeyTraits<char>::key(c);
-        }
+        });
         keyEnd.push_back(end);
     }
     if (ascii) {
@@ -190,7 +212,7 @@ void AccountTree::build(qsizetype count, CodeAt codeAt)
         std::u32string wide;
         keyEnd.clear();
         for (qsizetype i = 0; i < count; ++i) {
-            appendKey(wide, trimmedCode(codeAt(i)));
+            appendKey(wide, codeAt(i));
             keyEnd.push_back(wide.size());
         }
         buildHierarchy(wide, keyEnd, m_order, m_parent);
@@ -237,16 +259,37 @@ int AccountTree::depth(int row) const
     return d;
 }
 
+namespace {
+// Marks the rows and their ancestors; each row is walked over once at most.
+std::vector<char> keptRows(const QVector<int> &parents, const QVector<int> &rows)
+{
+    const int *parent = parents.constData();
+    std::vector<char> keep(std::size_t(parents.size()), 0);
+    for (const int row : rows) {
+        for (int r = row; r >= 0 && !keep[std::size_t(r)]; r = parent[r])
+            keep[std::size_t(r)] = 1;
+    }
+    return keep;
+}
+} // namespace
+
+QVector<int> AccountTree::filteredOrder(const QVector<int> &rows) const
+{
+    const std::vector<char> keep = keptRows(m_parent, rows);
+    QVector<int> result;
+    result.reserve(rows.size());
+    for (const int row : m_order) {
+        if (keep[std::size_t(row)])
+            result.append(row);
+    }
+    return result;
+}
+
 AccountTree AccountTree::filtered(const QVector<int> &rows) const
 {
     const int count = size();
     const int *parent = m_parent.constData();
-    std::vector<char> keep(std::size_t(count), 0);
-    for (const int row : rows) {
-        // Stops at the first ancestor already kept: each row is walked over once at most.
-        for (int r = row; r >= 0 && !keep[std::size_t(r)]; r = parent[r])
-            keep[std::size_t(r)] = 1;
-    }
+    const std::vector<char> keep = keptRows(m_parent, rows);
 
     // Each parent's kept children are packed at the front of its slots in this tree, so the
     // slot offsets are shared and one pass in tree order fills the rest. A keystroke runs this

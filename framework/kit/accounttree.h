@@ -5,6 +5,8 @@
 
 namespace kit {
 
+class SearchRows;
+
 // The hierarchy of a chart of accounts read from the codes alone. An account goes under the
 // nearest account whose code is a proper prefix of its own ending at a boundary: the character
 // after the prefix is neither a letter nor a digit ("1.1" is under "1"; "1.10" is not under
@@ -18,6 +20,7 @@ public:
     explicit AccountTree(const QStringList &codes);
     // The codes taken from one column of a table's rows; a short row counts as an empty code.
     static AccountTree fromColumn(const QVector<QStringList> &rows, int column);
+    static AccountTree fromColumn(const SearchRows &rows, int column);
 
     int size() const { return int(m_parent.size()); }
     bool contains(int row) const { return m_position.at(row) >= 0; }
@@ -42,6 +45,8 @@ public:
 
     // The tree of the given rows and their ancestors only, rows numbered as here.
     AccountTree filtered(const QVector<int> &rows) const;
+    // The order() of filtered(rows), without building the rest of that tree.
+    QVector<int> filteredOrder(const QVector<int> &rows) const;
 
 private:
     template <typename CodeAt>

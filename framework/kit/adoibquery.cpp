@@ -1,11 +1,13 @@
 #include "adoibquery.h"
 
 #include "dtmdbgeral.h"
+#include "lookupstatement_p.h"
 #include "sqldialect.h"
 #include "sqlplaceholders.h"
 
 #include <QDebug>
 #include <QScopeGuard>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QStringDecoder>
 #include <QSqlQuery>
@@ -25,7 +27,7 @@ TADOIBQuery::TADOIBQuery(TComponent *owner)
 {
     m_query->setParent(this);
     m_query->SetName(QStringLiteral("Query"));
-    m_query->setProvider([this](QStringList &columns, QVector<QVector<QVariant>> &rows) { fetch(columns, rows); });
+    m_query->setProvider([this](QStringList &columns, TDataSetRows &rows) { fetch(columns, rows); });
 }
 
 TADOIBQuery::~TADOIBQuery() = default;
@@ -34,7 +36,7 @@ QObject *TADOIBQuery::newItem(const QString &collection)
 {
     // Only the parameter list takes items; constraints are accepted empty.
     if (collection == QLatin1String("Params"))
-        return m_params->CreateParam(ftUnknown, QString(), ptUnknown);
+        return m_params->CreateParam(TParam::ftUnknown, QString(), TParam::ptUnknown);
     return nullptr;
 }
 
@@ -105,7 +107,7 @@ QVariant textualValue(const QVariant &value, const QString &column, const QStrin
 
 } // namespace
 
-void TADOIBQuery::fetch(QStringList &columns, QVector<QVector<QVariant>> &rows)
+void TADOIBQuery::fetch(QStringList &columns, TDataSetRows &rows)
 {
     if (!dtmDBGeral || (!dtmDBGeral->isOpen() && !dtmDBGeral->canReconnect()))
         throw EDatabaseError(QStringLiteral("Não foi possível consultar o banco de dados: não há conexão aberta (%1).").arg(Name()));
@@ -128,7 +130,7 @@ void TADOIBQuery::fetch(QStringList &columns, QVector<QVector<QVariant>> &rows)
 QSqlQuery *TADOIBQuery::preparedStatement(const QString &text, QString *why)
 {
     const QSqlDatabase database = dtmDBGeral->database();
-    if (m_statement && m_statementText == text && m_statement->driver() && m_statement->driver() == database.driver())
+    if (m_statement && m_statementText == text && m_statementDriver && m_statementDriver == database.driver())
         return m_statement.get();
     releaseStatement();
     auto statement = std::make_unique<QSqlQuery>(database);
@@ -137,21 +139,109 @@ QSqlQuery *TADOIBQuery::preparedStatement(const QString &text, QString *why)
         *why = statement->lastError().text();
         return nullptr;
     }
-    connect(dtmDBGeral, &TdtmDBGeral::connectionClosing, this, &TADOIBQuery::releaseStatement, Qt::UniqueConnection);
+    connect(dtmDBGeral, &TdtmDBGeral::connectionClosing, this, &TADOIBQuery::forgetConnection, Qt::UniqueConnection);
     m_statement = std::move(statement);
     m_statementText = text;
+    m_statementDriver = database.driver();
     return m_statement.get();
+}
+
+kit::LookupStatement *TADOIBQuery::lookupStatement(const QString &text, QString *why)
+{
+    if (text == m_declinedText)
+        return nullptr;
+    const QSqlDatabase database = dtmDBGeral->database();
+    if (m_lookupStatement && m_statementText == text && m_statementDriver && m_statementDriver == database.driver())
+        return m_lookupStatement.get();
+    releaseStatement();
+    connect(dtmDBGeral, &TdtmDBGeral::connectionClosing, this, &TADOIBQuery::forgetConnection, Qt::UniqueConnection);
+    switch (kit::LookupStatement::prepare(database, text, &m_lookupStatement, why)) {
+    case kit::LookupStatement::Preparation::Prepared:
+        m_statementText = text;
+        m_statementDriver = database.driver();
+        return m_lookupStatement.get();
+    case kit::LookupStatement::Preparation::Declined:
+        m_declinedText = text;
+        break;
+    case kit::LookupStatement::Preparation::Refused:
+        break;
+    }
+    return nullptr;
 }
 
 void TADOIBQuery::releaseStatement()
 {
+    // A reader's statement and transaction end here, before the connection may be closed.
+    m_lookupStatement.reset();
     m_statement.reset();
     m_statementText.clear();
+    m_statementDriver.clear();
 }
 
-bool TADOIBQuery::run(QStringList &columns, QVector<QVector<QVariant>> &rows, QString *why)
+void TADOIBQuery::forgetConnection()
+{
+    releaseStatement();
+    m_declinedText.clear();
+}
+
+QVector<QVariant> TADOIBQuery::boundValues(const kit::PositionalSql &statement) const
+{
+    QVector<QVariant> values;
+    values.reserve(statement.names.size());
+    for (const QString &name : statement.names) {
+        TParam *param = m_params->FindParam(name);
+        if (!param)
+            throw EDatabaseError(QStringLiteral("%1: Parameter '%2' not found").arg(Name(), name));
+        QVariant value = param->Value();
+        // A text parameter never goes out as a null: drivers bind a null QString as NULL.
+        const bool textual = param->DataType() == TParam::ftString || param->DataType() == TParam::ftUnknown
+                             || value.typeId() == QMetaType::QString;
+        if (textual && (value.isNull() || value.toString().isNull()))
+            value = kit::emptyText();
+        values.append(value);
+    }
+    return values;
+}
+
+bool TADOIBQuery::run(QStringList &columns, TDataSetRows &rows, QString *why)
 {
     const kit::PositionalSql statement = kit::toPositional(activeSQL().join(QLatin1Char('\n')));
+    const QVector<QVariant> values = boundValues(statement);
+    QString refused;
+    if (kit::LookupStatement *reader = lookupStatement(statement.text, &refused)) {
+        QStringList names;
+        // A binary cell that is no text ends the reading; its message goes out once the
+        // statement has been left at rest.
+        std::exception_ptr binary;
+        const bool read = reader->read(values, names, [&](QVector<QVariant> &&row) {
+            if (binary)
+                return;
+            try {
+                for (qsizetype i = 0; i < row.size(); ++i) {
+                    if (row.at(i).typeId() == QMetaType::QByteArray)
+                        row[i] = textualValue(row.at(i), names.at(i).toUpper(), Name());
+                }
+                rows.append(row);
+            } catch (...) {
+                binary = std::current_exception();
+            }
+        }, why);
+        if (!read || binary) {
+            // A statement the database refused once is prepared afresh next time.
+            releaseStatement();
+            rows.clear();
+            if (binary)
+                std::rethrow_exception(binary);
+            return false;
+        }
+        for (const QString &name : std::as_const(names))
+            columns.append(name.toUpper());
+        return true;
+    }
+    if (!refused.isEmpty()) {
+        *why = refused;
+        return false;
+    }
     QSqlQuery *query = preparedStatement(statement.text, why);
     if (!query)
         return false;
@@ -161,19 +251,8 @@ bool TADOIBQuery::run(QStringList &columns, QVector<QVector<QVariant>> &rows, QS
         if (dtmDBGeral->dialect() == TdtmDBGeral::Dialect::InterBase)
             releaseStatement();
     });
-    for (qsizetype i = 0; i < statement.names.size(); ++i) {
-        const QString &name = statement.names.at(i);
-        TParam *param = m_params->FindParam(name);
-        if (!param)
-            throw EDatabaseError(QStringLiteral("%1: Parameter '%2' not found").arg(Name(), name));
-        QVariant value = param->Value();
-        // A text parameter never goes out as a null: drivers bind a null QString as NULL.
-        const bool textual = param->DataType() == ftString || param->DataType() == ftUnknown
-                             || value.typeId() == QMetaType::QString;
-        if (textual && (value.isNull() || value.toString().isNull()))
-            value = kit::emptyText();
-        query->bindValue(int(i), value);
-    }
+    for (qsizetype i = 0; i < values.size(); ++i)
+        query->bindValue(int(i), values.at(i));
     const auto failed = [&] {
         *why = query->lastError().text();
         // A statement the database refused once is prepared afresh next time.

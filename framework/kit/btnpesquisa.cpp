@@ -82,7 +82,7 @@ void TBtnPesquisa::search()
         return;
     }
     kit::SearchRequest request;
-    request.kind = m_pesqType == ptArvore ? kit::SearchKind::Tree : kit::SearchKind::List;
+    request.kind = m_pesqType == KitTypes::ptArvore ? kit::SearchKind::Tree : kit::SearchKind::List;
     request.title = m_title;
     request.source = Name();
     request.table = kit::searchTableOf(dataSet, m_fieldCodigo, m_fieldNome);

@@ -57,7 +57,7 @@ private:
     QPointer<QWidget> m_associate;
     QPointer<QObject> m_dataSource;
     QString m_title;
-    TPesqType m_pesqType = ptLista;
-    TPictType m_pictType = ptNenhum;
+    TPesqType m_pesqType = KitTypes::ptLista;
+    TPictType m_pictType = KitTypes::ptNenhum;
     QString m_fieldNivel, m_fieldCodigo, m_fieldNome, m_emptyError;
 };

@@ -1,7 +1,7 @@
 #include "multipickdialog.h"
 
 #include "multipickmodel.h"
-#include "searchdialoglayout.h"
+#include "searchdialoglayout_p.h"
 #include "searchfilteredit.h"
 
 #include <QHBoxLayout>
@@ -88,12 +88,7 @@ bool MultiPickDialog::eventFilter(QObject *watched, QEvent *event)
 void MultiPickDialog::applyFilter(const QString &text)
 {
     m_model->setFilter(text);
-    const QModelIndex first = m_model->index(0, 0);
-    if (!first.isValid())
-        return;
-    m_view->selectionModel()->setCurrentIndex(
-        first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    m_view->scrollTo(first);
+    selectSearchRow(m_view, m_model->index(0, 0));
 }
 
 } // namespace kit

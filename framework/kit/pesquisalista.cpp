@@ -32,8 +32,8 @@ void PesquisaLista(TDataSource *dataSource, const QString &keyField, const QStri
     QStringList current = result.split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (QString &code : current)
         code = code.trimmed().remove(QLatin1Char('\''));
-    for (int row = 0; row < request.table.rows.size(); ++row) {
-        if (current.contains(kit::cellText(request.table, row, request.table.keyColumn).trimmed()))
+    for (int row = 0; !current.isEmpty() && row < request.table.rows.size(); ++row) {
+        if (current.contains(request.table.rows.cell(row, request.table.keyColumn).toString().trimmed()))
             request.checkedRows.append(row);
     }
     const std::optional<QVector<int>> picked = kit::searchPresenter()->pickMany(request);

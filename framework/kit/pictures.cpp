@@ -14,10 +14,10 @@ namespace {
 QString defaultPicture(TPictType type)
 {
     switch (type) {
-    case ptContCtbl: return QStringLiteral("9.9.99.999.9999;1;_");
-    case ptCCusto: return QStringLiteral("99.999;1;_");
-    case ptEmpresa: return QStringLiteral("99;1;_");
-    case ptNenhum: return QString();
+    case KitTypes::ptContCtbl: return QStringLiteral("9.9.99.999.9999;1;_");
+    case KitTypes::ptCCusto: return QStringLiteral("99.999;1;_");
+    case KitTypes::ptEmpresa: return QStringLiteral("99;1;_");
+    case KitTypes::ptNenhum: return QString();
     }
     return QString();
 }
@@ -64,7 +64,7 @@ bool fitsPicture(const vcl::EditMask &mask, const QString &code, bool requireAll
 
 QString DBPict(TPictType type)
 {
-    if (type == ptNenhum)
+    if (type == KitTypes::ptNenhum)
         return QString();
     return kit::settings().value(settingKey(type), defaultPicture(type)).toString();
 }
@@ -78,7 +78,7 @@ void ValidEx(TDataSource *dataSource, TPictType type, QString &code, const TVali
     const vcl::EditMask mask = vcl::EditMask::parse(DBPict(type));
     if (mask.isNull())
         return;
-    if (fitsPicture(mask, code, options.contains(voAnalitica)))
+    if (fitsPicture(mask, code, options.contains(KitTypes::voAnalitica)))
         return;
     if (showMessage) {
         const QString subject = fieldName.isEmpty() ? QStringLiteral("Código") : fieldName;

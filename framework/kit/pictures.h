@@ -24,9 +24,6 @@ using TPictType = KitTypes::TPictType;
 using TPesqType = KitTypes::TPesqType;
 using TValidOption = KitTypes::TValidOption;
 using TValidOptions = QSet<KitTypes::TValidOption>;
-using enum KitTypes::TPictType;
-using enum KitTypes::TPesqType;
-using enum KitTypes::TValidOption;
 
 // The edit mask for a picture type, read from the configuration at each call
 // (setting "pictures/<type>"); the account picture defaults to "9.9.99.999.9999;1;_".

@@ -5,15 +5,6 @@
 
 namespace kit {
 
-namespace {
-QString cellText(const QVariant &value)
-{
-    QString text = value.toString();
-    while (text.endsWith(QLatin1Char(' ')))
-        text.chop(1);
-    return text;
-}
-} // namespace
 
 SearchTable searchTableOf(const TDataSet *dataSet, const QString &keyField, const QString &nameField)
 {
@@ -40,14 +31,7 @@ SearchTable searchTableOf(const TDataSet *dataSet, const QString &keyField, cons
     };
     table.keyColumn = columnOf(keyField, 0);
     table.nameColumn = columnOf(nameField, 1);
-    table.rows.reserve(dataSet->rows().size());
-    for (const QVector<QVariant> &row : dataSet->rows()) {
-        QStringList cells;
-        cells.reserve(sourceColumns.size());
-        for (int column : std::as_const(sourceColumns))
-            cells.append(column >= 0 ? cellText(row.value(column)) : QString());
-        table.rows.append(std::move(cells));
-    }
+    table.rows = SearchRows::ofDataSet(dataSet->rows(), sourceColumns);
     return table;
 }
 

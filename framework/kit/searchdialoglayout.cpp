@@ -1,4 +1,4 @@
-#include "searchdialoglayout.h"
+#include "searchdialoglayout_p.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -44,6 +44,14 @@ void layOutSearchDialog(QDialog *dialog, QWidget *filter, QTreeView *view, const
     layout->addLayout(buttons);
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+}
+
+void selectSearchRow(QTreeView *view, const QModelIndex &index)
+{
+    if (!index.isValid())
+        return;
+    view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view->scrollTo(index);
 }
 
 } // namespace kit

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QAnyStringView>
+#include <QByteArray>
 #include <QString>
-#include <QStringView>
 #include <QVector>
+
+#include <string_view>
 
 namespace kit {
 
@@ -14,7 +17,8 @@ QString searchFold(const QString &text);
 
 // The folded code and name of every row of a table, folded once when a dialog opens so that a
 // keystroke in the filter only searches. All the text lives in one buffer: one search runs over
-// it instead of one call per row.
+// it instead of one call per row. The buffer holds a byte a character while the folded text is
+// all Latin-1, as it nearly always is, and UTF-16 otherwise.
 class FoldedRows
 {
 public:
@@ -22,8 +26,6 @@ public:
     explicit FoldedRows(const SearchTable &table);
 
     int size() const { return int(m_nameStart.size()); }
-    QStringView code(int row) const;
-    QStringView name(int row) const;
 
     // Rows whose folded code or name contains the folded filter, in ascending order; every row
     // when the filter folds to nothing. With within (ascending rows), only those rows are
@@ -31,17 +33,23 @@ public:
     QVector<int> matchingRows(const QString &filter, const QVector<int> *within = nullptr) const;
 
 private:
-    bool rowContains(int row, QStringView needle) const;
-    QVector<int> scanText(QStringView needle) const;
+    void append(QAnyStringView field, QString &scratch);
+    template <typename Char>
+    QVector<int> search(std::basic_string_view<Char> text, std::basic_string_view<Char> needle,
+                        const QVector<int> *within) const;
+    template <typename Char>
+    QVector<int> scanText(std::basic_string_view<Char> text, std::basic_string_view<Char> needle) const;
 
     // Per row, a bit for each kind of character in its code or name: one bit per letter a-z,
     // digit, space and dot (exact), the rest sharing the remaining bits. A row whose bits lack
     // one of the needle's cannot match; for a needle of one exact character the bits decide.
     QVector<quint64> m_charBits;
-    QString m_text;                // per row: code, separator, name, separator
-    QVector<qsizetype> m_rowStart; // where each row's code starts, plus the end of the text
-    QVector<qsizetype> m_nameStart;
-    QVector<quint32> m_charCount;  // how often each character occurs in a sample of the text
+    QByteArray m_latin1;          // per row: code, separator, name, separator
+    QString m_wide;               // the same once a folded character is outside Latin-1
+    bool m_isWide = false;
+    QVector<quint32> m_rowStart;  // where each row's code starts, plus the end of the text
+    QVector<quint32> m_nameStart;
+    QVector<quint32> m_charCount; // how often each character occurs in a sample of the text
 };
 
 } // namespace kit

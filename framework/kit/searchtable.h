@@ -1,7 +1,8 @@
 #pragma once
 
+#include "searchrows.h"
+
 #include <QString>
-#include <QStringList>
 #include <QVector>
 
 class QTreeView;
@@ -19,7 +20,7 @@ struct SearchColumn
 struct SearchTable
 {
     QVector<SearchColumn> columns; // header title and visibility per column
-    QVector<QStringList> rows;     // one text per column, rows in the query's order
+    SearchRows rows;               // one text per column, rows in the query's order
     int keyColumn = 0;             // the code column
     int nameColumn = 1;            // the name column
 };
@@ -30,7 +31,7 @@ QVector<int> visibleColumns(const SearchTable &table);
 // The text of a cell; empty when the row is shorter than the table's columns.
 inline QString cellText(const SearchTable &table, int row, int column)
 {
-    return table.rows.at(row).value(column);
+    return table.rows.cell(row, column).toString();
 }
 
 // Sizes the view's sections to the headers and the first rows, so that opening a dialog over

@@ -1,54 +1,36 @@
 #include "searchtreedialog.h"
 
-#include "searchdialoglayout.h"
-#include "searchfilteredit.h"
+#include "searchdialoglayout_p.h"
+#include "searchtreedelegate_p.h"
 #include "searchtreemodel.h"
 
-#include <QHBoxLayout>
-#include <QPushButton>
+#include <QKeyEvent>
 #include <QTreeView>
-#include <QVBoxLayout>
 
 namespace kit {
 
 SearchTreeDialog::SearchTreeDialog(const QString &title, const SearchTable &table, QWidget *parent)
-    : QDialog(parent)
+    : SearchDialog(title, QSize(720, 520), parent)
     , m_model(new SearchTreeModel(table, this))
-    , m_filter(new SearchFilterEdit(this))
-    , m_view(new QTreeView(this))
 {
-    setWindowTitle(title);
-    resize(720, 520);
-
-    m_view->setModel(m_model);
-    setUpSearchView(m_view, true);
-    m_view->setExpandsOnDoubleClick(false);
-    fitSearchColumns(m_view, table);
-    m_filter->setView(m_view);
-
-    layOutSearchDialog(this, m_filter, m_view);
-    connect(m_view, &QTreeView::doubleClicked, this, [this](const QModelIndex &index) {
-        if (!index.isValid())
-            return;
-        m_view->setCurrentIndex(index);
-        accept();
-    });
-    connect(m_filter, &QLineEdit::textChanged, this, &SearchTreeDialog::applyFilter);
-
+    setUpView(m_model, table, ViewShape::Tree);
+    view()->setItemDelegate(new SearchTreeDelegate(SearchTreeModel::DepthRole, view()->indentation(), view()));
+    view()->installEventFilter(this);
     expandTopLevel();
     setCurrentRow(m_model->firstMatch());
-    m_filter->setFocus();
 }
 
 SearchTreeDialog::~SearchTreeDialog() = default;
 
-void SearchTreeDialog::accept()
+bool SearchTreeDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    const int row = currentRow();
-    if (row < 0)
-        return;
-    m_pickedRow = row;
-    QDialog::accept();
+    // The filtered rows reach the view as it scrolls; a jump to the end goes to the last one.
+    if (watched == view() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_End)
+            m_model->fetchAll();
+    }
+    return SearchDialog::eventFilter(watched, event);
 }
 
 void SearchTreeDialog::applyFilter(const QString &text)
@@ -57,7 +39,6 @@ void SearchTreeDialog::applyFilter(const QString &text)
     const int previous = currentRow();
     m_model->setFilter(text);
     if (m_model->isFiltered()) {
-        m_view->expandAll();
         setCurrentRow(m_model->firstMatch());
     } else {
         expandTopLevel();
@@ -69,22 +50,17 @@ void SearchTreeDialog::expandTopLevel()
 {
     const int roots = m_model->rowCount();
     for (int r = 0; r < roots; ++r)
-        m_view->expand(m_model->index(r, 0));
+        view()->expand(m_model->index(r, 0));
 }
 
 void SearchTreeDialog::setCurrentRow(int tableRow)
 {
-    const QModelIndex index = m_model->indexOfRow(tableRow);
-    if (!index.isValid())
-        return;
-    m_view->selectionModel()->setCurrentIndex(
-        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    m_view->scrollTo(index);
+    selectSearchRow(view(), m_model->indexOfRow(tableRow));
 }
 
 int SearchTreeDialog::currentRow() const
 {
-    return m_model->tableRow(m_view->currentIndex());
+    return m_model->tableRow(view()->currentIndex());
 }
 
 } // namespace kit

@@ -8,32 +8,42 @@ SearchTreeModel::SearchTreeModel(const SearchTable &table, QObject *parent)
     : QAbstractItemModel(parent)
     , m_table(table)
     , m_columns(visibleColumns(table))
-    , m_folded(table)
     , m_tree(AccountTree::fromColumn(table.rows, table.keyColumn))
+    , m_folded(table)
 {
     m_firstMatch = m_tree.childCount(-1) > 0 ? m_tree.child(-1, 0) : -1;
 }
 
 QModelIndex SearchTreeModel::index(int row, int column, const QModelIndex &parent) const
 {
-    const int p = parentRow(parent);
-    if (row < 0 || column < 0 || column >= m_columns.size() || parent.column() > 0
-        || row >= shownTree().childCount(p))
+    if (row < 0 || column < 0 || column >= m_columns.size() || parent.column() > 0)
         return QModelIndex();
-    return createIndex(row, column, quintptr(shownTree().child(p, row)));
+    if (m_isFiltered) {
+        if (parent.isValid() || row >= m_fetched)
+            return QModelIndex();
+        return createIndex(row, column, quintptr(m_shown.at(row)));
+    }
+    const int p = parentRow(parent);
+    if (row >= m_tree.childCount(p))
+        return QModelIndex();
+    return createIndex(row, column, quintptr(m_tree.child(p, row)));
 }
 
 QModelIndex SearchTreeModel::parent(const QModelIndex &child) const
 {
-    if (!child.isValid())
+    if (!child.isValid() || m_isFiltered)
         return QModelIndex();
     const int p = m_tree.parent(int(child.internalId()));
-    return p < 0 ? QModelIndex() : createIndex(shownTree().position(p), 0, quintptr(p));
+    return p < 0 ? QModelIndex() : createIndex(m_tree.position(p), 0, quintptr(p));
 }
 
 int SearchTreeModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.column() > 0 ? 0 : shownTree().childCount(parentRow(parent));
+    if (parent.column() > 0)
+        return 0;
+    if (m_isFiltered)
+        return parent.isValid() ? 0 : m_fetched;
+    return m_tree.childCount(parentRow(parent));
 }
 
 int SearchTreeModel::columnCount(const QModelIndex &) const
@@ -50,16 +60,20 @@ Qt::ItemFlags SearchTreeModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    // Without this mark QTreeView::expandAll() records every leaf as expanded too, which costs
-    // more than the whole filter.
+    // Without this mark QTreeView::expandAll() records every leaf as expanded too, and lays out
+    // each one slower.
     const Qt::ItemFlags result = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-    return shownTree().childCount(int(index.internalId())) == 0 ? result | Qt::ItemNeverHasChildren
-                                                                  : result;
+    return m_isFiltered || m_tree.childCount(int(index.internalId())) == 0 ? result | Qt::ItemNeverHasChildren
+                                                                           : result;
 }
 
 QVariant SearchTreeModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || role != Qt::DisplayRole)
+    if (!index.isValid())
+        return QVariant();
+    if (role == DepthRole)
+        return m_isFiltered ? QVariant(m_tree.depth(int(index.internalId()))) : QVariant();
+    if (role != Qt::DisplayRole)
         return QVariant();
     return cellText(m_table, int(index.internalId()), m_columns.at(index.column()));
 }
@@ -86,17 +100,24 @@ void SearchTreeModel::setFilter(const QString &filter)
         m_matches = m_folded.matchingRows(filter, narrows ? &m_matches : nullptr);
         m_matchedNeedle = needle;
         const QVector<int> &matches = m_matches;
-        m_filtered = m_tree.filtered(matches);
+        m_shown = m_tree.filteredOrder(matches);
+        m_shownPosition.fill(-1, m_tree.size());
+        int *position = m_shownPosition.data();
+        for (qsizetype i = 0; i < m_shown.size(); ++i)
+            position[m_shown.at(i)] = int(i);
+        m_fetched = int(std::min<qsizetype>(m_shown.size(), fetchStep));
         // Matches are in table order; the first in tree order is the one to land on.
         m_firstMatch = -1;
-        for (const int row : m_filtered.order()) {
+        for (const int row : std::as_const(m_shown)) {
             if (std::binary_search(matches.cbegin(), matches.cend(), row)) {
                 m_firstMatch = row;
                 break;
             }
         }
     } else {
-        m_filtered = AccountTree();
+        m_shown.clear();
+        m_shownPosition.clear();
+        m_fetched = 0;
         m_matches.clear();
         m_matchedNeedle.clear();
         m_firstMatch = m_tree.childCount(-1) > 0 ? m_tree.child(-1, 0) : -1;
@@ -111,10 +132,36 @@ int SearchTreeModel::tableRow(const QModelIndex &index) const
 
 QModelIndex SearchTreeModel::indexOfRow(int tableRow, int column) const
 {
-    if (tableRow < 0 || tableRow >= m_tree.size() || column < 0 || column >= m_columns.size()
-        || !shownTree().contains(tableRow))
+    if (tableRow < 0 || tableRow >= m_tree.size() || column < 0 || column >= m_columns.size())
         return QModelIndex();
-    return createIndex(shownTree().position(tableRow), column, quintptr(tableRow));
+    if (m_isFiltered) {
+        const int position = m_shownPosition.at(tableRow);
+        return position < 0 || position >= m_fetched ? QModelIndex() : createIndex(position, column, quintptr(tableRow));
+    }
+    return createIndex(m_tree.position(tableRow), column, quintptr(tableRow));
+}
+
+bool SearchTreeModel::canFetchMore(const QModelIndex &parent) const
+{
+    return m_isFiltered && !parent.isValid() && m_fetched < m_shown.size();
+}
+
+void SearchTreeModel::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    // Each step at least doubles what the view has: scrolling to the end lays the rows out a
+    // handful of times, not once per step.
+    const int count = int(std::min<qsizetype>(m_shown.size() - m_fetched, std::max(fetchStep, qsizetype(m_fetched))));
+    beginInsertRows(QModelIndex(), m_fetched, m_fetched + count - 1);
+    m_fetched += count;
+    endInsertRows();
+}
+
+void SearchTreeModel::fetchAll()
+{
+    while (canFetchMore(QModelIndex()))
+        fetchMore(QModelIndex());
 }
 
 int SearchTreeModel::parentRow(const QModelIndex &index) const

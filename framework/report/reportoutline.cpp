@@ -46,20 +46,20 @@ QString paperName(TReport::TPaperSize size)
 QString kindName(TParam::TFieldType type)
 {
     switch (type) {
-    case ftDate:
-    case ftTime:
-    case ftDateTime:
+    case TParam::ftDate:
+    case TParam::ftTime:
+    case TParam::ftDateTime:
         return QStringLiteral("data e hora");
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftFloat:
-    case ftCurrency:
-    case ftBCD:
+    case TParam::ftSmallint:
+    case TParam::ftInteger:
+    case TParam::ftWord:
+    case TParam::ftFloat:
+    case TParam::ftCurrency:
+    case TParam::ftBCD:
         return QStringLiteral("número");
-    case ftBoolean:
+    case TParam::ftBoolean:
         return QStringLiteral("lógico");
-    case ftUnknown:
+    case TParam::ftUnknown:
         return QStringLiteral("não informado");
     default:
         return QStringLiteral("texto");

@@ -20,7 +20,7 @@ QStringList TReportQuery::activeSQL() const
 QObject *TReportQuery::newItem(const QString &collection)
 {
     if (collection == QLatin1String("Params"))
-        return m_params->CreateParam(ftUnknown, QString(), ptInput);
+        return m_params->CreateParam(TParam::ftUnknown, QString(), TParam::ptInput);
     return nullptr;
 }
 

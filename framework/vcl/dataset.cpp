@@ -14,6 +14,16 @@ TDataSet::~TDataSet()
         field->detachDataSet();
 }
 
+void TDataSet::setProvider(Provider provider)
+{
+    m_provider = [provider = std::move(provider)](QStringList &columns, TDataSetRows &rows) {
+        QVector<QVector<QVariant>> values;
+        provider(columns, values);
+        for (const QVector<QVariant> &row : std::as_const(values))
+            rows.append(row);
+    };
+}
+
 void TDataSet::Open()
 {
     if (m_active)
@@ -21,8 +31,9 @@ void TDataSet::Open()
     if (!m_provider)
         throw EDatabaseError(QStringLiteral("%1: no data to open").arg(objectName()));
     QStringList columns;
-    QVector<QVector<QVariant>> rows;
+    TDataSetRows rows;
     m_provider(columns, rows);
+    rows.squeeze();
     m_columns = columns;
     m_rows = std::move(rows);
     m_active = true;
@@ -96,9 +107,9 @@ int TDataSet::columnIndex(const QString &name) const
 
 QVariant TDataSet::currentValue(int column) const
 {
-    if (!m_active || m_current < 0 || m_current >= m_rows.size() || column < 0 || column >= m_rows.at(m_current).size())
+    if (!m_active || m_current < 0)
         return {};
-    return m_rows.at(m_current).at(column);
+    return m_rows.value(m_current, column);
 }
 
 TField *TDataSet::FindField(const QString &name) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "component.h"
+#include "datasetrows.h"
 
 #include <QObject>
 #include <QStringList>
@@ -17,6 +18,10 @@ class TDataSet : public QObject, public TComponent
     Q_OBJECT
     Q_PROPERTY(bool Active READ Active WRITE SetActive)
 public:
+    // Fills the column names and appends the rows, one at a time, so that only the compact
+    // copy of a large result is ever held.
+    using RowProvider = std::function<void(QStringList &columns, TDataSetRows &rows)>;
+    // The same with every row held as values first, for small results.
     using Provider = std::function<void(QStringList &columns, QVector<QVector<QVariant>> &rows)>;
 
     explicit TDataSet(TComponent *owner = nullptr);
@@ -24,7 +29,8 @@ public:
     QObject *object() override { return this; }
 
     // Where the rows come from when the data set opens (a query installs its own).
-    void setProvider(Provider provider) { m_provider = std::move(provider); }
+    void setProvider(RowProvider provider) { m_provider = std::move(provider); }
+    void setProvider(Provider provider);
 
     void Open();
     void Close();
@@ -42,7 +48,7 @@ public:
     bool Bof() const { return m_current <= 0; }
 
     const QStringList &columns() const { return m_columns; }
-    const QVector<QVector<QVariant>> &rows() const { return m_rows; }
+    const TDataSetRows &rows() const { return m_rows; }
     int columnIndex(const QString &name) const;
     QVariant currentValue(int column) const;
 
@@ -56,11 +62,11 @@ private:
     void checkActive() const;
     void bindFields();
 
-    Provider m_provider;
+    RowProvider m_provider;
     bool m_active = false;
     bool m_eof = true;
     int m_current = -1;
     QStringList m_columns;
-    QVector<QVector<QVariant>> m_rows;
+    TDataSetRows m_rows;
     QList<TField *> m_fields;
 };

@@ -16,7 +16,10 @@ namespace vcl {
 bool fontStyleFromIdent(const QString &ident, TFontStyle *style)
 {
     static const struct { const char *name; TFontStyle style; } styles[] = {
-        {"fsBold", fsBold}, {"fsItalic", fsItalic}, {"fsUnderline", fsUnderline}, {"fsStrikeOut", fsStrikeOut}};
+        {"fsBold", TFont::fsBold},
+        {"fsItalic", TFont::fsItalic},
+        {"fsUnderline", TFont::fsUnderline},
+        {"fsStrikeOut", TFont::fsStrikeOut}};
     for (const auto &s : styles) {
         if (ident.compare(QLatin1String(s.name), Qt::CaseInsensitive) == 0) {
             *style = s.style;

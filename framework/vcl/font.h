@@ -6,7 +6,6 @@
 #include <QSet>
 #include <QString>
 
-enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 inline constexpr int DEFAULT_CHARSET = 1;
 
 // A font as the class library describes it: a name, a height in pixels (negative for the
@@ -14,6 +13,8 @@ inline constexpr int DEFAULT_CHARSET = 1;
 class TFont
 {
 public:
+    enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+
     QString Name = QStringLiteral("MS Sans Serif");
     int Height = -11;
     TColor Color = clWindowText;
@@ -24,6 +25,8 @@ public:
     QFont toQFont() const;
     bool operator==(const TFont &other) const = default;
 };
+
+using TFontStyle = TFont::TFontStyle;
 
 namespace vcl {
 bool fontStyleFromIdent(const QString &ident, TFontStyle *style);

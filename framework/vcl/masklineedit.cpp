@@ -6,6 +6,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScopedValueRollback>
 
 namespace vcl {
 
@@ -87,20 +88,21 @@ void MaskLineEdit::setEditMask(const QString &mask)
     }
     m_mask = EditMask::parse(mask);
 
-    m_updating = true;
-    if (isMasked()) {
-        m_value = MaskedValue::fromText(m_mask, before);
-        setAcceptDrops(false);
-        setMaxLength(m_mask.length());
-        QLineEdit::setText(m_value.displayText());
-        setCursorPosition(endOfText());
-    } else {
-        m_value = MaskedValue();
-        setAcceptDrops(m_plainAcceptsDrops);
-        setMaxLength(m_plainMaxLength);
-        QLineEdit::setText(before);
+    {
+        const QScopedValueRollback updating(m_updating, true);
+        if (isMasked()) {
+            m_value = MaskedValue::fromText(m_mask, before);
+            setAcceptDrops(false);
+            setMaxLength(m_mask.length());
+            QLineEdit::setText(m_value.displayText());
+            setCursorPosition(endOfText());
+        } else {
+            m_value = MaskedValue();
+            setAcceptDrops(m_plainAcceptsDrops);
+            setMaxLength(m_plainMaxLength);
+            QLineEdit::setText(before);
+        }
     }
-    m_updating = false;
     notifyIfChanged();
 }
 
@@ -112,7 +114,9 @@ QString MaskLineEdit::maskedText() const
 void MaskLineEdit::setMaskedText(const QString &text)
 {
     if (!isMasked()) {
-        QLineEdit::setText(text);
+        // The same text again leaves the cursor and the selection where they are.
+        if (text != QLineEdit::text())
+            QLineEdit::setText(text);
         return;
     }
     const MaskedValue value = MaskedValue::fromText(m_mask, text);
@@ -275,35 +279,26 @@ bool MaskLineEdit::typeText(const QString &text)
 
 void MaskLineEdit::backspace()
 {
-    if (isReadOnly())
-        return;
-    MaskedValue value = m_value;
-    int cursor = cursorPosition();
-    if (hasSelectedText()) {
-        clearSelection(value, &cursor);
-    } else {
-        cursor = m_mask.previousEditable(cursor);
-        if (cursor < 0)
-            return;
-        value.clear(cursor);
-    }
-    apply(value, cursor);
+    clearOne(m_mask.previousEditable(cursorPosition()));
 }
 
 void MaskLineEdit::deleteForward()
 {
+    clearOne(m_mask.nextEditable(cursorPosition()));
+}
+
+void MaskLineEdit::clearOne(int position)
+{
     if (isReadOnly())
         return;
     MaskedValue value = m_value;
-    int cursor = cursorPosition();
-    if (hasSelectedText()) {
+    int cursor = position;
+    if (hasSelectedText())
         clearSelection(value, &cursor);
-    } else {
-        cursor = m_mask.nextEditable(cursor);
-        if (cursor >= m_mask.length())
-            return;
-        value.clear(cursor);
-    }
+    else if (position < 0 || position >= m_mask.length())
+        return;
+    else
+        value.clear(position);
     apply(value, cursor);
 }
 
@@ -332,10 +327,11 @@ void MaskLineEdit::pasteClipboard()
 void MaskLineEdit::apply(const MaskedValue &value, int cursor)
 {
     m_value = value;
-    m_updating = true;
-    QLineEdit::setText(m_value.displayText());
-    setCursorPosition(cursor);
-    m_updating = false;
+    {
+        const QScopedValueRollback updating(m_updating, true);
+        QLineEdit::setText(m_value.displayText());
+        setCursorPosition(cursor);
+    }
     notifyIfChanged();
 }
 

@@ -50,6 +50,8 @@ private:
     bool typeText(const QString &text);
     void backspace();
     void deleteForward();
+    // Clears the selection, else the editable position given (none when out of the mask).
+    void clearOne(int position);
     void cutSelection();
     void pasteClipboard();
     void apply(const MaskedValue &value, int cursor);

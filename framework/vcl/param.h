@@ -47,5 +47,3 @@ private:
 
 using TFieldType = TParam::TFieldType;
 using TParamType = TParam::TParamType;
-using enum TParam::TFieldType;
-using enum TParam::TParamType;

@@ -368,12 +368,12 @@ void tst_ScenarioReports::promptTakesTheAnswerOnce()
 void tst_ScenarioReports::paramsEventCarriesKindsAndIsoDates()
 {
     TParams params;
-    params.CreateParam(ftString, QStringLiteral("P_CDEMPRESA"), ptInput)->SetAsString(QStringLiteral("01"));
-    params.CreateParam(ftDateTime, QStringLiteral("P_DTINICIAL"), ptInput)
+    params.CreateParam(TParam::ftString, QStringLiteral("P_CDEMPRESA"), TParam::ptInput)->SetAsString(QStringLiteral("01"));
+    params.CreateParam(TParam::ftDateTime, QStringLiteral("P_DTINICIAL"), TParam::ptInput)
         ->SetAsDateTime(QDateTime(QDate(2026, 2, 28), QTime(0, 0)));
-    params.CreateParam(ftDateTime, QStringLiteral("P_DTFINAL"), ptInput)->SetAsVariant(QDate(2026, 12, 31));
-    params.CreateParam(ftString, QStringLiteral("P_CDHISTPADR"), ptInput)->SetAsString(QStringLiteral("0001,0042"));
-    params.CreateParam(ftDateTime, QStringLiteral("P_NUNCA"), ptInput); // declared, never filled
+    params.CreateParam(TParam::ftDateTime, QStringLiteral("P_DTFINAL"), TParam::ptInput)->SetAsVariant(QDate(2026, 12, 31));
+    params.CreateParam(TParam::ftString, QStringLiteral("P_CDHISTPADR"), TParam::ptInput)->SetAsString(QStringLiteral("0001,0042"));
+    params.CreateParam(TParam::ftDateTime, QStringLiteral("P_NUNCA"), TParam::ptInput); // declared, never filled
 
     const QJsonObject event = host::paramsEvent(report::ReportAction::SaveAs, params);
     const QJsonObject expected{

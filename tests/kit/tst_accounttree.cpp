@@ -184,6 +184,10 @@ void TestAccountTree::filteredKeepsAncestors()
     const AccountTree none = tree.filtered({});
     QCOMPARE(none.childCount(-1), 0);
     QVERIFY(none.order().isEmpty());
+
+    // The order alone, as the filtered list shows it: the same rows in the same order.
+    for (const QVector<int> &rows : {QVector<int>{3, 6}, QVector<int>{}, QVector<int>{6, 0, 2}, QVector<int>{4, 4}})
+        QCOMPARE(tree.filteredOrder(rows), tree.filtered(rows).order());
 }
 
 void TestAccountTree::fromColumnReadsRows()

@@ -52,6 +52,8 @@ private slots:
     void matchesAsFoldedContains();
     void narrowingGivesFreshMatches_data();
     void narrowingGivesFreshMatches();
+    void textOutsideLatin1MatchesAsFoldedContains_data();
+    void textOutsideLatin1MatchesAsFoldedContains();
 };
 
 void TestFoldedRows::matchesAsFoldedContains_data()
@@ -113,6 +115,37 @@ void TestFoldedRows::narrowingGivesFreshMatches()
     const FoldedRows folded(t);
     const QVector<int> previous = folded.matchingRows(before);
     QCOMPARE(folded.matchingRows(after, &previous), naiveMatches(t, after));
+}
+
+// One name outside Latin-1 turns the whole folded text into UTF-16; the rows read before it
+// match as they did.
+void TestFoldedRows::textOutsideLatin1MatchesAsFoldedContains_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<int>("count");
+    QTest::newRow("letter outside Latin-1") << "ω" << 1;
+    QTest::newRow("its capital") << "Ω" << 1;
+    QTest::newRow("euro sign") << "€" << 1;
+    QTest::newRow("word in rows before it") << "circulante" << 2;
+    QTest::newRow("word in rows before and after it") << "ativo" << 4;
+    QTest::newRow("letter") << "c" << 10;
+    QTest::newRow("code prefix") << "1.1.01" << 3;
+    QTest::newRow("code and name never joined") << "4omega" << 0;
+}
+
+void TestFoldedRows::textOutsideLatin1MatchesAsFoldedContains()
+{
+    QFETCH(QString, filter);
+    QFETCH(int, count);
+    kit::SearchTable t = table();
+    t.rows.append({QStringLiteral("4"), QStringLiteral("Ωmega € Ativo Circ")});
+    const FoldedRows folded(t);
+    const QVector<int> rows = folded.matchingRows(filter);
+    QCOMPARE(rows, naiveMatches(t, filter));
+    QCOMPARE(rows.size(), count);
+    // Narrowing from one letter lands on the same rows.
+    const QVector<int> first = folded.matchingRows(filter.left(1));
+    QCOMPARE(folded.matchingRows(filter, &first), rows);
 }
 
 QTEST_MAIN(TestFoldedRows)

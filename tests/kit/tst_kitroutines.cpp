@@ -179,12 +179,12 @@ void tst_KitRoutines::validEx()
     FoundRow row;
     TValidOptions options;
     if (analytic)
-        options.insert(voAnalitica);
+        options.insert(KitTypes::voAnalitica);
     QString checked = code;
     if (accepted) {
-        ValidEx(&row.source, ptContCtbl, checked, options, QString(), false);
+        ValidEx(&row.source, KitTypes::ptContCtbl, checked, options, QString(), false);
     } else {
-        QVERIFY_THROWS_EXCEPTION(EAbort, ValidEx(&row.source, ptContCtbl, checked, options, QString(), false));
+        QVERIFY_THROWS_EXCEPTION(EAbort, ValidEx(&row.source, KitTypes::ptContCtbl, checked, options, QString(), false));
     }
     QVERIFY(app.messages()->shown.isEmpty()); // the flag was clear: nothing shown either way
 }
@@ -195,7 +195,7 @@ void tst_KitRoutines::validExRejectionShowsThePicture()
     QVERIFY2(app.isReady(), qPrintable(app.error()));
     FoundRow row;
     QString code = QStringLiteral("1.1.0");
-    QVERIFY_THROWS_EXCEPTION(EAbort, ValidEx(&row.source, ptContCtbl, code, TValidOptions(), QString(), true));
+    QVERIFY_THROWS_EXCEPTION(EAbort, ValidEx(&row.source, KitTypes::ptContCtbl, code, TValidOptions(), QString(), true));
     QCOMPARE(app.messages()->shown.size(), 1);
     const QString text = app.messages()->shown.first().text;
     QVERIFY2(text.contains(QStringLiteral("9.9.99.999.9999")), qPrintable(text));
@@ -220,7 +220,7 @@ void tst_KitRoutines::validExLeavesCodesWithoutARowToTheCaller()
     if (!open)
         row.dataSet.Close();
     QString code = QStringLiteral("x.y");
-    ValidEx(&row.source, ptContCtbl, code, TValidOptions(), QString(), true);
+    ValidEx(&row.source, KitTypes::ptContCtbl, code, TValidOptions(), QString(), true);
     QVERIFY(app.messages()->shown.isEmpty());
 }
 

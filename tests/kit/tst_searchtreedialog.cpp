@@ -2,9 +2,14 @@
 #include "kit/searchtable.h"
 #include "kit/searchtreedialog.h"
 
+#include "kit/searchdata.h"
+#include "kit/searchtreemodel.h"
+
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <common/dialogdriving.h>
 #include <QTreeView>
+#include <vcl/dataset.h>
 
 using kit::SearchTreeDialog;
 
@@ -31,6 +36,30 @@ kit::SearchTable chart()
         {"3", "Receitas", "1"},
     };
     return table;
+}
+
+// The chart as a query hands it over: fixed-width codes padded with blanks, the level a number,
+// optionally one name outside Latin-1 (given to the text chart as well).
+void fillChartDataSet(TDataSet &dataSet, kit::SearchTable &text, bool wide)
+{
+    if (wide)
+        text.rows = [&] {
+            kit::SearchRows rows;
+            for (QStringList row : text.rows) {
+                if (row.at(0) == QLatin1String("1.1.02"))
+                    row[1] = QStringLiteral("Clientes Δ €");
+                rows.append(row);
+            }
+            return rows;
+        }();
+    QVector<QVector<QVariant>> rows;
+    for (const QStringList &row : text.rows)
+        rows.append({row.at(0).leftJustified(15), row.at(1), row.at(2).toInt()});
+    dataSet.setProvider([rows](QStringList &columns, QVector<QVector<QVariant>> &data) {
+        columns = {QStringLiteral("CDCONTCTBL"), QStringLiteral("NMCONTCTBL"), QStringLiteral("CDNVCONTCTBL")};
+        data = rows;
+    });
+    dataSet.Open();
 }
 
 // The codes the user sees, top to bottom, as the expansion leaves them.
@@ -61,6 +90,11 @@ private slots:
     void enterWithNoMatchDoesNothing();
     void escapeCancels();
     void doubleClickPicksSyntheticAccount();
+    void chartFromDataSetShowsAndPicksAsText_data();
+    void chartFromDataSetShowsAndPicksAsText();
+    void filteredRowsKeepTheirIndentation();
+    void longFilteredListReachesItsEnd_data();
+    void longFilteredListReachesItsEnd();
 };
 
 void TestSearchTreeDialog::opensWithTopLevelExpanded()
@@ -265,6 +299,124 @@ void TestSearchTreeDialog::doubleClickPicksSyntheticAccount()
 
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(dialog.pickedRow(), 7);
+}
+
+void TestSearchTreeDialog::chartFromDataSetShowsAndPicksAsText_data()
+{
+    QTest::addColumn<bool>("wide");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("downs");
+    QTest::addColumn<bool>("picks");
+    for (const bool wide : {false, true}) {
+        const char *const kind = wide ? "text outside Latin-1" : "Latin-1 text";
+        QTest::addRow("%s, no filter", kind) << wide << "" << 3 << true;
+        QTest::addRow("%s, one letter", kind) << wide << "c" << 2 << true;
+        QTest::addRow("%s, code with its blanks cut", kind) << wide << "1.1.01" << 1 << true;
+        QTest::addRow("%s, word across accents", kind) << wide << "disponivel" << 0 << true;
+        QTest::addRow("%s, sign outside Latin-1", kind) << wide << "€" << 0 << wide;
+        QTest::addRow("%s, letter then erased", kind) << wide << "ativo<<<<<" << 4 << true;
+    }
+}
+
+void TestSearchTreeDialog::chartFromDataSetShowsAndPicksAsText()
+{
+    QFETCH(bool, wide);
+    QFETCH(QString, typed);
+    QFETCH(int, downs);
+    QFETCH(bool, picks);
+    kit::SearchTable text = chart();
+    TDataSet dataSet;
+    fillChartDataSet(dataSet, text, wide);
+    const kit::SearchTable read = kit::searchTableOf(&dataSet, QStringLiteral("CDCONTCTBL"), QStringLiteral("NMCONTCTBL"));
+    QCOMPARE(read.rows.size(), text.rows.size());
+    QCOMPARE(read.rows.at(5), (QStringList{QStringLiteral("1.1.02"), text.rows.at(5).at(1), QStringLiteral("3")}));
+
+    SearchTreeDialog fromText(QStringLiteral("Plano de contas"), text);
+    SearchTreeDialog fromDataSet(QStringLiteral("Plano de contas"), read);
+    for (SearchTreeDialog *dialog : {&fromText, &fromDataSet}) {
+        QVERIFY(showActive(*dialog));
+        typeSteps(dialog->filterEdit(), typed);
+        for (int i = 0; i < downs; ++i)
+            QTest::keyClick(dialog->filterEdit(), Qt::Key_Down);
+    }
+    QCOMPARE(visibleCodes(fromDataSet.view()), visibleCodes(fromText.view()));
+    QCOMPARE(currentCode(fromDataSet.view()), currentCode(fromText.view()));
+    const QModelIndex current = fromDataSet.view()->currentIndex();
+    QCOMPARE(current.sibling(current.row(), 1).data().toString(),
+             fromText.view()->currentIndex().sibling(fromText.view()->currentIndex().row(), 1).data().toString());
+
+    QTest::keyClick(fromText.filterEdit(), Qt::Key_Return);
+    QTest::keyClick(fromDataSet.filterEdit(), Qt::Key_Return);
+    QCOMPARE(fromDataSet.result(), int(picks ? QDialog::Accepted : QDialog::Rejected));
+    QCOMPARE(fromText.pickedRow() >= 0, picks);
+    QCOMPARE(fromDataSet.pickedRow(), fromText.pickedRow());
+}
+
+// Under a filter the rows stand in a list, each indented by its level as the tree indents it.
+void TestSearchTreeDialog::filteredRowsKeepTheirIndentation()
+{
+    SearchTreeDialog dialog(QStringLiteral("Plano de contas"), chart());
+    QVERIFY(showActive(dialog));
+    QTreeView *view = dialog.view();
+    QTest::keyClicks(dialog.filterEdit(), QStringLiteral("caixa"));
+    QCOMPARE(visibleCodes(view), (QStringList{"1", "1.1", "1.1.01", "1.1.01.001"}));
+
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    const QStyledItemDelegate plain;
+    QList<int> indents;
+    for (QModelIndex i = view->model()->index(0, 0); i.isValid(); i = view->indexBelow(i))
+        indents.append(view->itemDelegate()->sizeHint(option, i).width() - plain.sizeHint(option, i).width());
+    const int step = view->indentation();
+    QCOMPARE(indents, (QList<int>{0, step, 2 * step, 3 * step}));
+    // The other columns and the unfiltered tree are the view's own to indent.
+    const QModelIndex name = view->model()->index(3, 1);
+    QCOMPARE(view->itemDelegate()->sizeHint(option, name), plain.sizeHint(option, name));
+    QTest::keyClick(dialog.filterEdit(), Qt::Key_Return);
+    QCOMPARE(dialog.pickedRow(), 3);
+}
+
+// A filter that matches thousands of rows hands them to the view as it scrolls; every row can
+// still be reached with the keys and picked.
+void TestSearchTreeDialog::longFilteredListReachesItsEnd_data()
+{
+    QTest::addColumn<bool>("fromView");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("presses");
+    QTest::newRow("End in the view") << true << int(Qt::Key_End) << 1;
+    QTest::newRow("Ctrl+End in the view") << true << int(Qt::Key_End | Qt::ControlModifier) << 1;
+    QTest::newRow("Page Down from the filter box") << false << int(Qt::Key_PageDown) << 400;
+    QTest::newRow("Down from the filter box") << false << int(Qt::Key_Down) << 3000;
+}
+
+void TestSearchTreeDialog::longFilteredListReachesItsEnd()
+{
+    QFETCH(bool, fromView);
+    QFETCH(int, key);
+    QFETCH(int, presses);
+    kit::SearchTable table;
+    table.columns = {{QStringLiteral("Código")}, {QStringLiteral("Nome")}};
+    table.rows.append({QStringLiteral("1"), QStringLiteral("Ativo")});
+    for (int i = 1; i <= 2000; ++i)
+        table.rows.append({QStringLiteral("1.%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("Conta %1").arg(i)});
+    SearchTreeDialog dialog(QStringLiteral("Plano de contas"), table);
+    QVERIFY(showActive(dialog));
+    QTest::keyClicks(dialog.filterEdit(), QStringLiteral("conta"));
+    QCOMPARE(currentCode(dialog.view()), QStringLiteral("1.0001"));
+    QVERIFY(dialog.view()->model()->rowCount() < 2001); // not all of them laid out at once
+
+    QWidget *target = fromView ? static_cast<QWidget *>(dialog.view()) : dialog.filterEdit();
+    if (fromView)
+        dialog.view()->setFocus();
+    const QKeyCombination combination = QKeyCombination::fromCombined(key);
+    for (int i = 0; i < presses; ++i)
+        QTest::keyClick(target, combination.key(), combination.keyboardModifiers());
+    QCOMPARE(currentCode(dialog.view()), QStringLiteral("1.2000"));
+    QCOMPARE(dialog.view()->model()->rowCount(), 2001);
+
+    QTest::keyClick(target, Qt::Key_Return);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.pickedRow(), 2000);
 }
 
 QTEST_MAIN(TestSearchTreeDialog)

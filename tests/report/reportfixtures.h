@@ -28,8 +28,8 @@ inline std::shared_ptr<const TReport> loadDefinition(const QString &name)
 inline std::unique_ptr<TParams> companyParams(const QString &company = QStringLiteral("01"))
 {
     auto params = std::make_unique<TParams>();
-    params->CreateParam(ftString, QStringLiteral("P_CDEMPRESA"), ptInput)->SetAsString(company);
-    params->CreateParam(ftString, QStringLiteral("P_CDCONTINI"), ptInput)->SetAsString(QStringLiteral("0"));
+    params->CreateParam(TParam::ftString, QStringLiteral("P_CDEMPRESA"), TParam::ptInput)->SetAsString(company);
+    params->CreateParam(TParam::ftString, QStringLiteral("P_CDCONTINI"), TParam::ptInput)->SetAsString(QStringLiteral("0"));
     return params;
 }
 

@@ -23,7 +23,7 @@ std::shared_ptr<const TReport> layoutReport()
 
 TParams *maximum(int value, TParams *params)
 {
-    params->CreateParam(ftInteger, QStringLiteral("P_MAXIMO"), ptInput)->SetAsVariant(value);
+    params->CreateParam(TParam::ftInteger, QStringLiteral("P_MAXIMO"), TParam::ptInput)->SetAsVariant(value);
     return params;
 }
 

@@ -240,16 +240,16 @@ void tst_Definition::searchButtons_data()
     QTest::addColumn<QString>("emptyError");
     const QStringList none = {QString(), QString(), QString()};
     const QStringList account = {QStringLiteral("CDNVCONTCTBL"), QStringLiteral("CDCONTCTBL"), QStringLiteral("NMCONTCTBL")};
-    QTest::newRow("company") << "BtnPesquisa1" << "edtCdEmpresa" << "Empresa" << "dtsEmpresa" << ptLista
-                             << ptNenhum << none << QStringLiteral("Não há empresa cadastrada.");
+    QTest::newRow("company") << "BtnPesquisa1" << "edtCdEmpresa" << "Empresa" << "dtsEmpresa" << KitTypes::ptLista
+                             << KitTypes::ptNenhum << none << QStringLiteral("Não há empresa cadastrada.");
     QTest::newRow("first account") << "BtnPesquisa2" << "medContIni" << QStringLiteral("Conta Contábil") << "dtsContCtbl"
-                                   << ptArvore << ptContCtbl << account
+                                   << KitTypes::ptArvore << KitTypes::ptContCtbl << account
                                    << QStringLiteral("Não há conta contábil cadastrada.");
     QTest::newRow("last account") << "BtnPesquisa3" << "medContFim" << QStringLiteral("Conta Contábil") << "dtsContCtbl"
-                                  << ptArvore << ptContCtbl << account
+                                  << KitTypes::ptArvore << KitTypes::ptContCtbl << account
                                   << QStringLiteral("Não há conta contábil cadastrada.");
     QTest::newRow("history list") << "btnLista" << "rbtLista" << QStringLiteral("Histórico Padrão") << "dtsHist"
-                                  << ptLista << ptNenhum << none << QString();
+                                  << KitTypes::ptLista << KitTypes::ptNenhum << none << QString();
 }
 
 void tst_Definition::searchButtons()
@@ -343,8 +343,8 @@ void tst_Definition::parameters()
     for (int i = 0; i < q->Params()->Count(); ++i) {
         TParam *p = q->Params()->Items(i);
         actual.append(p->Name());
-        QCOMPARE(p->DataType(), ftString);
-        QCOMPARE(p->ParamType(), ptUnknown);
+        QCOMPARE(p->DataType(), TParam::ftString);
+        QCOMPARE(p->ParamType(), TParam::ptUnknown);
         QVERIFY(p->IsNull());
     }
     QCOMPARE(actual, names);

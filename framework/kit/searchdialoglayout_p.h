@@ -4,6 +4,7 @@
 
 class QDialog;
 class QLabel;
+class QModelIndex;
 class QPushButton;
 class QTreeView;
 class QWidget;
@@ -17,5 +18,7 @@ namespace kit {
 void setUpSearchView(QTreeView *view, bool tree);
 void layOutSearchDialog(QDialog *dialog, QWidget *filter, QTreeView *view,
                         const QList<QPushButton *> &extraButtons = {}, QLabel *status = nullptr);
+// Makes index the current and only selected row and scrolls to it; nothing for an invalid one.
+void selectSearchRow(QTreeView *view, const QModelIndex &index);
 
 } // namespace kit
