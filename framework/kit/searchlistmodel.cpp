@@ -1,6 +1,7 @@
 #include "searchlistmodel.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace kit {
 
@@ -8,9 +9,9 @@ SearchListModel::SearchListModel(const SearchTable &table, QObject *parent)
     : QAbstractTableModel(parent)
     , m_table(table)
     , m_columns(visibleColumns(table))
-    , m_folded(table)
-    , m_rows(m_folded.matchingRows(QString()))
+    , m_rows(int(table.rows.size()))
 {
+    std::iota(m_rows.begin(), m_rows.end(), 0);
 }
 
 int SearchListModel::rowCount(const QModelIndex &parent) const
@@ -44,7 +45,9 @@ void SearchListModel::setFilter(const QString &filter)
         return;
     beginResetModel();
     m_filter = filter;
-    m_rows = m_folded.matchingRows(filter);
+    if (!m_folded)
+        m_folded.emplace(m_table);
+    m_rows = m_folded->matchingRows(filter);
     endResetModel();
 }
 

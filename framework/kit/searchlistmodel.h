@@ -5,6 +5,8 @@
 
 #include <QAbstractTableModel>
 
+#include <optional>
+
 namespace kit {
 
 // The rows of a search table the filter lets through, flat, visible columns only.
@@ -33,7 +35,7 @@ public:
 private:
     SearchTable m_table;
     QVector<int> m_columns;
-    FoldedRows m_folded;
+    std::optional<FoldedRows> m_folded; // folded on the first filter: an open only shows rows
     QVector<int> m_rows; // ascending table rows
     QString m_filter;
 };

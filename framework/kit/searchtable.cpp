@@ -20,8 +20,9 @@ QVector<int> visibleColumns(const SearchTable &table)
 
 void fitSearchColumns(QTreeView *view, const SearchTable &table)
 {
-    // A sample is enough for a first width; the user can still drag the sections.
-    constexpr int sampleRows = 200;
+    // The rows of the first screen or two are enough for a first width, and measuring a text
+    // costs about as much as painting it; the user can still drag the sections.
+    constexpr int sampleRows = 40;
     constexpr int maxWidth = 420;
     const QVector<int> shown = visibleColumns(table);
     const QFontMetrics rowMetrics(view->font());

@@ -68,6 +68,8 @@ private slots:
     void marksSurviveFilterChanges();
     void setCheckedRowsShowsChecks();
     void escapeCancels();
+    void filterFollowsTypedAndErasedLetters_data();
+    void filterFollowsTypedAndErasedLetters();
 };
 
 void TestMultiPickDialog::spaceTogglesCurrentRowFromFilter()
@@ -180,6 +182,44 @@ void TestMultiPickDialog::escapeCancels()
 
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QVERIFY(!dialog.isVisible());
+}
+
+void TestMultiPickDialog::filterFollowsTypedAndErasedLetters_data()
+{
+    // What the user types, '<' for Backspace, and the codes the list then shows.
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("shown");
+    const QStringList all{"01", "02", "03", "04", "05"};
+    QTest::newRow("nothing typed") << QString() << all;
+    QTest::newRow("one letter") << QStringLiteral("c") << QStringList{"01", "02", "03", "04"};
+    QTest::newRow("accent typed") << QStringLiteral("ÊNCIA") << QStringList{"04"};
+    QTest::newRow("plain typed, accented text") << QStringLiteral("deposito") << QStringList{"03"};
+    QTest::newRow("capitals") << QStringLiteral("SALÁRIOS") << QStringList{"05"};
+    QTest::newRow("code") << QStringLiteral("04") << QStringList{"04"};
+    QTest::newRow("no row") << QStringLiteral("xyz") << QStringList{};
+    QTest::newRow("all erased") << QStringLiteral("pag<<<") << all;
+    QTest::newRow("erased to a wider filter") << QStringLiteral("pagamentos<<") << QStringList{"01", "05"};
+    QTest::newRow("erased, then another") << QStringLiteral("xyz<<<rece") << QStringList{"02"};
+    QTest::newRow("erased past the start") << QStringLiteral("a<<<ban") << QStringList{"03"};
+}
+
+void TestMultiPickDialog::filterFollowsTypedAndErasedLetters()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, shown);
+    MultiPickDialog dialog(QStringLiteral("Históricos padrão"), histories());
+    QVERIFY(showActive(dialog));
+    QCOMPARE(shownCodes(dialog.view()), (QStringList{"01", "02", "03", "04", "05"}));
+    for (const QChar c : typed) {
+        if (c == QLatin1Char('<'))
+            QTest::keyClick(dialog.filterEdit(), Qt::Key_Backspace);
+        else
+            QTest::keyClicks(dialog.filterEdit(), QString(c));
+    }
+    QCOMPARE(shownCodes(dialog.view()), shown);
+    // The first row shown is the current one, so Space marks it.
+    QTest::keyClick(dialog.filterEdit(), Qt::Key_Space);
+    QCOMPARE(checkedCodes(dialog.view()), shown.mid(0, 1));
 }
 
 QTEST_MAIN(TestMultiPickDialog)
