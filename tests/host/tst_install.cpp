@@ -81,7 +81,7 @@ void tst_Install::installedProgramRunsAScenario()
     QVERIFY(run.waitForFinished(60000));
     const QByteArray out = run.readAllStandardOutput();
     const QString log = QString::fromUtf8(run.readAllStandardError());
-    QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(run.exitStatus() == QProcess::NormalExit, qPrintable(QStringLiteral("ended by a signal:\n") + log));
     QVERIFY2(run.exitCode() == 0, out.constData());
 
     const QString module = QDir(m_prefix).filePath(QStringLiteral("lib/contabil/modules/PKG_CTB44300.so"));
