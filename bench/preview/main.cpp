@@ -23,7 +23,6 @@ using benchtiming::median;
 
 namespace {
 
-constexpr int kRuns = 5;
 constexpr int kPagesTurned = 20;
 
 bool waitFor(const std::function<bool()> &done, int timeoutMs = 60000)
@@ -59,6 +58,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const int runs = benchtiming::quick(argc, argv) ? 2 : 5;
     QTemporaryDir dir;
     QString error;
     const QString path = dir.filePath(QStringLiteral("demo.sqlite"));
@@ -76,7 +76,7 @@ int main(int argc, char **argv)
 
     QVector<double> firstPage, complete, uncached, cached;
     int pages = 0, rows = 0, rowsAtFirstPage = 0;
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();
         auto document = report::ReportDocument::create(definition, params);

@@ -3,7 +3,8 @@
 // Each run is a child process of its own, so that its peak resident memory is its own; the
 // 10 000-row and 100 000-row runs take turns. Also times a raw SQLite read of the same rows.
 // BENCH_ROUNDS sets the number of turns (3); BENCH_LAYOUT_ONLY=1 makes a child lay the pages out
-// without writing the PDF, to tell the layout's share from the writer's.
+// without writing the PDF, to tell the layout's share from the writer's. --quick: one turn of
+// about 1 000 and about 10 000 rows.
 #include "../common/benchhost.h"
 #include "../common/benchtiming.h"
 
@@ -31,10 +32,14 @@ struct Period
     QDate to;
 };
 
-// About 10 000 and about 100 000 of the report's rows.
+// About 10 000 and about 100 000 of the report's rows; with --quick about 1 000 and 10 000.
 const Period kPeriods[] = {
     {"10k", QDate(2026, 1, 1), QDate(2026, 2, 6)},
     {"100k", QDate(2026, 1, 1), QDate(2026, 12, 31)},
+};
+const Period kQuickPeriods[] = {
+    {"1k", QDate(2026, 1, 1), QDate(2026, 1, 4)},
+    {"10k", QDate(2026, 1, 1), QDate(2026, 2, 6)},
 };
 
 long peakResidentKiB()
@@ -159,14 +164,20 @@ int main(int argc, char **argv)
         return runChild(args.at(2), QDate::fromString(args.at(3), Qt::ISODate), QDate::fromString(args.at(4), Qt::ISODate),
                         args.at(5));
 
-    const QString database = args.size() > 1 ? args.at(1)
-                                             : defaultDatabase(QCoreApplication::applicationDirPath() + QStringLiteral("/contabil-gendata"));
+    const bool quick = benchtiming::quick(argc, argv);
+    QStringList files = args.mid(1);
+    files.removeAll(QStringLiteral("--quick"));
+    const Period *periods = quick ? kQuickPeriods : kPeriods;
+    const QString database = !files.isEmpty() ? files.first()
+                                              : defaultDatabase(QCoreApplication::applicationDirPath() + QStringLiteral("/contabil-gendata"));
     if (database.isEmpty() || !QFileInfo::exists(database)) {
         std::fprintf(stderr, "no database file (%s)\n", qPrintable(database));
         return 1;
     }
     std::printf("database %s\n", qPrintable(database));
-    const int rounds = qEnvironmentVariableIntValue("BENCH_ROUNDS") > 0 ? qEnvironmentVariableIntValue("BENCH_ROUNDS") : 3;
+    const int rounds = qEnvironmentVariableIntValue("BENCH_ROUNDS") > 0 ? qEnvironmentVariableIntValue("BENCH_ROUNDS")
+                       : quick                                         ? 1
+                                                                       : 3;
     QTemporaryDir out;
     Figures figures[2];
     for (int round = 0; round < rounds; ++round) {
@@ -174,12 +185,12 @@ int main(int argc, char **argv)
             QProcess child;
             child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             child.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("--child"), database, kPeriods[p].from.toString(Qt::ISODate),
-                         kPeriods[p].to.toString(Qt::ISODate), out.filePath(QStringLiteral("r%1.pdf").arg(p))});
+                        {QStringLiteral("--child"), database, periods[p].from.toString(Qt::ISODate),
+                         periods[p].to.toString(Qt::ISODate), out.filePath(QStringLiteral("r%1.pdf").arg(p))});
             child.waitForFinished(-1);
             const QStringList fields = QString::fromUtf8(child.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
             if (child.exitCode() != 0 || fields.size() != 4) {
-                std::fprintf(stderr, "run %s failed\n", kPeriods[p].name);
+                std::fprintf(stderr, "run %s failed\n", periods[p].name);
                 return 1;
             }
             figures[p].ms.append(fields.at(0).toDouble());
@@ -194,13 +205,15 @@ int main(int argc, char **argv)
         QVector<double> raw;
         int rows = 0;
         for (int round = 0; round < rounds; ++round)
-            raw.append(rawReadMs(database, *report, kPeriods[p], &rows));
+            raw.append(rawReadMs(database, *report, periods[p], &rows));
         const double ms = benchtiming::median(figures[p].ms);
         std::printf("%-5s %6d rows %5d pages: PDF in %.0f ms (%.1f us a row), peak %.1f MiB; raw SQLite read %.0f ms (%d rows)\n",
-                    kPeriods[p].name, figures[p].rows, figures[p].pages, ms, ms * 1000 / qMax(1, figures[p].rows),
+                    periods[p].name, figures[p].rows, figures[p].pages, ms, ms * 1000 / qMax(1, figures[p].rows),
                     benchtiming::median(figures[p].peakKiB) / 1024, benchtiming::median(raw), rows);
     }
-    const double ratio = benchtiming::median(figures[1].peakKiB) / benchtiming::median(figures[0].peakKiB);
-    std::printf("peak memory 100k / 10k: %.2f (goal <= 1.3)%s\n", ratio, ratio <= 1.3 ? "" : "  MISSED");
+    // Memory stays flat however many rows: the larger run against the smaller one.
+    benchtiming::printFigure("report", QStringLiteral("peak_memory_%1_vs_%2").arg(QLatin1String(periods[1].name), QLatin1String(periods[0].name)),
+                             benchtiming::median(figures[1].peakKiB) / 1024, benchtiming::median(figures[0].peakKiB) / 1024, 1.3,
+                             "MiB");
     return 0;
 }
