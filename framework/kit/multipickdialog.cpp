@@ -29,6 +29,7 @@ MultiPickDialog::MultiPickDialog(const QString &title, const SearchTable &table,
     m_view->installEventFilter(this);
     fitSearchColumns(m_view, table);
     m_filter->setView(m_view);
+    m_filter->setPlaceholderText(QStringLiteral("Filtrar por código ou nome (Espaço marca; Shift+Espaço digita um espaço)"));
     m_filter->setForwardedKeys(
         {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Space});
 

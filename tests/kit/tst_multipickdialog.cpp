@@ -186,7 +186,7 @@ void TestMultiPickDialog::escapeCancels()
 
 void TestMultiPickDialog::filterFollowsTypedAndErasedLetters_data()
 {
-    // What the user types, '<' for Backspace, and the codes the list then shows.
+    // What the user types, '<' for Backspace, '_' for Shift+Space, and the codes the list then shows.
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("shown");
     const QStringList all{"01", "02", "03", "04", "05"};
@@ -201,6 +201,8 @@ void TestMultiPickDialog::filterFollowsTypedAndErasedLetters_data()
     QTest::newRow("erased to a wider filter") << QStringLiteral("pagamentos<<") << QStringList{"01", "05"};
     QTest::newRow("erased, then another") << QStringLiteral("xyz<<<rece") << QStringList{"02"};
     QTest::newRow("erased past the start") << QStringLiteral("a<<<ban") << QStringList{"03"};
+    QTest::newRow("words with a space") << QStringLiteral("pagamento_de") << QStringList{"01", "05"};
+    QTest::newRow("words with spaces") << QStringLiteral("pagamento_de_s") << QStringList{"05"};
 }
 
 void TestMultiPickDialog::filterFollowsTypedAndErasedLetters()
@@ -213,10 +215,13 @@ void TestMultiPickDialog::filterFollowsTypedAndErasedLetters()
     for (const QChar c : typed) {
         if (c == QLatin1Char('<'))
             QTest::keyClick(dialog.filterEdit(), Qt::Key_Backspace);
+        else if (c == QLatin1Char('_'))
+            QTest::keyClick(dialog.filterEdit(), Qt::Key_Space, Qt::ShiftModifier);
         else
             QTest::keyClicks(dialog.filterEdit(), QString(c));
     }
     QCOMPARE(shownCodes(dialog.view()), shown);
+    QVERIFY(checkedCodes(dialog.view()).isEmpty());
     // The first row shown is the current one, so Space marks it.
     QTest::keyClick(dialog.filterEdit(), Qt::Key_Space);
     QCOMPARE(checkedCodes(dialog.view()), shown.mid(0, 1));
