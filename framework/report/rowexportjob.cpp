@@ -144,7 +144,7 @@ void RowExportJob::open()
     } else {
         writeText(QStringLiteral("<!DOCTYPE html>\n<html lang=\"pt-BR\">\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n"
                                  "<style>body{font-family:sans-serif;font-size:10pt}table{border-collapse:collapse}"
-                                 "th,td{border:1px solid #bbb;padding:2px 6px}th{background:#eee}td.n{text-align:right}</style>\n"
+                                 "th,td{border:1px solid #bbb;padding:2px 6px}th{background:#eee}td.n{text-align:right;white-space:nowrap}</style>\n"
                                  "</head>\n<body>\n<h1>%1</h1>\n<table>\n")
                       .arg(m_title.toHtmlEscaped()));
     }
