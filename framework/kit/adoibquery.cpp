@@ -208,41 +208,52 @@ bool TADOIBQuery::run(QStringList &columns, TDataSetRows &rows, QString *why)
     const kit::PositionalSql statement = kit::toPositional(activeSQL().join(QLatin1Char('\n')));
     const QVector<QVariant> values = boundValues(statement);
     QString refused;
-    if (kit::LookupStatement *reader = lookupStatement(statement.text, &refused)) {
-        QStringList names;
-        // A binary cell that is no text ends the reading; its message goes out once the
-        // statement has been left at rest.
-        std::exception_ptr binary;
-        const bool read = reader->read(values, names, [&](QVector<QVariant> &&row) {
-            if (binary)
-                return;
-            try {
-                for (qsizetype i = 0; i < row.size(); ++i) {
-                    if (row.at(i).typeId() == QMetaType::QByteArray)
-                        row[i] = textualValue(row.at(i), names.at(i).toUpper(), Name());
-                }
-                rows.append(row);
-            } catch (...) {
-                binary = std::current_exception();
-            }
-        }, why);
-        if (!read || binary) {
-            // A statement the database refused once is prepared afresh next time.
-            releaseStatement();
-            rows.clear();
-            if (binary)
-                std::rethrow_exception(binary);
-            return false;
-        }
-        for (const QString &name : std::as_const(names))
-            columns.append(name.toUpper());
-        return true;
-    }
+    if (kit::LookupStatement *reader = lookupStatement(statement.text, &refused))
+        return readThrough(*reader, values, columns, rows, why);
     if (!refused.isEmpty()) {
         *why = refused;
         return false;
     }
-    QSqlQuery *query = preparedStatement(statement.text, why);
+    return readThroughQt(statement.text, values, columns, rows, why);
+}
+
+bool TADOIBQuery::readThrough(kit::LookupStatement &reader, const QVector<QVariant> &values, QStringList &columns,
+                              TDataSetRows &rows, QString *why)
+{
+    QStringList names;
+    // A binary cell that is no text ends the reading; its message goes out once the
+    // statement has been left at rest.
+    std::exception_ptr binary;
+    const bool read = reader.read(values, names, [&](QVector<QVariant> &&row) {
+        if (binary)
+            return;
+        try {
+            for (qsizetype i = 0; i < row.size(); ++i) {
+                if (row.at(i).typeId() == QMetaType::QByteArray)
+                    row[i] = textualValue(row.at(i), names.at(i).toUpper(), Name());
+            }
+            rows.append(row);
+        } catch (...) {
+            binary = std::current_exception();
+        }
+    }, why);
+    if (!read || binary) {
+        // A statement the database refused once is prepared afresh next time.
+        releaseStatement();
+        rows.clear();
+        if (binary)
+            std::rethrow_exception(binary);
+        return false;
+    }
+    for (const QString &name : std::as_const(names))
+        columns.append(name.toUpper());
+    return true;
+}
+
+bool TADOIBQuery::readThroughQt(const QString &text, const QVector<QVariant> &values, QStringList &columns,
+                                TDataSetRows &rows, QString *why)
+{
+    QSqlQuery *query = preparedStatement(text, why);
     if (!query)
         return false;
     // Qt's Firebird driver commits a query's own transaction only when the statement goes: a

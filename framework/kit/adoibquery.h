@@ -91,6 +91,11 @@ private:
     bool run(QStringList &columns, TDataSetRows &rows, QString *why);
     // The parameters' values in the order of the statement's placeholders.
     QVector<QVariant> boundValues(const kit::PositionalSql &statement) const;
+    // The two ways of one try: the database's own reader, else Qt's SQL layer.
+    bool readThrough(kit::LookupStatement &reader, const QVector<QVariant> &values, QStringList &columns,
+                     TDataSetRows &rows, QString *why);
+    bool readThroughQt(const QString &text, const QVector<QVariant> &values, QStringList &columns, TDataSetRows &rows,
+                       QString *why);
     // The statement prepared on the current connection for this text, prepared now if need be;
     // null with *why when the database refused it.
     QSqlQuery *preparedStatement(const QString &text, QString *why);
