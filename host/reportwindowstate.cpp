@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
-#include <report/reportwindows.h>
+#include <report/windows/reportwindows.h>
 #include <vcl/form.h>
 
 namespace host {

@@ -19,9 +19,9 @@
 #include <QMdiSubWindow>
 #include <QScopedValueRollback>
 #include <kit/btnpesquisa.h>
-#include <report/reportdocument.h>
-#include <report/reportjob.h>
-#include <report/reportlayoutjob.h>
+#include <report/engine/reportdocument.h>
+#include <report/output/reportjob.h>
+#include <report/output/reportlayoutjob.h>
 #include <vcl/application.h>
 #include <vcl/form.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <report/reportpresenter.h>
+#include <report/output/reportpresenter.h>
 
 namespace host {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QJsonObject>
-#include <report/reportobserver.h>
+#include <report/output/reportobserver.h>
 
 namespace host {
 

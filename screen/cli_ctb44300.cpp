@@ -11,7 +11,7 @@
 #include <kit/pesquisalista.h>
 #include <kit/pictures.h>
 #include <kit/sqlplaceholders.h>
-#include <report/reportdesignerdialog.h>
+#include <report/windows/reportdesignerdialog.h>
 #include <vcl/datasource.h>
 #include <vcl/edit.h>
 #include <vcl/groupbox.h>

@@ -7,9 +7,9 @@
 #include "../common/benchtiming.h"
 
 #include <demodatabase.h>
-#include <report/report.h>
-#include <report/reportdocument.h>
-#include <report/reportwindows.h>
+#include <report/definition/report.h>
+#include <report/engine/reportdocument.h>
+#include <report/windows/reportwindows.h>
 #include <vcl/form.h>
 #include <vcl/params.h>
 

@@ -15,11 +15,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <report/report.h>
-#include <report/reportdocument.h>
-#include <report/reportjob.h>
-#include <report/reportoutput.h>
-#include <report/reportquery.h>
+#include <report/definition/report.h>
+#include <report/engine/reportdocument.h>
+#include <report/output/reportjob.h>
+#include <report/output/reportoutput.h>
+#include <report/definition/reportquery.h>
 #include <sqlite3.h>
 #include <vcl/params.h>
 

@@ -7,7 +7,7 @@
 #include <kit/kitroutines.h>
 #include <kit/kitsettings.h>
 #include <kit/messages.h>
-#include <report/reportdesignerdialog.h>
+#include <report/windows/reportdesignerdialog.h>
 #include <vcl/groupbox.h>
 #include <vcl/label.h>
 #include <vcl/panel.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <report/reportdesignerdialog.h>
+#include <report/windows/reportdesignerdialog.h>
 #include <vcl/form.h>
 
 class TGroupBox;

@@ -5,7 +5,7 @@
 #include <QDeadlineTimer>
 #include <QPrinter>
 #include <QThread>
-#include <report/reportjob.h>
+#include <report/output/reportjob.h>
 #include <vcl/params.h>
 
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <report/reportaction.h>
-#include <report/reportobserver.h>
-#include <report/reportpresenter.h>
+#include <report/definition/reportaction.h>
+#include <report/output/reportobserver.h>
+#include <report/output/reportpresenter.h>
 
 #include <QList>
 #include <QMetaType>

@@ -19,7 +19,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <report/reportjob.h>
+#include <report/output/reportjob.h>
 #include <vcl/application.h>
 #include <vcl/form.h>
 #include <vcl/formreader.h>

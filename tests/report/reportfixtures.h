@@ -9,7 +9,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <memory>
-#include <report/report.h>
+#include <report/definition/report.h>
 #include <vcl/params.h>
 
 namespace reportfixtures {

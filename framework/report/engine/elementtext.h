@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+class TReportElement;
+
+namespace report {
+
+struct ReportContext;
+
+// The text an element shows for the row, totals, page and parameters of context: a label its
+// caption, a field its column by its display format, an expression its group's or report's
+// count or sum, a parameter text or system text its template filled in.
+QString elementText(const TReportElement &element, const ReportContext &context);
+
+} // namespace report

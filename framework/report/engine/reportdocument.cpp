@@ -1,0 +1,109 @@
+#include "reportdocument.h"
+
+#include "pagecomposer_p.h"
+#include "reportcursor_p.h"
+
+#include <report/definition/report.h>
+#include <report/definition/reportquery.h>
+#include <vcl/params.h>
+#include <vcl/vclexception.h>
+
+namespace report {
+
+namespace {
+
+QDateTime &fixedNow()
+{
+    static QDateTime now;
+    return now;
+}
+
+// A lookup query takes its parameters from the main query's values of the same names.
+TParams *lookupValues(const TReportQuery &lookup, const TParams &values, TParams *into)
+{
+    const TParams *declared = lookup.declaredParams();
+    for (int i = 0; i < declared->Count(); ++i) {
+        const TParam *param = declared->Items(i);
+        TParam *copy = into->CreateParam(param->DataType(), param->Name(), param->ParamType());
+        if (const TParam *value = values.FindParam(param->Name()))
+            copy->SetAsVariant(value->Value());
+    }
+    return into;
+}
+
+} // namespace
+
+ReportDocument::ReportDocument() = default;
+ReportDocument::~ReportDocument() = default;
+
+void ReportDocument::setFixedNow(const QDateTime &now)
+{
+    fixedNow() = now;
+}
+
+std::shared_ptr<ReportDocument> ReportDocument::create(std::shared_ptr<const TReport> report, const TParams &params,
+                                                       const QString &title)
+{
+    const TReportQuery *main = report->dataSet();
+    if (!main)
+        throw EDefinitionError(QStringLiteral("%1: the report names no DataSet query").arg(report->Name()));
+    QHash<QString, QVector<QVariant>> lookups;
+    QHash<QString, QHash<QString, int>> lookupColumns;
+    for (const TReportQuery *query : report->queries()) {
+        if (query == main)
+            continue;
+        TParams values;
+        ReportCursor cursor(*query, *lookupValues(*query, params, &values));
+        QVector<QVariant> row;
+        const QString name = query->Name().toUpper();
+        lookupColumns.insert(name, cursor.columns());
+        if (cursor.next(&row))
+            lookups.insert(name, row);
+    }
+    auto cursor = std::make_unique<ReportCursor>(*main, params);
+    std::shared_ptr<ReportDocument> document(new ReportDocument);
+    document->m_report = std::move(report);
+    document->m_title = title.isEmpty() ? document->m_report->title() : title;
+    const QDateTime now = fixedNow().isValid() ? fixedNow() : QDateTime::currentDateTime();
+    document->m_composer = std::make_unique<PageComposer>(*document->m_report, std::move(cursor), params,
+                                                          std::move(lookups), std::move(lookupColumns),
+                                                          document->m_title, now);
+    return document;
+}
+
+QSizeF ReportDocument::pageSizeMm() const
+{
+    return m_report->pageSizeMm();
+}
+
+int ReportDocument::pageCount() const
+{
+    return m_composer->pageCount();
+}
+
+int ReportDocument::rowCount() const
+{
+    return int(m_composer->rowCount());
+}
+
+bool ReportDocument::isComplete() const
+{
+    return m_composer->isComplete();
+}
+
+bool ReportDocument::layoutSome(int budgetMs)
+{
+    const int before = pageCount();
+    const bool wasComplete = isComplete();
+    const bool complete = m_composer->layoutSome(budgetMs);
+    if (pageCount() != before || complete != wasComplete)
+        emit pagesChanged();
+    return complete;
+}
+
+void ReportDocument::renderPage(int index, QPainter *painter, double dotsPerMm) const
+{
+    m_composer->renderPage(index, painter, dotsPerMm);
+}
+
+} // namespace report

@@ -1,0 +1,181 @@
+#include "outputjob_p.h"
+
+#include "reportobserver.h"
+#include "reportpresenter.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QSaveFile>
+#include <report/engine/reportdocument.h>
+#include <vcl/vclexception.h>
+
+namespace report {
+
+namespace {
+
+constexpr int kSliceMs = 30;
+constexpr int kPdfResolution = 300;
+
+QPageSize pageSizeOf(const QSizeF &mm)
+{
+    const QSizeF portrait = mm.width() > mm.height() ? mm.transposed() : mm;
+    return QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+}
+
+QPageLayout::Orientation orientationOf(const QSizeF &mm)
+{
+    return mm.width() > mm.height() ? QPageLayout::Landscape : QPageLayout::Portrait;
+}
+
+} // namespace
+
+OutputJob::OutputJob(std::shared_ptr<ReportDocument> document, const QString &file, ReportAction action,
+                     QWidget *window)
+    : ReportJob(window, nullptr)
+    , m_document(std::move(document))
+    , m_file(file)
+    , m_action(action)
+{
+    showProgress();
+}
+
+OutputJob::OutputJob(std::shared_ptr<ReportDocument> document, std::unique_ptr<QPrinter> printer,
+                     ReportAction action, QWidget *window)
+    : ReportJob(window, nullptr)
+    , m_document(std::move(document))
+    , m_action(action)
+    , m_printer(std::move(printer))
+{
+    showProgress();
+}
+
+OutputJob::~OutputJob()
+{
+    if (m_painter && m_painter->isActive())
+        m_painter->end();
+    delete m_progress.data();
+}
+
+void OutputJob::showProgress()
+{
+    if (!reportPresenter()->showsProgress())
+        return;
+    m_progress = new QProgressDialog(QStringLiteral("Gerando o relatório..."), QStringLiteral("Cancelar"), 0, 0, window());
+    m_progress->setWindowTitle(m_document->title());
+    m_progress->setWindowModality(Qt::NonModal);
+    m_progress->setMinimumDuration(500);
+    connect(m_progress, &QProgressDialog::canceled, this, &ReportJob::cancel);
+}
+
+bool OutputJob::runSlice()
+{
+    switch (m_phase) {
+    case Phase::Layout:
+        if (m_document->layoutSome(kSliceMs))
+            m_phase = Phase::Open;
+        if (m_progress)
+            m_progress->setLabelText(QStringLiteral("Lendo os lançamentos: %1 linhas, %2 páginas...")
+                                         .arg(m_document->rowCount())
+                                         .arg(m_document->pageCount()));
+        return false;
+    case Phase::Open:
+        open();
+        m_phase = Phase::Pages;
+        if (m_progress)
+            m_progress->setMaximum(m_document->pageCount());
+        return false;
+    case Phase::Pages: {
+        QElapsedTimer clock;
+        clock.start();
+        while (m_nextPage < m_document->pageCount() && clock.elapsed() < kSliceMs) {
+            QPagedPaintDevice *device = m_pdf ? m_pdf.get() : static_cast<QPagedPaintDevice *>(m_printer.get());
+            if (m_nextPage > 0 && !device->newPage())
+                throw Exception(QStringLiteral("Não foi possível iniciar a página %1 do relatório.").arg(m_nextPage + 1));
+            m_document->renderPage(m_nextPage, m_painter.get(), m_dotsPerMm);
+            ++m_nextPage;
+        }
+        if (m_progress) {
+            m_progress->setLabelText(QStringLiteral("Gravando a página %1 de %2...").arg(m_nextPage).arg(m_document->pageCount()));
+            m_progress->setValue(m_nextPage);
+        }
+        if (m_nextPage >= m_document->pageCount())
+            m_phase = Phase::Commit;
+        return false;
+    }
+    case Phase::Commit:
+        commit();
+        return true;
+    }
+    return true;
+}
+
+void OutputJob::open()
+{
+    const QSizeF mm = m_document->pageSizeMm();
+    m_painter = std::make_unique<QPainter>();
+    if (m_printer) {
+        m_printer->setFullPage(true);
+        m_printer->setPageSize(pageSizeOf(mm));
+        m_printer->setPageOrientation(orientationOf(mm));
+        m_printer->setDocName(m_document->title());
+        if (!m_painter->begin(m_printer.get()))
+            throw Exception(QStringLiteral("Não foi possível imprimir na impressora '%1'.").arg(m_printer->printerName()));
+        m_dotsPerMm = m_printer->resolution() / 25.4;
+        return;
+    }
+    m_saveFile = std::make_unique<QSaveFile>(m_file);
+    if (!m_saveFile->open(QIODevice::WriteOnly))
+        throw Exception(QStringLiteral("Não foi possível gravar o arquivo '%1': %2")
+                            .arg(QDir::toNativeSeparators(m_file), m_saveFile->errorString()));
+    auto pdf = std::make_unique<QPdfWriter>(m_saveFile.get());
+    pdf->setResolution(kPdfResolution);
+    pdf->setPageSize(pageSizeOf(mm));
+    pdf->setPageOrientation(orientationOf(mm));
+    pdf->setPageMargins(QMarginsF(0, 0, 0, 0));
+    pdf->setTitle(m_document->title());
+    pdf->setCreator(QStringLiteral("Contabil"));
+    m_pdf = std::move(pdf);
+    if (!m_painter->begin(m_pdf.get()))
+        throw Exception(QStringLiteral("Não foi possível gravar o arquivo '%1'.").arg(QDir::toNativeSeparators(m_file)));
+    m_dotsPerMm = kPdfResolution / 25.4;
+}
+
+void OutputJob::commit()
+{
+    if (!m_painter->end())
+        throw Exception(QStringLiteral("Não foi possível concluir o relatório."));
+    if (m_saveFile && !m_saveFile->commit())
+        throw Exception(QStringLiteral("Não foi possível gravar o arquivo '%1': %2")
+                            .arg(QDir::toNativeSeparators(m_file), m_saveFile->errorString()));
+    if (ReportObserver *observer = reportObserver()) {
+        const QString written = m_saveFile ? m_file : m_printer->outputFileName();
+        observer->fileWritten(m_action, written, m_document->pageCount(), m_document->rowCount());
+    }
+}
+
+void OutputJob::abandon()
+{
+    if (m_painter && m_painter->isActive())
+        m_painter->end();
+    m_pdf.reset();
+    if (m_saveFile)
+        m_saveFile->cancelWriting();
+    m_saveFile.reset(); // an uncommitted file is removed
+    if (m_printer)
+        m_printer->abort();
+}
+
+void OutputJob::ended()
+{
+    if (m_progress)
+        m_progress->close();
+    deleteLater();
+}
+
+} // namespace report

@@ -1,0 +1,49 @@
+#include "reportoutput.h"
+
+#include "outputjob_p.h"
+#include "reportpresenter.h"
+#include "rowexportjob_p.h"
+
+#include <QPageSize>
+#include <QPrinter>
+#include <report/definition/report.h>
+#include <report/engine/reportdocument.h>
+
+namespace report {
+
+ReportJob *startPrint(std::shared_ptr<ReportDocument> document, ReportAction action, QWidget *window)
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setDocName(document->title());
+    const QSizeF mm = document->pageSizeMm();
+    printer->setPageOrientation(mm.width() > mm.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
+    if (!reportPresenter()->choosePrinter(printer.get(), document->definition().Name(), window))
+        return nullptr;
+    ReportJob *job = nullptr;
+    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty())
+        job = new OutputJob(std::move(document), printer->outputFileName(), action, window);
+    else
+        job = new OutputJob(std::move(document), std::move(printer), action, window);
+    job->start();
+    return job;
+}
+
+ReportJob *startSave(std::shared_ptr<ReportDocument> document, const QString &file, ReportAction action,
+                     QWidget *window)
+{
+    auto *job = new OutputJob(std::move(document), file, action, window);
+    job->start();
+    return job;
+}
+
+ReportJob *startExport(std::shared_ptr<const TReport> report, const TParams &params, const QString &title,
+                       const QString &file, FileFormat format, ReportAction action, QWidget *window)
+{
+    auto *job = new RowExportJob(std::move(report), params, title, file,
+                                 format == FileFormat::Html ? RowExportJob::Format::Html : RowExportJob::Format::Csv,
+                                 action, window);
+    job->start();
+    return job;
+}
+
+} // namespace report

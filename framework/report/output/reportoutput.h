@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <report/definition/reportaction.h>
+
+class QWidget;
+class TParams;
+class TReport;
+
+namespace report {
+
+class ReportDocument;
+class ReportJob;
+
+// What a saved report becomes, by the file's extension.
+enum class FileFormat { Pdf, Csv, Html };
+
+// Asks for the printer (through the report presenter) and prints the document, laying the
+// rest of it out first. Returns the running job, or nullptr when the user cancelled.
+ReportJob *startPrint(std::shared_ptr<ReportDocument> document, ReportAction action, QWidget *window);
+
+// Writes the document to file (PDF) in the background: the file appears only when complete,
+// and nothing is left behind on failure or cancel. Returns the running job.
+ReportJob *startSave(std::shared_ptr<ReportDocument> document, const QString &file, ReportAction action,
+                     QWidget *window);
+
+// Writes the rows of report's query to file as a CSV or HTML table, in the background, the file
+// appearing only when complete. Returns the running job.
+ReportJob *startExport(std::shared_ptr<const TReport> report, const TParams &params, const QString &title,
+                       const QString &file, FileFormat format, ReportAction action, QWidget *window);
+
+} // namespace report
