@@ -2,6 +2,7 @@
 
 #include "dtmdbgeral.h"
 #include "lookupstatement_p.h"
+#include "readonlytransaction_p.h"
 #include "sqldialect.h"
 #include "sqlplaceholders.h"
 
@@ -253,6 +254,9 @@ bool TADOIBQuery::readThrough(kit::LookupStatement &reader, const QVector<QVaria
 bool TADOIBQuery::readThroughQt(const QString &text, const QVector<QVariant> &values, QStringList &columns,
                                 TDataSetRows &rows, QString *why)
 {
+    kit::ReadOnlyTransaction transaction;
+    if (!transaction.begin(dtmDBGeral->database(), text, why))
+        return false;
     QSqlQuery *query = preparedStatement(text, why);
     if (!query)
         return false;

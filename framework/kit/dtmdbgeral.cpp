@@ -2,6 +2,9 @@
 
 #include "databasecheck_p.h"
 #include "dbconnections.h"
+#include "keptsignals_p.h"
+#include "kitsettings.h"
+#include "readonlytransaction_p.h"
 #include "sqlitereading_p.h"
 
 #include <QDir>
@@ -77,6 +80,13 @@ void setAddress(QSqlDatabase &db, const DatabaseUrl &url)
     }
 }
 
+// An ODBC source nothing shows to be read-only is taken only where the user says so.
+kit::OdbcTrust odbcTrust()
+{
+    return kit::settings().value(QStringLiteral("database/odbcTrusted"), false).toBool() ? kit::OdbcTrust::Trusted
+                                                                                         : kit::OdbcTrust::Checked;
+}
+
 } // namespace
 
 TdtmDBGeral::TdtmDBGeral(TComponent *owner)
@@ -130,7 +140,7 @@ void TdtmDBGeral::open(const DatabaseUrl &url, const QString &password)
     connect(url, password);
     QString missing = kit::checkScreenTables(database(), url.toString());
     if (missing.isEmpty())
-        missing = kit::checkReadingLogin(database(), url);
+        missing = kit::checkReadingLogin(database(), url, odbcTrust());
     if (!missing.isEmpty()) {
         removeConnection();
         throw EDatabaseError(withoutSecrets(missing));
@@ -149,7 +159,12 @@ void TdtmDBGeral::connect(const DatabaseUrl &url, const QString &password)
     if (!password.isEmpty())
         db.setPassword(password);
     QString why;
-    if (!db.open())
+    bool opened = false;
+    {
+        const kit::KeptSignals keptSignals;
+        opened = db.open();
+    }
+    if (!opened)
         why = db.lastError().text();
     else if (url.kind() == DatabaseUrl::Kind::Sqlite && !kit::allowReadingOnly(db, &why))
         why = QStringLiteral("não foi possível restringir a conexão à leitura: %1").arg(why);
@@ -184,6 +199,7 @@ void TdtmDBGeral::removeConnection()
     emit connectionClosing();
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName(), false);
+        kit::ReadOnlyTransaction::endOn(db);
         db.close();
     }
     QSqlDatabase::removeDatabase(connectionName());

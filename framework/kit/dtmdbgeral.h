@@ -38,8 +38,12 @@ public:
     // Opens the same database again after the server dropped the connection; false with the
     // reason (password removed) in *error.
     bool reconnect(QString *error);
-    // True where a lost connection can come back: a database server.
-    bool canReconnect() const { return isOpenedOnce() && !m_url.isEmbedded(); }
+    // True where a lost connection can come back: a database server, or Firebird's embedded
+    // engine, whose client library may tear an attachment down under the program.
+    bool canReconnect() const
+    {
+        return isOpenedOnce() && (!m_url.isEmbedded() || m_url.kind() == DatabaseUrl::Kind::Firebird);
+    }
 
     // The text without the password, for any message or log that may carry a driver's text.
     QString withoutSecrets(const QString &text) const;

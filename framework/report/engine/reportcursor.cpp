@@ -33,6 +33,9 @@ ReportCursor::ReportCursor(const TReportQuery &query, const TParams &values)
 bool ReportCursor::start(const kit::PositionalSql &statement, const TParams &values)
 {
     m_query = QSqlQuery(dtmDBGeral->database());
+    m_refused.clear();
+    if (!m_transaction.begin(dtmDBGeral->database(), statement.text, &m_refused))
+        return false;
     m_query.setForwardOnly(true);
     if (!m_query.prepare(statement.text))
         return false;
@@ -71,7 +74,8 @@ bool ReportCursor::next(QVector<QVariant> *row)
 
 void ReportCursor::fail() const
 {
-    const QString why = dtmDBGeral ? dtmDBGeral->withoutSecrets(m_query.lastError().text()) : m_query.lastError().text();
+    const QString text = m_refused.isEmpty() ? m_query.lastError().text() : m_refused;
+    const QString why = dtmDBGeral ? dtmDBGeral->withoutSecrets(text) : text;
     qWarning().noquote() << "Report query" << m_name << "failed:" << why;
     throw EDatabaseError(QStringLiteral("Não foi possível consultar o banco de dados: %1").arg(why));
 }

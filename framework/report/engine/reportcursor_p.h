@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <kit/readonlytransaction_p.h>
 #include <kit/sqlplaceholders.h>
 
 class TParams;
@@ -31,7 +32,10 @@ private:
     [[noreturn]] void fail() const;
 
     QString m_name;
+    // Ends after the query, which goes first.
+    kit::ReadOnlyTransaction m_transaction;
     QSqlQuery m_query;
+    QString m_refused; // why the transaction did not open
     QHash<QString, int> m_columns;
     int m_count = 0;
 };
