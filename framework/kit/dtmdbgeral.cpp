@@ -80,6 +80,20 @@ void setAddress(QSqlDatabase &db, const DatabaseUrl &url)
     }
 }
 
+// What the user reads when the driver could not connect: a sentence of ours naming the server
+// or the data source, then the driver's own text, which tells why.
+QString connectionFailure(const DatabaseUrl &url, const QString &driverText)
+{
+    if (!url.host().isEmpty()) {
+        const QString server = url.kind() == DatabaseUrl::Kind::PostgreSql ? QStringLiteral("PostgreSQL") : QStringLiteral("Firebird");
+        const QString where = url.port() >= 0 ? QStringLiteral("%1:%2").arg(url.host()).arg(url.port()) : url.host();
+        return QStringLiteral("Não foi possível conectar ao servidor %1 em %2. %3").arg(server, where, driverText);
+    }
+    if (url.kind() == DatabaseUrl::Kind::Odbc)
+        return QStringLiteral("Não foi possível conectar à fonte de dados ODBC %1. %2").arg(url.path(), driverText);
+    return QStringLiteral("Falha na conexão com %1: %2").arg(url.toString(), driverText);
+}
+
 // An ODBC source nothing shows to be read-only is taken only where the user says so.
 kit::OdbcTrust odbcTrust()
 {
@@ -171,8 +185,7 @@ void TdtmDBGeral::connect(const DatabaseUrl &url, const QString &password)
     if (!why.isEmpty()) {
         db = QSqlDatabase();
         removeConnection();
-        throw EDatabaseError(withoutSecrets(QStringLiteral("Falha na conexão com %1: %2")
-                                                .arg(url.toString(), why.simplified())));
+        throw EDatabaseError(withoutSecrets(connectionFailure(url, why.simplified())));
     }
 }
 
