@@ -213,13 +213,18 @@ SELECT (SELECT string_agg(f, ', ') FROM unnest(ARRAY[
 )";
 
 // The user or everyone may insert, update, delete, reference or take a sequence's next value
-// anywhere, owns a table, a procedure or a sequence (the database's owner owns its system
-// tables), or holds the administrator's rights.
+// anywhere, may run a procedure, function or package that was granted a right to write (it runs
+// with its own grants), owns a table, a procedure or a sequence (the database's owner owns its
+// system tables), or holds the administrator's rights.
 const char firebirdWriting[] = R"(
 SELECT CURRENT_USER,
   CASE WHEN CURRENT_USER = 'SYSDBA' OR CURRENT_ROLE = 'RDB$ADMIN' THEN 'é administrador' END,
   (SELECT FIRST 1 'tem direito de escrita em ' || TRIM(P.RDB$RELATION_NAME) FROM RDB$USER_PRIVILEGES P
     WHERE P.RDB$USER IN (CURRENT_USER, CURRENT_ROLE, 'PUBLIC') AND P.RDB$PRIVILEGE IN ('I', 'U', 'D', 'R', 'G')),
+  (SELECT FIRST 1 'pode executar ' || TRIM(X.RDB$RELATION_NAME) || ', que escreve' FROM RDB$USER_PRIVILEGES X
+    WHERE X.RDB$USER IN (CURRENT_USER, CURRENT_ROLE, 'PUBLIC') AND X.RDB$PRIVILEGE = 'X' AND X.RDB$OBJECT_TYPE IN (5, 15, 18)
+      AND EXISTS (SELECT 1 FROM RDB$USER_PRIVILEGES W WHERE W.RDB$USER = X.RDB$RELATION_NAME
+                  AND W.RDB$USER_TYPE = X.RDB$OBJECT_TYPE AND W.RDB$PRIVILEGE IN ('I', 'U', 'D'))),
   (SELECT FIRST 1 'é dono de ' || TRIM(R.RDB$RELATION_NAME) FROM RDB$RELATIONS R WHERE R.RDB$OWNER_NAME = CURRENT_USER),
   (SELECT FIRST 1 'é dono de ' || TRIM(P.RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES P WHERE P.RDB$OWNER_NAME = CURRENT_USER),
   (SELECT FIRST 1 'é dono de ' || TRIM(G.RDB$GENERATOR_NAME) FROM RDB$GENERATORS G

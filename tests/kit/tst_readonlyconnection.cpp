@@ -206,6 +206,10 @@ void tst_ReadOnlyConnection::loginsThatCanWriteAreRefused_data()
         << Database::Firebird << QStringList{"GRANT DELETE ON LANCCTBL TO USER CONTABIL_LEITOR"};
     QTest::newRow("firebird: the reading user may take a sequence's next value")
         << Database::Firebird << QStringList{"CREATE SEQUENCE S_INTRUSA", "GRANT USAGE ON SEQUENCE S_INTRUSA TO USER CONTABIL_LEITOR"};
+    QTest::newRow("firebird: the reading user may run a procedure that deletes")
+        << Database::Firebird
+        << QStringList{"CREATE PROCEDURE P_INTRUSA RETURNS (N INTEGER) AS BEGIN DELETE FROM HISTPADR; N = 1; SUSPEND; END",
+                       "GRANT DELETE ON HISTPADR TO PROCEDURE P_INTRUSA", "GRANT EXECUTE ON PROCEDURE P_INTRUSA TO USER CONTABIL_LEITOR"};
     QTest::newRow("firebird server: the reading user may update")
         << Database::FirebirdServer << QStringList{"GRANT UPDATE ON CONTCTBL TO USER CONTABIL_LEITOR"};
     QTest::newRow("postgresql: the reading role may insert") << Database::PostgreSql << QStringList{"GRANT INSERT ON EMPRESA TO contabil_leitor"};
