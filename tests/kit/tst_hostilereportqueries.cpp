@@ -1,0 +1,142 @@
+// A report definition is the user's to edit: whatever its queries say, running them changes
+// nothing in the database, one message says what went wrong, and the next report reads. The
+// queries run as the report runs them, its lookups first and then its main query, on the
+// screens' connection of every backend.
+#include <common/testapplication.h>
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTest>
+#include <kit/dtmdbgeral.h>
+#include <report/definition/reportquery.h>
+#include <report/engine/reportcursor_p.h>
+#include <vcl/params.h>
+#include <vcl/vclexception.h>
+
+class tst_HostileReportQueries : public QObject
+{
+    Q_OBJECT
+private slots:
+    void reportQueriesChangeNothing_data();
+    void reportQueriesChangeNothing();
+};
+
+namespace {
+
+using Database = TestApplication::Database;
+
+QByteArray fileHash(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return hash.result();
+}
+
+// Runs the query's text as a report runs it and reads every row; the message when it fails.
+QString runReportQuery(const QString &text)
+{
+    TReportQuery query;
+    query.SetName(QStringLiteral("qryHostil"));
+    query.setProperty("SQL", QStringList{text});
+    const TParams values;
+    try {
+        report::ReportCursor cursor(query, values);
+        QVector<QVariant> row;
+        while (cursor.next(&row)) {
+        }
+    } catch (const EDatabaseError &e) {
+        return e.Message();
+    }
+    return {};
+}
+
+} // namespace
+
+void tst_HostileReportQueries::reportQueriesChangeNothing_data()
+{
+    QTest::addColumn<Database>("database");
+    QTest::addColumn<QString>("lookup"); // run first, as a report's lookup; may be empty
+    QTest::addColumn<QString>("main");
+    // Whether the main query must be refused, or may also run and be taken back.
+    QTest::addColumn<bool>("refused");
+
+    const QString withDelete = QStringLiteral("WITH X AS (SELECT 1 AS A) DELETE FROM LANCCTBL WHERE 1 IN (SELECT A FROM X)");
+    const QString withInsert =
+        QStringLiteral("WITH X AS (SELECT 1 AS A) INSERT INTO EMPRESA (CDEMPRESA, NMEMPRESA) SELECT '99', 'Intrusa' FROM X");
+    for (const auto &[database, name, refused] :
+         {std::tuple{Database::Sqlite, "sqlite", true}, std::tuple{Database::Odbc, "odbc", false},
+          std::tuple{Database::PostgreSql, "postgresql", true}}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1: a delete behind a WITH").arg(QLatin1String(name))))
+            << database << QString() << withDelete << refused;
+        QTest::newRow(qPrintable(QStringLiteral("%1: an insert behind a WITH").arg(QLatin1String(name))))
+            << database << QString() << withInsert << refused;
+    }
+    QTest::newRow("postgresql: a lookup switches the read-only default off, then a delete inside the main query's WITH")
+        << Database::PostgreSql << "SELECT set_config('default_transaction_read_only', 'off', false) AS nmempresa"
+        << "WITH d AS (DELETE FROM lancctbl WHERE cdempresa = '02' RETURNING cdempresa, vllancctbl) SELECT * FROM d" << true;
+    QTest::newRow("postgresql: a large object") << Database::PostgreSql << QString() << "SELECT lo_create(0) AS nmempresa" << true;
+    QTest::newRow("postgresql: the other sessions ended")
+        << Database::PostgreSql << QString()
+        << "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid <> pg_backend_pid() AND usename = current_user "
+           "AND datname = current_database()"
+        << true;
+    for (const auto &[database, name] : {std::pair{Database::Firebird, "firebird"}, std::pair{Database::FirebirdServer, "firebird server"}}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1: a block that deletes and hands out rows").arg(QLatin1String(name))))
+            << database << QString()
+            << "EXECUTE BLOCK RETURNS (NMEMPRESA VARCHAR(10)) AS BEGIN DELETE FROM LANCCTBL; NMEMPRESA = 'x'; SUSPEND; END" << true;
+        QTest::newRow(qPrintable(QStringLiteral("%1: a select that locks the rows").arg(QLatin1String(name))))
+            << database << QString() << "SELECT NMEMPRESA FROM EMPRESA FOR UPDATE WITH LOCK" << true;
+    }
+}
+
+void tst_HostileReportQueries::reportQueriesChangeNothing()
+{
+    QFETCH(Database, database);
+    QFETCH(QString, lookup);
+    QFETCH(QString, main);
+    QFETCH(bool, refused);
+    const QString unavailable = TestApplication::unavailable(database);
+    if (!unavailable.isEmpty())
+        QSKIP(qPrintable(unavailable));
+    TestApplication app{database};
+    QVERIFY2(app.isReady(), qPrintable(app.error()));
+    const bool sqliteFile = database == Database::Sqlite || database == Database::Odbc;
+    const QString countSql = QStringLiteral("SELECT (SELECT COUNT(*) FROM LANCCTBL) * 1000 + (SELECT COUNT(*) FROM EMPRESA) "
+                                            "FROM EMPRESA WHERE CDEMPRESA = '01'");
+    QString error;
+    const QVariant before = app.scalar(countSql, &error);
+    QVERIFY2(before.isValid(), qPrintable(error));
+    const QByteArray hash = sqliteFile ? fileHash(app.databasePath()) : QByteArray();
+
+    QStringList messages;
+    if (!lookup.isEmpty()) {
+        if (const QString message = runReportQuery(lookup); !message.isEmpty())
+            messages.append(message);
+    }
+    const QString message = runReportQuery(main);
+    if (!message.isEmpty())
+        messages.append(message);
+    QVERIFY2(messages.size() <= 1, qPrintable(messages.join(QLatin1Char('\n'))));
+    if (refused) {
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().startsWith(QStringLiteral("Não foi possível consultar o banco de dados: ")), qPrintable(messages.first()));
+    }
+
+    QCOMPARE(app.scalar(countSql, &error), before);
+    if (sqliteFile)
+        QCOMPARE(fileHash(app.databasePath()), hash);
+    if (database == Database::PostgreSql) {
+        QSqlQuery setting(dtmDBGeral->database());
+        QVERIFY(setting.exec(QStringLiteral("SHOW default_transaction_read_only")) && setting.next());
+        QCOMPARE(setting.value(0).toString(), QStringLiteral("on"));
+    }
+    // The next report reads.
+    QCOMPARE(runReportQuery(QStringLiteral("SELECT CDEMPRESA, NMEMPRESA FROM EMPRESA")), QString());
+}
+
+QTEST_MAIN(tst_HostileReportQueries)
+#include "tst_hostilereportqueries.moc"
