@@ -270,7 +270,9 @@ bool TADOIBQuery::readThroughQt(const QString &text, const QVector<QVariant> &va
         query->bindValue(int(i), values.at(i));
     const auto failed = [&] {
         *why = query->lastError().text();
-        // A statement the database refused once is prepared afresh next time.
+        // A statement the database refused once is prepared afresh next time; the failed
+        // transaction goes first, or the server could not drop the statement.
+        transaction.end();
         releaseStatement();
         return false;
     };
