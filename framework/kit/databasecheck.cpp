@@ -260,7 +260,8 @@ QString checkServerLogin(const QSqlDatabase &database, const DatabaseUrl &url)
 {
     const bool postgresql = url.kind() == DatabaseUrl::Kind::PostgreSql;
     QSqlQuery query(database);
-    if (!query.exec(QLatin1String(postgresql ? postgresqlWriting : firebirdWriting)) || !query.next())
+    // The texts hold the Portuguese phrases in UTF-8.
+    if (!query.exec(QString::fromUtf8(postgresql ? postgresqlWriting : firebirdWriting)) || !query.next())
         return cannotCheck(url, query);
     const QString user = query.value(0).toString().trimmed();
     if (const QString found = firstFinding(query); !found.isEmpty())
@@ -268,7 +269,7 @@ QString checkServerLogin(const QSqlDatabase &database, const DatabaseUrl &url)
     if (!postgresql)
         return {};
     QSqlQuery beyond(database);
-    if (!beyond.exec(QLatin1String(postgresqlBeyondReading)) || !beyond.next())
+    if (!beyond.exec(QString::fromUtf8(postgresqlBeyondReading)) || !beyond.next())
         return cannotCheck(url, beyond);
     QStringList open;
     if (const QString functions = beyond.value(0).toString(); !functions.isEmpty())
@@ -280,7 +281,7 @@ QString checkServerLogin(const QSqlDatabase &database, const DatabaseUrl &url)
     if (open.isEmpty())
         return {};
     return QStringLiteral("O banco de dados %1 deixa o usuário %2 ir além da leitura com %3: retire esses direitos de "
-                          "PUBLIC, como faz scripts/dbinit.")
+                          "PUBLIC e do usuário, como faz scripts/dbinit.")
         .arg(url.toString(), user, open.join(QStringLiteral("; ")));
 }
 

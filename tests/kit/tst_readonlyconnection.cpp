@@ -198,47 +198,73 @@ void tst_ReadOnlyConnection::loginsThatCanWriteAreRefused_data()
 {
     QTest::addColumn<Database>("database");
     QTest::addColumn<QStringList>("grants");
+    QTest::addColumn<QString>("found"); // what the message names
 
     QTest::newRow("firebird: the reading user may insert")
-        << Database::Firebird << QStringList{"GRANT INSERT ON EMPRESA TO USER CONTABIL_LEITOR"};
-    QTest::newRow("firebird: everyone may delete") << Database::Firebird << QStringList{"GRANT DELETE ON HISTPADR TO PUBLIC"};
+        << Database::Firebird << QStringList{"GRANT INSERT ON EMPRESA TO USER CONTABIL_LEITOR"}
+        << "tem direito de escrita em EMPRESA";
+    QTest::newRow("firebird: everyone may delete") << Database::Firebird << QStringList{"GRANT DELETE ON HISTPADR TO PUBLIC"}
+        << "tem direito de escrita em HISTPADR";
     QTest::newRow("firebird: the reading user may delete entries, a table the screens do not read")
-        << Database::Firebird << QStringList{"GRANT DELETE ON LANCCTBL TO USER CONTABIL_LEITOR"};
+        << Database::Firebird << QStringList{"GRANT DELETE ON LANCCTBL TO USER CONTABIL_LEITOR"}
+        << "tem direito de escrita em LANCCTBL";
     QTest::newRow("firebird: the reading user may take a sequence's next value")
-        << Database::Firebird << QStringList{"CREATE SEQUENCE S_INTRUSA", "GRANT USAGE ON SEQUENCE S_INTRUSA TO USER CONTABIL_LEITOR"};
+        << Database::Firebird << QStringList{"CREATE SEQUENCE S_INTRUSA", "GRANT USAGE ON SEQUENCE S_INTRUSA TO USER CONTABIL_LEITOR"}
+        << "tem direito de escrita em S_INTRUSA";
     QTest::newRow("firebird: the reading user may run a procedure that deletes")
         << Database::Firebird
         << QStringList{"CREATE PROCEDURE P_INTRUSA RETURNS (N INTEGER) AS BEGIN DELETE FROM HISTPADR; N = 1; SUSPEND; END",
-                       "GRANT DELETE ON HISTPADR TO PROCEDURE P_INTRUSA", "GRANT EXECUTE ON PROCEDURE P_INTRUSA TO USER CONTABIL_LEITOR"};
+                       "GRANT DELETE ON HISTPADR TO PROCEDURE P_INTRUSA", "GRANT EXECUTE ON PROCEDURE P_INTRUSA TO USER CONTABIL_LEITOR"}
+        << "pode executar P_INTRUSA, que escreve";
     QTest::newRow("firebird server: the reading user may update")
-        << Database::FirebirdServer << QStringList{"GRANT UPDATE ON CONTCTBL TO USER CONTABIL_LEITOR"};
-    QTest::newRow("postgresql: the reading role may insert") << Database::PostgreSql << QStringList{"GRANT INSERT ON EMPRESA TO contabil_leitor"};
-    QTest::newRow("postgresql: everyone may truncate") << Database::PostgreSql << QStringList{"GRANT TRUNCATE ON HISTPADR TO PUBLIC"};
+        << Database::FirebirdServer << QStringList{"GRANT UPDATE ON CONTCTBL TO USER CONTABIL_LEITOR"}
+        << "tem direito de escrita em CONTCTBL";
+    QTest::newRow("postgresql: the reading role may insert") << Database::PostgreSql << QStringList{"GRANT INSERT ON EMPRESA TO contabil_leitor"}
+        << "tem direito de escrita na tabela empresa";
+    QTest::newRow("postgresql: everyone may truncate") << Database::PostgreSql << QStringList{"GRANT TRUNCATE ON HISTPADR TO PUBLIC"}
+        << "tem direito de escrita na tabela histpadr";
     QTest::newRow("postgresql: the reading role may delete entries, a table the screens do not read")
-        << Database::PostgreSql << QStringList{"GRANT DELETE ON lancctbl, lancccusto, ccusto TO contabil_leitor"};
+        << Database::PostgreSql << QStringList{"GRANT DELETE ON lancctbl, lancccusto, ccusto TO contabil_leitor"}
+        << "tem direito de escrita na tabela lancctbl";
     QTest::newRow("postgresql: the reading role may update one column")
-        << Database::PostgreSql << QStringList{"GRANT UPDATE (nmempresa) ON empresa TO contabil_leitor"};
+        << Database::PostgreSql << QStringList{"GRANT UPDATE (nmempresa) ON empresa TO contabil_leitor"}
+        << "tem direito de escrita na tabela empresa";
     QTest::newRow("postgresql: the reading role may add triggers")
-        << Database::PostgreSql << QStringList{"GRANT TRIGGER ON lancctbl TO contabil_leitor"};
+        << Database::PostgreSql << QStringList{"GRANT TRIGGER ON lancctbl TO contabil_leitor"}
+        << "tem direito de escrita na tabela lancctbl";
     QTest::newRow("postgresql: the reading role may advance a sequence")
-        << Database::PostgreSql << QStringList{"CREATE SEQUENCE s_intrusa", "GRANT USAGE ON SEQUENCE s_intrusa TO contabil_leitor"};
+        << Database::PostgreSql << QStringList{"CREATE SEQUENCE s_intrusa", "GRANT USAGE ON SEQUENCE s_intrusa TO contabil_leitor"}
+        << "pode avançar a sequência s_intrusa";
     QTest::newRow("postgresql: the reading role owns a table")
-        << Database::PostgreSql << QStringList{"CREATE TABLE intrusa (x integer)", "ALTER TABLE intrusa OWNER TO contabil_leitor"};
+        << Database::PostgreSql << QStringList{"CREATE TABLE intrusa (x integer)", "ALTER TABLE intrusa OWNER TO contabil_leitor"}
+        << "na tabela intrusa";
     QTest::newRow("postgresql: everyone may create in the schema")
-        << Database::PostgreSql << QStringList{"GRANT CREATE ON SCHEMA public TO PUBLIC"};
+        << Database::PostgreSql << QStringList{"GRANT CREATE ON SCHEMA public TO PUBLIC"}
+        << "pode criar objetos no esquema public";
     QTest::newRow("postgresql: the reading role may create temporary tables")
         << Database::PostgreSql
-        << QStringList{"DO $$ BEGIN EXECUTE format('GRANT TEMPORARY ON DATABASE %I TO contabil_leitor', current_database()); END $$"};
+        << QStringList{"DO $$ BEGIN EXECUTE format('GRANT TEMPORARY ON DATABASE %I TO contabil_leitor', current_database()); END $$"}
+        << "pode criar tabelas temporárias";
     QTest::newRow("postgresql: everyone may make large objects")
-        << Database::PostgreSql << QStringList{"GRANT EXECUTE ON FUNCTION lo_create(oid) TO PUBLIC"};
+        << Database::PostgreSql << QStringList{"GRANT EXECUTE ON FUNCTION lo_create(oid) TO PUBLIC"}
+        << "as funções lo_create(oid)";
+    QTest::newRow("postgresql: dblink installed, open to everyone")
+        << Database::PostgreSql << QStringList{"CREATE EXTENSION dblink"} << "as extensões dblink";
+    QTest::newRow("postgresql: a foreign server the reading role may use")
+        << Database::PostgreSql
+        << QStringList{"CREATE EXTENSION postgres_fdw", "REVOKE EXECUTE ON ALL FUNCTIONS IN SCHEMA public FROM PUBLIC",
+                       "CREATE SERVER outro FOREIGN DATA WRAPPER postgres_fdw", "GRANT USAGE ON FOREIGN SERVER outro TO contabil_leitor"}
+        << "os servidores externos outro";
     QTest::newRow("postgresql: everyone may end other sessions")
-        << Database::PostgreSql << QStringList{"GRANT EXECUTE ON FUNCTION pg_terminate_backend(integer, bigint) TO PUBLIC"};
+        << Database::PostgreSql << QStringList{"GRANT EXECUTE ON FUNCTION pg_terminate_backend(integer, bigint) TO PUBLIC"}
+        << "as funções pg_terminate_backend(integer,bigint)";
 }
 
 void tst_ReadOnlyConnection::loginsThatCanWriteAreRefused()
 {
     QFETCH(Database, database);
     QFETCH(QStringList, grants);
+    QFETCH(QString, found);
     const QString unavailable = TestApplication::unavailable(database);
     if (!unavailable.isEmpty())
         QSKIP(qPrintable(unavailable));
@@ -251,6 +277,7 @@ void tst_ReadOnlyConnection::loginsThatCanWriteAreRefused()
     const bool writes = error.startsWith(QStringLiteral("O usuário ")) && error.contains(QStringLiteral("pode alterar o banco de dados"));
     const bool beyond = error.contains(QStringLiteral("ir além da leitura")) && error.contains(QStringLiteral("scripts/dbinit"));
     QVERIFY2(writes || beyond, qPrintable(error));
+    QVERIFY2(error.contains(found), qPrintable(error));
     QVERIFY(!dtmDBGeral->isOpen());
 }
 
