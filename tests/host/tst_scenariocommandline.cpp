@@ -446,8 +446,9 @@ void tst_ScenarioCommandLine::reportFiles()
         QCOMPARE(QFileInfo(lastFile).absolutePath(), QFileInfo(run.outputDir()).absoluteFilePath());
         QVERIFY2(QFileInfo(lastFile).isFile(), qPrintable(lastFile));
         QCOMPARE(output.value(QLatin1String("rows")).toInt(), 26);
-        // Pages only where there are pages: a CSV or HTML file is rows.
-        QCOMPARE(output.value(QLatin1String("pages")).toInt(), lastFile.endsWith(QLatin1String(".pdf")) ? 2 : 0);
+        // Pages only where there are pages: a CSV or HTML file is rows. The demo's last entry goes
+        // to a third page with its account's total and the grand total.
+        QCOMPARE(output.value(QLatin1String("pages")).toInt(), lastFile.endsWith(QLatin1String(".pdf")) ? 3 : 0);
         written.append(output.value(QLatin1String("action")).toString() + QLatin1Char(' ') + QFileInfo(lastFile).fileName());
     }
     QCOMPARE(written, outputs);
@@ -559,7 +560,7 @@ void tst_ScenarioCommandLine::reportWindowIsTheActiveScreenUntilClosed()
     QCOMPARE(states.size(), 2);
     const QJsonObject window = states.first();
     QVERIFY2(window.value(QLatin1String("form")).toString() != QLatin1String("frmLancSemCodGer"), qPrintable(run.transcript()));
-    QCOMPARE(window.value(QLatin1String("pages")).toInt(), 2);
+    QCOMPARE(window.value(QLatin1String("pages")).toInt(), 3);
     QCOMPARE(window.value(QLatin1String("rows")).toInt(), 26);
     QCOMPARE(window.value(QLatin1String("complete")).toBool(), true);
     // Closed, the screen it came from is the one the steps act on again; a screen has no pages.

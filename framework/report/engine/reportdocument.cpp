@@ -76,6 +76,11 @@ QSizeF ReportDocument::pageSizeMm() const
     return m_report->pageSizeMm();
 }
 
+DocumentInfo ReportDocument::documentInfo() const
+{
+    return m_composer->documentInfo();
+}
+
 int ReportDocument::pageCount() const
 {
     return m_composer->pageCount();

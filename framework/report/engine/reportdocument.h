@@ -1,5 +1,7 @@
 #pragma once
 
+#include "documenttext.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QSizeF>
@@ -30,6 +32,8 @@ public:
 
     const TReport &definition() const { return *m_report; }
     QString title() const { return m_title; }
+    // The title, author and subject a document file records.
+    DocumentInfo documentInfo() const;
     // The paper in millimetres, oriented.
     QSizeF pageSizeMm() const;
     // Pages laid out so far; the last one is complete only once isComplete().

@@ -1,5 +1,6 @@
 #include "outputjob_p.h"
 
+#include "pdfinfodevice_p.h"
 #include "reportobserver.h"
 #include "reportpresenter.h"
 
@@ -133,7 +134,9 @@ void OutputJob::open()
     if (!m_saveFile->open(QIODevice::WriteOnly))
         throw Exception(QStringLiteral("Não foi possível gravar o arquivo '%1': %2")
                             .arg(QDir::toNativeSeparators(m_file), m_saveFile->errorString()));
-    auto pdf = std::make_unique<QPdfWriter>(m_saveFile.get());
+    // The writer writes through a device that then appends the author and subject.
+    m_infoDevice = std::make_unique<PdfInfoDevice>(m_saveFile.get());
+    auto pdf = std::make_unique<QPdfWriter>(m_infoDevice.get());
     pdf->setResolution(kPdfResolution);
     pdf->setPageSize(pageSizeOf(mm));
     pdf->setPageOrientation(orientationOf(mm));
@@ -150,6 +153,12 @@ void OutputJob::commit()
 {
     if (!m_painter->end())
         throw Exception(QStringLiteral("Não foi possível concluir o relatório."));
+    if (m_saveFile) {
+        const QString failed = m_infoDevice->appendInfo(m_document->documentInfo());
+        if (!failed.isEmpty())
+            throw Exception(QStringLiteral("Não foi possível gravar o arquivo '%1': %2")
+                                .arg(QDir::toNativeSeparators(m_file), failed));
+    }
     if (m_saveFile && !m_saveFile->commit())
         throw Exception(QStringLiteral("Não foi possível gravar o arquivo '%1': %2")
                             .arg(QDir::toNativeSeparators(m_file), m_saveFile->errorString()));
@@ -164,6 +173,7 @@ void OutputJob::abandon()
     if (m_painter && m_painter->isActive())
         m_painter->end();
     m_pdf.reset();
+    m_infoDevice.reset();
     if (m_saveFile)
         m_saveFile->cancelWriting();
     m_saveFile.reset(); // an uncommitted file is removed

@@ -14,6 +14,7 @@ class QSaveFile;
 
 namespace report {
 
+class PdfInfoDevice;
 class ReportDocument;
 
 // Writes every page of a document to a PDF file or a printer: lays the rest of the document
@@ -45,6 +46,7 @@ private:
     QString m_file;
     ReportAction m_action;
     std::unique_ptr<QSaveFile> m_saveFile;
+    std::unique_ptr<PdfInfoDevice> m_infoDevice;
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<QPagedPaintDevice> m_pdf;
     std::unique_ptr<QPainter> m_painter;

@@ -197,7 +197,7 @@ void tst_Ctb443Report::listedEntriesAreExactlyThoseTheRulesSelect()
     QVERIFY2(text.contains(QLatin1String("SEL-last-day")), qPrintable(text));
     QVERIFY2(!text.contains(QLatin1String("OUT-")), qPrintable(text));
     QCOMPARE(reports->written.first().rows, 2);
-    QVERIFY2(text.contains(QStringLiteral("Históricos: 0001,0003")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Históricos: 0001, 0003")), qPrintable(text));
     QVERIFY2(text.contains(QLatin1String("Contas: 4.1 a 4.1")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("Período: 01/07/2026 a 31/07/2026")), qPrintable(text));
 }
