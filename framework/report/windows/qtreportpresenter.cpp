@@ -2,9 +2,12 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <vcl/modalguard.h>
 
 namespace report {
@@ -33,12 +36,23 @@ bool QtReportPresenter::choosePrinter(QPrinter *printer, const QString &reportCo
 
 bool QtReportPresenter::askText(const QString &caption, const QString &prompt, QString *text, QWidget *parent)
 {
-    bool ok = false;
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(caption);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(*text);
+    // The box shows the whole text it proposes, with room to type on, up to most of the screen.
+    if (auto *edit = dialog.findChild<QLineEdit *>()) {
+        int wanted = edit->fontMetrics().horizontalAdvance(*text + QStringLiteral("MMMM"));
+        if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+            wanted = qMin(wanted, screen->availableGeometry().width() * 2 / 3);
+        edit->setMinimumWidth(wanted);
+    }
     vcl::ModalGuard guard;
-    const QString answer = QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, *text, &ok);
-    if (ok)
-        *text = answer;
-    return ok;
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    *text = dialog.textValue();
+    return true;
 }
 
 QString QtReportPresenter::chooseSaveFile(const QString &caption, const QString &reportCode,
