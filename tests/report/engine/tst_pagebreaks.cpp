@@ -1,6 +1,10 @@
-// Where pages break, on rows held in memory: groups end at every line of a page, and no page
-// opens with a group's total or ends with a group's header; a group that goes on says so; every
-// entry comes out once, in order, and every total and page number is exact.
+// Where pages break, on rows held in memory or read from SQLite: groups end at every line of a
+// page, and no page opens with a group's total or ends with a group's header; a group that goes
+// on says so; every entry comes out once, in order, and every total equals the database's sum.
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QtTest>
 #include <report/definition/report.h>
 #include <report/definition/reportband.h>
@@ -43,6 +47,35 @@ private:
     qsizetype m_next = 0;
 };
 
+// The same rows from an SQLite table, as a report's query gives them.
+class SqlRows : public report::RowSource
+{
+public:
+    explicit SqlRows(const QSqlDatabase &database)
+        : m_query(database)
+    {
+        m_query.setForwardOnly(true);
+        m_query.exec(QStringLiteral("SELECT GRUPO, NUMERO, VALOR FROM LINHAS ORDER BY GRUPO, NUMERO"));
+    }
+    QHash<QString, int> columns() const override
+    {
+        QHash<QString, int> names;
+        for (int i = 0; i < m_query.record().count(); ++i)
+            names.insert(m_query.record().fieldName(i).toUpper(), i);
+        return names;
+    }
+    bool next(QVector<QVariant> *row) override
+    {
+        if (!m_query.next())
+            return false;
+        *row = {m_query.value(0), m_query.value(1), m_query.value(2)};
+        return true;
+    }
+
+private:
+    QSqlQuery m_query;
+};
+
 // Groups of the given sizes, named G001, G002... Entries are numbered from 1 across the report;
 // their amounts vary so that a wrong sum shows.
 QList<Row> groupsOf(const QList<int> &sizes)
@@ -66,11 +99,6 @@ QList<int> growingSizes()
         for (int size = 1; size <= 30; ++size)
             sizes.append(size);
     return sizes;
-}
-
-QString money(qint64 cents)
-{
-    return report::formatValue(QVariant(double(cents) / 100.0), QStringLiteral("#,##0.00"));
 }
 
 } // namespace
@@ -97,19 +125,22 @@ void tst_PageBreaks::pagesKeepGroupsReadable_data()
 {
     QTest::addColumn<QList<int>>("sizes");
     QTest::addColumn<bool>("keepTogether");
+    QTest::addColumn<bool>("fromSql"); // rows read from SQLite instead of memory
     // 25 bands fit between the page header and footer.
-    QTest::newRow("a group's end on every line of a page") << growingSizes() << false;
-    QTest::newRow("groups of one entry") << QList<int>(60, 1) << false;
-    QTest::newRow("groups that fill a page exactly") << QList<int>{23, 23, 22, 24} << false;
-    QTest::newRow("one group over many pages") << QList<int>{200} << false;
-    QTest::newRow("a group that fits on a page is never split (keep together)") << growingSizes() << true;
-    QTest::newRow("a group longer than a page breaks anyway (keep together)") << QList<int>{5, 60, 2} << true;
+    QTest::newRow("a group's end on every line of a page") << growingSizes() << false << false;
+    QTest::newRow("a group's end on every line of a page, rows from SQLite") << growingSizes() << false << true;
+    QTest::newRow("groups of one entry") << QList<int>(60, 1) << false << false;
+    QTest::newRow("groups that fill a page exactly") << QList<int>{23, 23, 22, 24} << false << false;
+    QTest::newRow("one group over many pages") << QList<int>{200} << false << false;
+    QTest::newRow("a group that fits on a page is never split (keep together)") << growingSizes() << true << false;
+    QTest::newRow("a group longer than a page breaks anyway (keep together)") << QList<int>{5, 60, 2} << true << false;
 }
 
 void tst_PageBreaks::pagesKeepGroupsReadable()
 {
     QFETCH(QList<int>, sizes);
     QFETCH(bool, keepTogether);
+    QFETCH(bool, fromSql);
     TReportBand *groupHeader = nullptr, *groupFooter = nullptr, *detail = nullptr, *summary = nullptr;
     for (TReportBand *band : m_report->bands()) {
         switch (band->bandType()) {
@@ -123,21 +154,48 @@ void tst_PageBreaks::pagesKeepGroupsReadable()
     groupHeader->setProperty("KeepTogether", keepTogether);
 
     const QList<Row> rows = groupsOf(sizes);
-    report::PageComposer composer(*m_report, std::make_unique<MemoryRows>(rows), TParams(), {}, {},
-                                  QStringLiteral("Quebras"), QDateTime(QDate(2026, 12, 18), QTime(9, 0)));
+    // The expected totals are the database's own sums of the same rows.
+    const QString connection = QStringLiteral("breaks");
+    QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+    auto closeDatabase = qScopeGuard([&] {
+        database = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connection);
+    });
+    database.setDatabaseName(QStringLiteral(":memory:"));
+    QVERIFY(database.open());
+    QSqlQuery insert(database);
+    QVERIFY(insert.exec(QStringLiteral("CREATE TABLE LINHAS (GRUPO TEXT, NUMERO INTEGER, VALOR NUMERIC(15,2))")));
+    database.transaction();
+    QVERIFY(insert.prepare(QStringLiteral("INSERT INTO LINHAS VALUES (?, ?, ?)")));
+    for (const Row &row : rows) {
+        insert.addBindValue(row.group);
+        insert.addBindValue(row.number);
+        insert.addBindValue(double(row.cents) / 100.0);
+        QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
+    }
+    database.commit();
+    QHash<QString, QString> groupSum;
+    QHash<QString, int> groupCount;
+    QSqlQuery sums(database);
+    QVERIFY(sums.exec(QStringLiteral("SELECT GRUPO, COUNT(*), SUM(VALOR) FROM LINHAS GROUP BY GRUPO")));
+    while (sums.next()) {
+        groupCount.insert(sums.value(0).toString(), sums.value(1).toInt());
+        groupSum.insert(sums.value(0).toString(), report::formatValue(sums.value(2), QStringLiteral("#,##0.00")));
+    }
+    QVERIFY(sums.exec(QStringLiteral("SELECT SUM(VALOR) FROM LINHAS")) && sums.next());
+    const QString allSum = report::formatValue(sums.value(0), QStringLiteral("#,##0.00"));
+
+    std::unique_ptr<report::RowSource> source;
+    if (fromSql)
+        source = std::make_unique<SqlRows>(database);
+    else
+        source = std::make_unique<MemoryRows>(rows);
+    report::PageComposer composer(*m_report, std::move(source), TParams(), {}, {}, QStringLiteral("Quebras"),
+                                  QDateTime(QDate(2026, 12, 18), QTime(9, 0)));
     while (!composer.layoutSome(1000)) {
     }
     const int pages = composer.pageCount();
     QVERIFY(pages > 1);
-
-    QHash<QString, qint64> groupCents;
-    QHash<QString, int> groupCount;
-    qint64 allCents = 0;
-    for (const Row &row : rows) {
-        groupCents[row.group] += row.cents;
-        ++groupCount[row.group];
-        allCents += row.cents;
-    }
 
     int nextNumber = 1;
     bool groupOpen = false; // the page before ended inside a group
@@ -180,12 +238,12 @@ void tst_PageBreaks::pagesKeepGroupsReadable()
                 const QString group = band.texts.value(0);
                 QCOMPARE(group, openGroup);
                 QCOMPARE(band.texts.value(1), QString::number(groupCount.value(group)));
-                QCOMPARE(band.texts.value(2), money(groupCents.value(group)));
+                QCOMPARE(band.texts.value(2), groupSum.value(group));
                 openGroup.clear();
             } else if (band.band == summary) {
                 ++summaries;
                 QCOMPARE(band.texts.value(0), QString::number(rows.size()));
-                QCOMPARE(band.texts.value(1), money(allCents));
+                QCOMPARE(band.texts.value(1), allSum);
             }
         }
         groupOpen = !openGroup.isEmpty();
