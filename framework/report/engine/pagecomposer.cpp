@@ -262,20 +262,23 @@ double PageComposer::keepHeight(GenState &gen, bool pass1) const
     }
     // The group headers that open here, the row under them, and the footers that close right
     // after that row: a header never ends a page and a footer never opens one.
+    // Headers open groups inward and footers close them outward, so each run is as long as the
+    // groups are deep, however many rows the report has.
     double height = 0;
     int ahead = 0;
     const Pending *next = first;
-    while (next && headerLevel(next->band) >= 0) {
+    for (int inner = -1; next && headerLevel(next->band) > inner; next = peekAt(gen, ++ahead, pass1)) {
+        inner = headerLevel(next->band);
         height += m_bands.at(next->band)->height();
-        next = peekAt(gen, ++ahead, pass1);
     }
     if (next && next->band == m_detail) {
         height += m_bands.at(next->band)->height();
         next = peekAt(gen, ++ahead, pass1);
     }
-    while (next && footerLevel(next->band) >= 0) {
+    for (int outer = int(m_groupFooters.size()); next && footerLevel(next->band) >= 0 && footerLevel(next->band) < outer;
+         next = peekAt(gen, ++ahead, pass1)) {
+        outer = footerLevel(next->band);
         height += m_bands.at(next->band)->height();
-        next = peekAt(gen, ++ahead, pass1);
     }
     // The report's total, right after the last footers, is not left alone on a page of its own.
     if (ahead > 0 && next && next->band == m_summary)
@@ -301,7 +304,8 @@ double PageComposer::groupHeight(GenState &gen, int level, double limit, bool pa
         if (footerLevel(next->band) == level) {
             // The footers of the groups around it that close with it stay with it too.
             const Pending *outer = peekAt(gen, ++ahead, pass1);
-            for (; outer && footerLevel(outer->band) >= 0; outer = peekAt(gen, ++ahead, pass1))
+            for (; outer && footerLevel(outer->band) >= 0 && footerLevel(outer->band) < level;
+                 outer = peekAt(gen, ++ahead, pass1))
                 height += m_bands.at(outer->band)->height();
             if (outer && outer->band == m_summary)
                 height += m_bands.at(outer->band)->height();
