@@ -161,20 +161,39 @@ void TdtmDBGeral::connect(const DatabaseUrl &url, const QString &password)
     }
 }
 
-bool TdtmDBGeral::reconnect(QString *error)
+vcl::Result<> TdtmDBGeral::reconnect()
 {
-    if (!canReconnect()) {
-        *error = QStringLiteral("a conexão não pode ser refeita");
-        return false;
-    }
+    if (!canReconnect())
+        return vcl::ResultError(QStringLiteral("a conexão não pode ser refeita"));
     removeConnection();
     try {
         connect(m_url, m_password);
     } catch (const Exception &e) {
-        *error = e.Message();
-        return false;
+        return vcl::ResultError(e.Message());
     }
-    return true;
+    return vcl::ResultOk;
+}
+
+void TdtmDBGeral::whenClosing(QObject *context, std::function<void()> closing)
+{
+    QObject::connect(this, &TdtmDBGeral::connectionClosing, context, std::move(closing));
+}
+
+kit::SqlDialect TdtmDBGeral::sqlDialect() const
+{
+    switch (m_url.kind()) {
+    case DatabaseUrl::Kind::Sqlite: return kit::SqlDialect::Sqlite;
+    case DatabaseUrl::Kind::Firebird: return kit::SqlDialect::Firebird;
+    case DatabaseUrl::Kind::PostgreSql: return kit::SqlDialect::PostgreSql;
+    case DatabaseUrl::Kind::Odbc:
+        switch (m_url.odbcDialect()) {
+        case DatabaseUrl::OdbcDialect::MSSQL: return kit::SqlDialect::SqlServer;
+        case DatabaseUrl::OdbcDialect::Oracle: return kit::SqlDialect::Oracle;
+        case DatabaseUrl::OdbcDialect::Default: break;
+        }
+        break;
+    }
+    return kit::SqlDialect::Standard;
 }
 
 void TdtmDBGeral::removeConnection()

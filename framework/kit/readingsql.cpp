@@ -1,60 +1,90 @@
-#include "readingsql_p.h"
+#include "readingsql.h"
 
-#include <QRegularExpression>
+#include <QSet>
 
-namespace report {
+namespace kit {
 
 namespace {
 
-// The statement's own text: literals and quoted names become a blank, comments vanish.
-QString codeOf(const QString &sql)
+using Kind = SqlToken::Kind;
+
+// Words that change data, the schema, rights or the session, or run other code: none of them
+// belongs in a statement that reads.
+const QSet<QString> &writingWords()
 {
-    QString code;
-    code.reserve(sql.size());
-    for (qsizetype i = 0; i < sql.size(); ++i) {
-        const QChar c = sql.at(i);
-        const QChar next = i + 1 < sql.size() ? sql.at(i + 1) : QChar();
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            for (++i; i < sql.size(); ++i) {
-                if (sql.at(i) == c) {
-                    if (i + 1 < sql.size() && sql.at(i + 1) == c)
-                        ++i; // a doubled quote stays inside
-                    else
-                        break;
-                }
-            }
-            code += QLatin1Char(' ');
-        } else if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
-            while (i < sql.size() && sql.at(i) != QLatin1Char('\n'))
-                ++i;
-            code += QLatin1Char(' ');
-        } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
-            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
-            i = end < 0 ? sql.size() : end + 1;
-            code += QLatin1Char(' ');
-        } else {
-            code += c;
-        }
+    static const QSet<QString> words{
+        QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE"), QStringLiteral("MERGE"),
+        QStringLiteral("UPSERT"), QStringLiteral("INTO"), QStringLiteral("TRUNCATE"), QStringLiteral("DROP"),
+        QStringLiteral("ALTER"), QStringLiteral("CREATE"), QStringLiteral("GRANT"), QStringLiteral("REVOKE"),
+        QStringLiteral("EXECUTE"), QStringLiteral("EXEC"), QStringLiteral("CALL"), QStringLiteral("COPY"),
+        QStringLiteral("VACUUM"), QStringLiteral("ATTACH"), QStringLiteral("DETACH"), QStringLiteral("PRAGMA"),
+        QStringLiteral("REINDEX"), QStringLiteral("LOCK"), QStringLiteral("COMMIT"), QStringLiteral("ROLLBACK"),
+        QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE")};
+    return words;
+}
+
+// After FOR, these lock the rows read (FOR UPDATE, FOR SHARE, FOR NO KEY UPDATE, FOR KEY SHARE).
+bool locksAfterFor(const QString &word)
+{
+    return word == QLatin1String("UPDATE") || word == QLatin1String("SHARE") || word == QLatin1String("KEY")
+           || word == QLatin1String("NO");
+}
+
+QString underRules(const QString &sql, SqlDialect dialect)
+{
+    const auto scanned = scanSql(sql, dialect);
+    if (!scanned)
+        return QStringLiteral("a consulta não pode ser lida: %1").arg(scanned.error());
+    QList<SqlToken> tokens;
+    for (const SqlToken &token : *scanned) {
+        if (token.kind != Kind::Space && token.kind != Kind::Comment)
+            tokens.append(token);
     }
-    return code;
+    while (!tokens.isEmpty() && tokens.last().kind == Kind::Semicolon)
+        tokens.removeLast();
+    if (tokens.isEmpty())
+        return QStringLiteral("a consulta está vazia");
+    const auto wordAt = [&](qsizetype i) {
+        return i < tokens.size() && tokens.at(i).kind == Kind::Word ? tokens.at(i).in(sql).toString().toUpper() : QString();
+    };
+    qsizetype first = 0;
+    while (first < tokens.size() && tokens.at(first).kind == Kind::Symbol && tokens.at(first).in(sql) == QLatin1String("("))
+        ++first;
+    const QString opening = wordAt(first);
+    if (opening != QLatin1String("SELECT") && opening != QLatin1String("WITH")) {
+        const QString shown = first < tokens.size() ? tokens.at(first).in(sql).left(20).toString() : QString();
+        return QStringLiteral("a consulta só pode ler os dados (SELECT), não '%1'").arg(opening.isEmpty() ? shown : opening);
+    }
+    for (qsizetype i = first; i < tokens.size(); ++i) {
+        if (tokens.at(i).kind == Kind::Semicolon)
+            return QStringLiteral("a consulta deve ser um único comando");
+        const QString word = wordAt(i);
+        if (word.isEmpty())
+            continue;
+        const QString next = wordAt(i + 1);
+        if (word == QLatin1String("FOR") && locksAfterFor(next))
+            return QStringLiteral("a consulta só pode ler os dados, mas contém 'FOR %1'").arg(next);
+        if (word == QLatin1String("WITH") && next == QLatin1String("LOCK"))
+            return QStringLiteral("a consulta só pode ler os dados, mas contém 'WITH LOCK'");
+        if (writingWords().contains(word))
+            return QStringLiteral("a consulta só pode ler os dados, mas contém '%1'").arg(word);
+    }
+    return {};
 }
 
 } // namespace
 
-QString whyNotReading(const QString &sql)
+QString whyNotReading(const QString &sql, SqlDialect dialect)
 {
-    QString code = codeOf(sql).trimmed();
-    while (code.endsWith(QLatin1Char(';')))
-        code = code.chopped(1).trimmed();
-    if (code.isEmpty())
-        return QStringLiteral("a consulta do relatório está vazia");
-    if (code.contains(QLatin1Char(';')))
-        return QStringLiteral("a consulta do relatório deve ser um único comando");
-    static const QRegularExpression firstWord(QStringLiteral("^\\(*\\s*([A-Za-z]+)"));
-    const QString word = firstWord.match(code).captured(1).toUpper();
-    if (word != QLatin1String("SELECT") && word != QLatin1String("WITH"))
-        return QStringLiteral("a consulta do relatório só pode ler os dados (SELECT), não '%1'").arg(word.isEmpty() ? code.left(20) : word);
+    if (dialect != SqlDialect::Standard)
+        return underRules(sql, dialect);
+    for (const SqlDialect rules : {SqlDialect::Standard, SqlDialect::Sqlite, SqlDialect::PostgreSql, SqlDialect::Firebird,
+                                   SqlDialect::SqlServer, SqlDialect::Oracle}) {
+        const QString why = underRules(sql, rules);
+        if (!why.isEmpty())
+            return why;
+    }
     return {};
 }
 
-} // namespace report
+} // namespace kit

@@ -1,13 +1,19 @@
 #pragma once
 
+#include "sqlscanner.h"
+
 #include <QString>
 
-namespace report {
+namespace kit {
 
-// Why a report query's text is not a single reading statement (SELECT, or WITH … SELECT);
-// empty when it is one. Literals, quoted names and comments are skipped, so a ';' or a word
-// inside them counts for nothing. The connection refuses writes too; this says so earlier, in
-// words a report's author understands, and keeps statements such as EXECUTE BLOCK out.
-QString whyNotReading(const QString &sql);
+// Why a query's text is not a single statement that only reads (SELECT, or WITH … SELECT, with
+// nothing anywhere in it that writes or locks: no DELETE, INSERT, UPDATE or MERGE inside a
+// WITH, no SELECT … INTO, no FOR UPDATE, no second statement); empty when it is one. The text
+// is read with the scanner under the dialect's rules, so a ';' or a word inside a text, a
+// quoted name or a comment counts for nothing. Under SqlDialect::Standard (a server whose rules
+// are not known) the text must pass under the rules of every dialect. The message is
+// Portuguese, for the author of the query. The connection refuses writes too; this says so
+// earlier, in words the author understands, and keeps statements such as EXECUTE BLOCK out.
+QString whyNotReading(const QString &sql, SqlDialect dialect);
 
-} // namespace report
+} // namespace kit
