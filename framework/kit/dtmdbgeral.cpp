@@ -77,6 +77,27 @@ void setAddress(QSqlDatabase &db, const DatabaseUrl &url)
     }
 }
 
+// The Portuguese sentence a connection failure opens with; the driver's own text follows it.
+QString couldNotConnect(const DatabaseUrl &url)
+{
+    const auto server = [&url](const char *name, int defaultPort) {
+        const QString host = url.host().isEmpty() ? QStringLiteral("localhost") : url.host();
+        return QStringLiteral("Não foi possível conectar ao servidor %1 em %2:%3.")
+            .arg(QLatin1String(name), host)
+            .arg(url.port() >= 0 ? url.port() : defaultPort);
+    };
+    switch (url.kind()) {
+    case DatabaseUrl::Kind::PostgreSql: return server("PostgreSQL", 5432);
+    case DatabaseUrl::Kind::Firebird:
+        if (!url.isEmbedded())
+            return server("Firebird", 3050);
+        break;
+    case DatabaseUrl::Kind::Odbc: return QStringLiteral("Não foi possível conectar à fonte de dados ODBC %1.").arg(url.path());
+    case DatabaseUrl::Kind::Sqlite: break;
+    }
+    return QStringLiteral("Não foi possível abrir o banco de dados %1.").arg(url.toString());
+}
+
 } // namespace
 
 TdtmDBGeral::TdtmDBGeral(TComponent *owner)
@@ -156,8 +177,7 @@ void TdtmDBGeral::connect(const DatabaseUrl &url, const QString &password)
     if (!why.isEmpty()) {
         db = QSqlDatabase();
         removeConnection();
-        throw EDatabaseError(withoutSecrets(QStringLiteral("Falha na conexão com %1: %2")
-                                                .arg(url.toString(), why.simplified())));
+        throw EDatabaseError(withoutSecrets(QStringLiteral("%1 %2").arg(couldNotConnect(url), why.simplified())));
     }
 }
 

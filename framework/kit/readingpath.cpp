@@ -103,6 +103,9 @@ ReadStatus ReadingPath::failure(ReadStatus::Kind kind, const QString &why) const
 ReadStatus ReadingPath::setText(const QString &sql)
 {
     const SqlDialect dialect = m_connection->sqlDialect();
+    // A lookup sets the same text at every opening: it was checked and rewritten once.
+    if (!m_statement.text.isEmpty() && sql == m_sourceText && dialect == m_sourceDialect)
+        return {};
     const QString notReading = whyNotReading(sql, dialect);
     auto positional = toPositional(sql, dialect);
     if (!notReading.isEmpty() || !positional) {
@@ -113,6 +116,8 @@ ReadStatus ReadingPath::setText(const QString &sql)
     if (positional->text != m_statement.text)
         release();
     m_statement = std::move(*positional);
+    m_sourceText = sql;
+    m_sourceDialect = dialect;
     return {};
 }
 

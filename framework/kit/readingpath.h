@@ -96,6 +96,8 @@ private:
 
     ReadingConnection *m_connection;
     QString m_name;
+    QString m_sourceText;
+    SqlDialect m_sourceDialect = SqlDialect::Standard;
     PositionalSql m_statement;
     QStringList m_columns;
     std::unique_ptr<QSqlQuery> m_query;
