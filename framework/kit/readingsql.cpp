@@ -30,9 +30,9 @@ bool locksAfterFor(const QString &word)
            || word == QLatin1String("NO");
 }
 
-QString underRules(const QString &sql, SqlDialect dialect)
+QString underRules(const QString &sql, SqlDialect dialect, Backslashes backslashes)
 {
-    const auto scanned = scanSql(sql, dialect);
+    const auto scanned = scanSql(sql, dialect, backslashes);
     if (!scanned)
         return QStringLiteral("a consulta não pode ser lida: %1").arg(scanned.error());
     QList<SqlToken> tokens;
@@ -72,15 +72,25 @@ QString underRules(const QString &sql, SqlDialect dialect)
     return {};
 }
 
+// A PostgreSQL session may read backslashes in plain texts either way (a query can switch
+// standard_conforming_strings off for the session): the text must read alike under both.
+QString underDialect(const QString &sql, SqlDialect dialect)
+{
+    QString why = underRules(sql, dialect, Backslashes::AsThemselves);
+    if (why.isEmpty() && dialect == SqlDialect::PostgreSql)
+        why = underRules(sql, dialect, Backslashes::Escape);
+    return why;
+}
+
 } // namespace
 
 QString whyNotReading(const QString &sql, SqlDialect dialect)
 {
     if (dialect != SqlDialect::Standard)
-        return underRules(sql, dialect);
+        return underDialect(sql, dialect);
     for (const SqlDialect rules : {SqlDialect::Standard, SqlDialect::Sqlite, SqlDialect::PostgreSql, SqlDialect::Firebird,
                                    SqlDialect::SqlServer, SqlDialect::Oracle}) {
-        const QString why = underRules(sql, rules);
+        const QString why = underDialect(sql, rules);
         if (!why.isEmpty())
             return why;
     }

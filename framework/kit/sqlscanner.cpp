@@ -20,9 +20,10 @@ bool continuesWord(QChar c)
 class Scanner
 {
 public:
-    Scanner(QStringView sql, SqlDialect dialect)
+    Scanner(QStringView sql, SqlDialect dialect, Backslashes backslashes)
         : m_sql(sql)
         , m_dialect(dialect)
+        , m_backslashesEscape(dialect == SqlDialect::PostgreSql && backslashes == Backslashes::Escape)
     {
     }
 
@@ -61,7 +62,7 @@ private:
         if (c == QLatin1Char('/') && d == QLatin1Char('*'))
             return blockComment();
         if (c == QLatin1Char('\''))
-            return quoted(QLatin1Char('\''), Kind::Text, false);
+            return quoted(QLatin1Char('\''), Kind::Text, m_backslashesEscape);
         if (c == QLatin1Char('"'))
             return quoted(QLatin1Char('"'), Kind::Name, false);
         if (c == QLatin1Char('`') && m_dialect == SqlDialect::Sqlite)
@@ -231,6 +232,7 @@ private:
 
     QStringView m_sql;
     SqlDialect m_dialect;
+    bool m_backslashesEscape;
     qsizetype m_at = 0;
     QList<SqlToken> m_tokens;
     QString m_error;
@@ -240,7 +242,12 @@ private:
 
 vcl::Result<QList<SqlToken>> scanSql(QStringView sql, SqlDialect dialect)
 {
-    return Scanner(sql, dialect).run();
+    return Scanner(sql, dialect, Backslashes::AsThemselves).run();
+}
+
+vcl::Result<QList<SqlToken>> scanSql(QStringView sql, SqlDialect dialect, Backslashes backslashes)
+{
+    return Scanner(sql, dialect, backslashes).run();
 }
 
 } // namespace kit

@@ -43,4 +43,9 @@ struct SqlToken
 // opens on: what follows it would otherwise be read one way here and another by the server.
 vcl::Result<QList<SqlToken>> scanSql(QStringView sql, SqlDialect dialect);
 
+// How a PostgreSQL session reads a backslash inside a plain '…' text: as itself (the server's
+// default, standard_conforming_strings on) or as an escape (a session that switched it off).
+enum class Backslashes { AsThemselves, Escape };
+vcl::Result<QList<SqlToken>> scanSql(QStringView sql, SqlDialect dialect, Backslashes backslashes);
+
 } // namespace kit

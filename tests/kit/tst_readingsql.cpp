@@ -87,6 +87,11 @@ void tst_ReadingSql::readingStatements_data()
     const QString escaped = "SELECT E'\\''; DELETE FROM EMPRESA; --'";
     row("a quote escaped by a backslash", escaped, false, "único comando", {SqlDialect::PostgreSql, SqlDialect::Standard});
     row("a backslash that escapes nothing", escaped, true, {}, {SqlDialect::Firebird, SqlDialect::Sqlite});
+    const QString plain = "SELECT '\\''; DELETE FROM EMPRESA; --'";
+    row("a backslash a session may take for an escape", plain, false, "único comando",
+        {SqlDialect::PostgreSql, SqlDialect::Standard});
+    row("a backslash no server takes for an escape", plain, true, {}, {SqlDialect::Firebird, SqlDialect::Oracle});
+    row("a backslash that reads alike either way", "SELECT 'C:\\dados' FROM EMPRESA", true);
     const QString bracket = "SELECT [a'] ; DELETE FROM EMPRESA; --'] FROM EMPRESA";
     row("an apostrophe inside a bracketed name", bracket, false, "único comando",
         {SqlDialect::Sqlite, SqlDialect::SqlServer, SqlDialect::Standard});
