@@ -108,6 +108,8 @@ private slots:
     void commentsAndQuotesBindAsWritten();
     void aWritingTextNeverReachesTheDatabase_data();
     void aWritingTextNeverReachesTheDatabase();
+    void aCellOfBytesIsTextOrRefused_data();
+    void aCellOfBytesIsTextOrRefused();
     void aRefusedStatementIsSentOnce();
     void aDroppedSessionIsReadOnceMoreWithoutAMessage();
 };
@@ -179,6 +181,36 @@ void tst_ReadingPath::aWritingTextNeverReachesTheDatabase()
     QCOMPARE(sent.count(QStringLiteral("qryIntrusa")), 0);
     QCOMPARE(app->scalar(entries, &error), entriesBefore);
     QCOMPARE(app->scalar(companies, &error), companiesBefore);
+}
+
+void tst_ReadingPath::aCellOfBytesIsTextOrRefused_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("text"); // empty: refused
+    QTest::newRow("bytes that are UTF-8 text")
+        << "SELECT CAST('Comércio São João' AS BLOB) AS NMEMPRESA FROM EMPRESA WHERE CDEMPRESA = :P_CDEMPRESA"
+        << "Comércio São João";
+    QTest::newRow("bytes that are no text") << "SELECT X'FF00FE' AS NMEMPRESA FROM EMPRESA WHERE CDEMPRESA = :P_CDEMPRESA" << "";
+}
+
+void tst_ReadingPath::aCellOfBytesIsTextOrRefused()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, text);
+    if (TestApplication::currentDatabase() != Database::Sqlite)
+        QSKIP("SQLite's own blobs");
+    QString error;
+    const auto app = openApplication(&error);
+    if (!app)
+        QSKIP(qPrintable(error));
+    TADOIBQuery query;
+    setQuery(query, QStringLiteral("qryBytes"), sql);
+    if (!text.isEmpty()) {
+        QCOMPARE(firstValue(query), text);
+        return;
+    }
+    QCOMPARE(refusal(query), QStringLiteral("Não foi possível consultar o banco de dados: a coluna NMEMPRESA (qryBytes) "
+                                            "guarda dados binários, não um texto."));
 }
 
 void tst_ReadingPath::aRefusedStatementIsSentOnce()

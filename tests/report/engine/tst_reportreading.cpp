@@ -69,6 +69,7 @@ private slots:
     void commentsBindAsWritten();
     void aWritingQueryIsRefusedBeforeItRuns_data();
     void aWritingQueryIsRefusedBeforeItRuns();
+    void aCellOfBytesThatIsNoTextIsRefused();
 
 private:
     std::unique_ptr<TestApplication> app;
@@ -147,6 +148,25 @@ void tst_ReportReading::aWritingQueryIsRefusedBeforeItRuns()
     QVERIFY2(message.startsWith(QStringLiteral("Não foi possível consultar o banco de dados: ")), qPrintable(message));
     QVERIFY2(message.contains(why), qPrintable(message));
     QCOMPARE(app->scalar(entries, &error), before);
+}
+
+void tst_ReportReading::aCellOfBytesThatIsNoTextIsRefused()
+{
+    if (TestApplication::currentDatabase() != TestApplication::Database::Sqlite)
+        QSKIP("SQLite's own blobs");
+    TParams params;
+    params.CreateParam(TParam::ftString, QStringLiteral("P_CDEMPRESA"), TParam::ptInput)->SetAsString(QStringLiteral("01"));
+    const QString bytes = QStringLiteral("SELECT X'FF00FE' AS NRLANCCTBL FROM EMPRESA WHERE CDEMPRESA = :P_CDEMPRESA");
+    QString message;
+    try {
+        auto document = report::ReportDocument::create(reportOf(bytes, kName), params);
+        while (!document->layoutSome(50)) {
+        }
+    } catch (const EDatabaseError &e) {
+        message = e.Message();
+    }
+    QCOMPARE(message, QStringLiteral("Não foi possível consultar o banco de dados: a coluna NRLANCCTBL (qryLanc) "
+                                     "guarda dados binários, não um texto."));
 }
 
 QTEST_MAIN(tst_ReportReading)
