@@ -29,6 +29,12 @@ public:
     // Calls closing, while context lives, just before the connection goes (closed or made
     // anew): statements prepared on it must go first.
     virtual void whenClosing(QObject *context, std::function<void()> closing) = 0;
+
+    // Around every try of a statement: begun before it is prepared or run, ended once its rows
+    // are read or it failed (before the path asks whether the connection still answers), so a
+    // connection can hold each read in a transaction of its own. Nothing by default.
+    virtual vcl::Result<> beginReading() { return vcl::ResultOk; }
+    virtual void endReading() {}
 };
 
 } // namespace kit

@@ -145,6 +145,34 @@ void ReadingPath::tell() const
         observer->sending(m_name, m_statement.text);
 }
 
+bool ReadingPath::tryOnce(const std::function<bool(Try &)> &once, Try &attempt)
+{
+    tell();
+    if (const vcl::Result<> begun = m_connection->beginReading(); !begun) {
+        attempt.why = begun.error();
+        return false;
+    }
+    m_reading = true;
+    if (once(attempt))
+        return true;
+    endReading();
+    return false;
+}
+
+void ReadingPath::endReading()
+{
+    if (!m_reading)
+        return;
+    m_reading = false;
+    m_connection->endReading();
+}
+
+ReadStatus ReadingPath::refusedCell(const Try &attempt) const
+{
+    qWarning().noquote() << "Query" << m_name << "failed:" << attempt.refusedCell;
+    return {ReadStatus::Kind::Refused, attempt.refusedCell};
+}
+
 ReadStatus ReadingPath::withRetry(const std::function<bool(Try &)> &once)
 {
     if (m_statement.text.isEmpty())
@@ -152,26 +180,23 @@ ReadStatus ReadingPath::withRetry(const std::function<bool(Try &)> &once)
     if (!m_connection->isOpen() && !m_connection->canReconnect())
         return failure(ReadStatus::Kind::Lost, QStringLiteral("não há conexão aberta"));
     Try first;
-    if (m_connection->isOpen() && (tell(), once(first)))
-        return {};
-    if (!first.refusedCell.isEmpty()) {
-        qWarning().noquote() << "Query" << m_name << "failed:" << first.refusedCell;
-        return {ReadStatus::Kind::Refused, first.refusedCell};
+    if (m_connection->isOpen()) {
+        if (tryOnce(once, first))
+            return {};
+        if (!first.refusedCell.isEmpty())
+            return refusedCell(first);
+        // Only a connection that went away is worth a second try; a refusal would come back the same.
+        if (!m_connection->canReconnect() || connectionAnswers())
+            return failure(ReadStatus::Kind::Refused, first.why);
     }
-    // Only a connection that went away is worth a second try; a refusal would come back the same.
-    if (!m_connection->canReconnect() || (m_connection->isOpen() && connectionAnswers()))
-        return failure(ReadStatus::Kind::Refused, first.why);
     release();
     if (const vcl::Result<> back = m_connection->reconnect(); !back)
         return failure(ReadStatus::Kind::Lost, first.why.isEmpty() ? back.error() : first.why);
     Try second;
-    tell();
-    if (once(second))
+    if (tryOnce(once, second))
         return {};
-    if (!second.refusedCell.isEmpty()) {
-        qWarning().noquote() << "Query" << m_name << "failed:" << second.refusedCell;
-        return {ReadStatus::Kind::Refused, second.refusedCell};
-    }
+    if (!second.refusedCell.isEmpty())
+        return refusedCell(second);
     return failure(connectionAnswers() ? ReadStatus::Kind::Refused : ReadStatus::Kind::Lost, second.why);
 }
 
@@ -198,7 +223,7 @@ bool ReadingPath::openOnce(const QVector<QVariant> &values, Try &attempt)
     if (!query->exec()) {
         attempt.why = query->lastError().text();
         // A statement the database refused once is prepared afresh next time.
-        release();
+        forgetStatements();
         return false;
     }
     const QSqlRecord record = query->record();
@@ -218,6 +243,8 @@ ReadStatus ReadingPath::next(QVector<QVariant> *row, bool *more)
             release();
             return failure(connectionAnswers() ? ReadStatus::Kind::Refused : ReadStatus::Kind::Lost, why);
         }
+        m_query->finish();
+        endReading();
         return {};
     }
     const int count = int(m_columns.size());
@@ -252,6 +279,7 @@ ReadStatus ReadingPath::readAll(const QVector<QVariant> &values, QStringList *co
         *columns = m_columns;
         return fetchRows(rows, attempt);
     });
+    endReading();
     if (!status) {
         columns->clear();
         rows->clear();
@@ -265,7 +293,7 @@ bool ReadingPath::fetchRows(TDataSetRows *rows, Try &attempt)
     // statement kept prepared would go on reading the snapshot of its first run.
     const auto snapshotEnds = qScopeGuard([this] {
         if (m_connection->sqlDialect() == SqlDialect::Firebird)
-            release();
+            forgetStatements();
     });
     const int count = int(m_columns.size());
     while (m_query->next()) {
@@ -273,7 +301,7 @@ bool ReadingPath::fetchRows(TDataSetRows *rows, Try &attempt)
         for (int i = 0; i < count; ++i) {
             row[i] = m_query->value(i);
             if (!makeTextual(row[i], m_columns.at(i), m_name, &attempt.refusedCell)) {
-                release();
+                forgetStatements();
                 rows->clear();
                 return false;
             }
@@ -282,7 +310,7 @@ bool ReadingPath::fetchRows(TDataSetRows *rows, Try &attempt)
     }
     if (m_query->lastError().isValid()) {
         attempt.why = m_query->lastError().text();
-        release();
+        forgetStatements();
         rows->clear();
         return false;
     }
@@ -306,7 +334,7 @@ bool ReadingPath::readThrough(LookupStatement &reader, const QVector<QVariant> &
     }, &attempt.why);
     if (!read || !attempt.refusedCell.isEmpty()) {
         // A statement the database refused once is prepared afresh next time.
-        release();
+        forgetStatements();
         rows->clear();
         return false;
     }
@@ -332,7 +360,7 @@ QSqlQuery *ReadingPath::preparedStatement(Try &attempt)
     const QSqlDatabase database = m_connection->database();
     if (m_query && !m_reader && m_preparedText == m_statement.text && m_driver && m_driver == database.driver())
         return m_query.get();
-    release();
+    forgetStatements();
     watchConnection();
     auto query = std::make_unique<QSqlQuery>(database);
     query->setForwardOnly(true);
@@ -353,7 +381,7 @@ LookupStatement *ReadingPath::lookupStatement(Try &attempt)
     const QSqlDatabase database = m_connection->database();
     if (m_reader && m_preparedText == m_statement.text && m_driver && m_driver == database.driver())
         return m_reader.get();
-    release();
+    forgetStatements();
     watchConnection();
     switch (LookupStatement::prepare(database, m_statement.text, &m_reader, &attempt.why)) {
     case LookupStatement::Preparation::Prepared:
@@ -370,13 +398,19 @@ LookupStatement *ReadingPath::lookupStatement(Try &attempt)
     return nullptr;
 }
 
-void ReadingPath::release()
+void ReadingPath::forgetStatements()
 {
     // A reader's statement and transaction end here, before the connection may be closed.
     m_reader.reset();
     m_query.reset();
     m_preparedText.clear();
     m_driver.clear();
+}
+
+void ReadingPath::release()
+{
+    forgetStatements();
+    endReading();
 }
 
 } // namespace kit

@@ -84,6 +84,10 @@ public:
 private:
     struct Try;
     ReadStatus withRetry(const std::function<bool(Try &)> &once);
+    bool tryOnce(const std::function<bool(Try &)> &once, Try &attempt);
+    ReadStatus refusedCell(const Try &attempt) const;
+    void endReading();
+    void forgetStatements();
     bool openOnce(const QVector<QVariant> &values, Try &attempt);
     bool readThrough(LookupStatement &reader, const QVector<QVariant> &values, TDataSetRows *rows, Try &attempt);
     bool fetchRows(TDataSetRows *rows, Try &attempt);
@@ -109,6 +113,8 @@ private:
     // Lives as long as the path: the connection's closing notice goes nowhere after it.
     QObject m_watcher;
     bool m_watching = false;
+    // Between the connection's beginReading() and endReading().
+    bool m_reading = false;
 };
 
 } // namespace kit
