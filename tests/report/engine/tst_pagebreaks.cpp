@@ -17,6 +17,7 @@ namespace {
 
 struct Row
 {
+    QString section; // the outer group of the two-level definition
     QString group;
     int number = 0;
     qint64 cents = 0;
@@ -31,14 +32,15 @@ public:
     }
     QHash<QString, int> columns() const override
     {
-        return {{QStringLiteral("GRUPO"), 0}, {QStringLiteral("NUMERO"), 1}, {QStringLiteral("VALOR"), 2}};
+        return {{QStringLiteral("SECAO"), 0}, {QStringLiteral("GRUPO"), 1}, {QStringLiteral("NUMERO"), 2},
+                {QStringLiteral("VALOR"), 3}};
     }
     bool next(QVector<QVariant> *row) override
     {
         if (m_next >= m_rows.size())
             return false;
         const Row &r = m_rows.at(m_next++);
-        *row = {r.group, r.number, double(r.cents) / 100.0};
+        *row = {r.section, r.group, r.number, double(r.cents) / 100.0};
         return true;
     }
 
@@ -55,7 +57,7 @@ public:
         : m_query(database)
     {
         m_query.setForwardOnly(true);
-        m_query.exec(QStringLiteral("SELECT GRUPO, NUMERO, VALOR FROM LINHAS ORDER BY GRUPO, NUMERO"));
+        m_query.exec(QStringLiteral("SELECT SECAO, GRUPO, NUMERO, VALOR FROM LINHAS ORDER BY SECAO, GRUPO, NUMERO"));
     }
     QHash<QString, int> columns() const override
     {
@@ -68,7 +70,7 @@ public:
     {
         if (!m_query.next())
             return false;
-        *row = {m_query.value(0), m_query.value(1), m_query.value(2)};
+        *row = {m_query.value(0), m_query.value(1), m_query.value(2), m_query.value(3)};
         return true;
     }
 
@@ -76,8 +78,8 @@ private:
     QSqlQuery m_query;
 };
 
-// Groups of the given sizes, named G001, G002... Entries are numbered from 1 across the report;
-// their amounts vary so that a wrong sum shows.
+// Groups of the given sizes, named G001, G002..., four to a section S01, S02... Entries are
+// numbered from 1 across the report; their amounts vary so that a wrong sum shows.
 QList<Row> groupsOf(const QList<int> &sizes)
 {
     QList<Row> rows;
@@ -85,7 +87,8 @@ QList<Row> groupsOf(const QList<int> &sizes)
     for (qsizetype g = 0; g < sizes.size(); ++g)
         for (int i = 0; i < sizes.at(g); ++i) {
             ++number;
-            rows.append({QStringLiteral("G%1").arg(g + 1, 3, 10, QLatin1Char('0')), number, number * 137 % 10000 + 1});
+            rows.append({QStringLiteral("S%1").arg(g / 4 + 1, 2, 10, QLatin1Char('0')),
+                         QStringLiteral("G%1").arg(g + 1, 3, 10, QLatin1Char('0')), number, number * 137 % 10000 + 1});
         }
     return rows;
 }
@@ -107,51 +110,55 @@ class tst_PageBreaks : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void pagesKeepGroupsReadable_data();
     void pagesKeepGroupsReadable();
-
-private:
-    std::unique_ptr<TReport> m_report;
 };
-
-void tst_PageBreaks::initTestCase()
-{
-    m_report = TReport::load(QStringLiteral(CONTABIL_SOURCE_DIR "/tests/report/data/breaks.rep"));
-    QVERIFY(m_report);
-}
 
 void tst_PageBreaks::pagesKeepGroupsReadable_data()
 {
+    QTest::addColumn<QString>("definition");
     QTest::addColumn<QList<int>>("sizes");
     QTest::addColumn<bool>("keepTogether");
     QTest::addColumn<bool>("fromSql"); // rows read from SQLite instead of memory
     // 25 bands fit between the page header and footer.
-    QTest::newRow("a group's end on every line of a page") << growingSizes() << false << false;
-    QTest::newRow("a group's end on every line of a page, rows from SQLite") << growingSizes() << false << true;
-    QTest::newRow("groups of one entry") << QList<int>(60, 1) << false << false;
-    QTest::newRow("groups that fill a page exactly") << QList<int>{23, 23, 22, 24} << false << false;
-    QTest::newRow("one group over many pages") << QList<int>{200} << false << false;
-    QTest::newRow("a group that fits on a page is never split (keep together)") << growingSizes() << true << false;
-    QTest::newRow("a group longer than a page breaks anyway (keep together)") << QList<int>{5, 60, 2} << true << false;
+    const QString single = QStringLiteral("breaks.rep"), nested = QStringLiteral("breaks-nested.rep");
+    QTest::newRow("a group's end on every line of a page") << single << growingSizes() << false << false;
+    QTest::newRow("a group's end on every line of a page, rows from SQLite") << single << growingSizes() << false << true;
+    QTest::newRow("groups of one entry") << single << QList<int>(60, 1) << false << false;
+    QTest::newRow("groups that fill a page exactly") << single << QList<int>{23, 23, 22, 24} << false << false;
+    QTest::newRow("one group over many pages") << single << QList<int>{200} << false << false;
+    QTest::newRow("a group that fits on a page is never split (keep together)") << single << growingSizes() << true << false;
+    QTest::newRow("a group longer than a page breaks anyway (keep together)") << single << QList<int>{5, 60, 2} << true << false;
+    QTest::newRow("groups in sections, their ends on every line") << nested << growingSizes() << false << false;
+    QTest::newRow("groups of one entry in sections") << nested << QList<int>(60, 1) << false << false;
 }
 
 void tst_PageBreaks::pagesKeepGroupsReadable()
 {
+    QFETCH(QString, definition);
     QFETCH(QList<int>, sizes);
     QFETCH(bool, keepTogether);
     QFETCH(bool, fromSql);
-    TReportBand *groupHeader = nullptr, *groupFooter = nullptr, *detail = nullptr, *summary = nullptr;
-    for (TReportBand *band : m_report->bands()) {
-        switch (band->bandType()) {
-        case TReportBand::rbGroupHeader: groupHeader = band; break;
-        case TReportBand::rbGroupFooter: groupFooter = band; break;
-        case TReportBand::rbDetail: detail = band; break;
-        case TReportBand::rbSummary: summary = band; break;
-        default: break;
+    const std::unique_ptr<TReport> report =
+        TReport::load(QStringLiteral(CONTABIL_SOURCE_DIR "/tests/report/data/") + definition);
+    // Group levels from the outside in, each with its header, footer and column.
+    QList<const TReportBand *> headers, footers;
+    const TReportBand *detail = nullptr, *summary = nullptr;
+    for (TReportBand *band : report->bands()) {
+        if (band->bandType() == TReportBand::rbGroupHeader) {
+            headers.append(band);
+            band->setProperty("KeepTogether", keepTogether && band->expression() == QLatin1String("GRUPO"));
+        } else if (band->bandType() == TReportBand::rbDetail) {
+            detail = band;
+        } else if (band->bandType() == TReportBand::rbSummary) {
+            summary = band;
         }
     }
-    groupHeader->setProperty("KeepTogether", keepTogether);
+    for (const TReportBand *header : headers)
+        for (TReportBand *band : report->bands())
+            if (band->bandType() == TReportBand::rbGroupFooter && band->groupHeader() == header)
+                footers.append(band);
+    QCOMPARE(footers.size(), headers.size());
 
     const QList<Row> rows = groupsOf(sizes);
     // The expected totals are the database's own sums of the same rows.
@@ -164,33 +171,36 @@ void tst_PageBreaks::pagesKeepGroupsReadable()
     database.setDatabaseName(QStringLiteral(":memory:"));
     QVERIFY(database.open());
     QSqlQuery insert(database);
-    QVERIFY(insert.exec(QStringLiteral("CREATE TABLE LINHAS (GRUPO TEXT, NUMERO INTEGER, VALOR NUMERIC(15,2))")));
+    QVERIFY(insert.exec(QStringLiteral("CREATE TABLE LINHAS (SECAO TEXT, GRUPO TEXT, NUMERO INTEGER, VALOR NUMERIC(15,2))")));
     database.transaction();
-    QVERIFY(insert.prepare(QStringLiteral("INSERT INTO LINHAS VALUES (?, ?, ?)")));
+    QVERIFY(insert.prepare(QStringLiteral("INSERT INTO LINHAS VALUES (?, ?, ?, ?)")));
     for (const Row &row : rows) {
+        insert.addBindValue(row.section);
         insert.addBindValue(row.group);
         insert.addBindValue(row.number);
         insert.addBindValue(double(row.cents) / 100.0);
         QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
     }
     database.commit();
-    QHash<QString, QString> groupSum;
-    QHash<QString, int> groupCount;
+    QList<QHash<QString, QStringList>> expectedTotals; // per level: key -> count, sum
     QSqlQuery sums(database);
-    QVERIFY(sums.exec(QStringLiteral("SELECT GRUPO, COUNT(*), SUM(VALOR) FROM LINHAS GROUP BY GRUPO")));
-    while (sums.next()) {
-        groupCount.insert(sums.value(0).toString(), sums.value(1).toInt());
-        groupSum.insert(sums.value(0).toString(), report::formatValue(sums.value(2), QStringLiteral("#,##0.00")));
+    for (const TReportBand *header : headers) {
+        QHash<QString, QStringList> totals;
+        QVERIFY(sums.exec(QStringLiteral("SELECT %1, COUNT(*), SUM(VALOR) FROM LINHAS GROUP BY %1").arg(header->expression())));
+        while (sums.next())
+            totals.insert(sums.value(0).toString(),
+                          {sums.value(1).toString(), report::formatValue(sums.value(2), QStringLiteral("#,##0.00"))});
+        expectedTotals.append(totals);
     }
-    QVERIFY(sums.exec(QStringLiteral("SELECT SUM(VALOR) FROM LINHAS")) && sums.next());
-    const QString allSum = report::formatValue(sums.value(0), QStringLiteral("#,##0.00"));
+    QVERIFY(sums.exec(QStringLiteral("SELECT COUNT(*), SUM(VALOR) FROM LINHAS")) && sums.next());
+    const QStringList allTotals = {sums.value(0).toString(), report::formatValue(sums.value(1), QStringLiteral("#,##0.00"))};
 
     std::unique_ptr<report::RowSource> source;
     if (fromSql)
         source = std::make_unique<SqlRows>(database);
     else
         source = std::make_unique<MemoryRows>(rows);
-    report::PageComposer composer(*m_report, std::move(source), TParams(), {}, {}, QStringLiteral("Quebras"),
+    report::PageComposer composer(*report, std::move(source), TParams(), {}, {}, QStringLiteral("Quebras"),
                                   QDateTime(QDate(2026, 12, 18), QTime(9, 0)));
     while (!composer.layoutSome(1000)) {
     }
@@ -198,9 +208,8 @@ void tst_PageBreaks::pagesKeepGroupsReadable()
     QVERIFY(pages > 1);
 
     int nextNumber = 1;
-    bool groupOpen = false; // the page before ended inside a group
-    QString openGroup;
-    QSet<QString> split;    // groups that went on to another page
+    QStringList open;    // the keys of the groups open, outermost first
+    QSet<QString> split; // innermost groups that went on to another page
     int summaries = 0;
     for (int page = 0; page < pages; ++page) {
         const QList<report::PlacedBand> placed = composer.pageBands(page);
@@ -209,51 +218,53 @@ void tst_PageBreaks::pagesKeepGroupsReadable()
         QCOMPARE(placed.first().texts.value(0), QStringLiteral("Página %1 de %2").arg(page + 1).arg(pages));
         QCOMPARE(placed.last().texts.value(0), QStringLiteral("Rodapé"));
         const QList<report::PlacedBand> body = placed.mid(1, placed.size() - 2);
-        QVERIFY2(!body.isEmpty(), qPrintable(where));
 
-        // A group that goes on opens the page with its header, saying so; nothing else does.
-        qsizetype first = 0;
-        if (groupOpen) {
-            QVERIFY2(body.first().band == groupHeader && body.first().continued, qPrintable(where));
-            QCOMPARE(body.first().texts, (QStringList{openGroup, QStringLiteral("(continuação)")}));
-            split.insert(openGroup);
-            first = 1;
-        }
+        // The groups that go on open the page with their headers, outermost first, saying so.
+        const qsizetype first = open.size();
         QVERIFY2(first < body.size(), qPrintable(where));
-        QVERIFY2(body.at(first).band != groupFooter, qPrintable(where + QStringLiteral(": a total opens the page")));
+        for (qsizetype level = 0; level < first; ++level) {
+            QVERIFY2(body.at(level).band == headers.at(level) && body.at(level).continued, qPrintable(where));
+            QCOMPARE(body.at(level).texts, (QStringList{open.at(level), QStringLiteral("(continuação)")}));
+        }
+        if (!open.isEmpty())
+            split.insert(open.last());
+        QVERIFY2(!footers.contains(body.at(first).band), qPrintable(where + QStringLiteral(": a total opens the page")));
         QVERIFY2(body.at(first).band != summary || page == 0,
                  qPrintable(where + QStringLiteral(": the grand total opens the page")));
-        QVERIFY2(body.last().band != groupHeader, qPrintable(where + QStringLiteral(": a header ends the page")));
+        QVERIFY2(!headers.contains(body.last().band), qPrintable(where + QStringLiteral(": a header ends the page")));
 
         for (qsizetype i = first; i < body.size(); ++i) {
             const report::PlacedBand &band = body.at(i);
-            if (band.band == groupHeader) {
-                QVERIFY2(!band.continued, qPrintable(where));
+            if (const qsizetype level = headers.indexOf(band.band); level >= 0) {
+                QVERIFY2(!band.continued && open.size() == level, qPrintable(where));
                 QCOMPARE(band.texts.value(1), QString());
-                openGroup = band.texts.value(0);
+                open.append(band.texts.value(0));
             } else if (band.band == detail) {
+                QCOMPARE(open.size(), headers.size());
                 QCOMPARE(band.texts.value(0), QString::number(nextNumber));
                 ++nextNumber;
-            } else if (band.band == groupFooter) {
-                const QString group = band.texts.value(0);
-                QCOMPARE(group, openGroup);
-                QCOMPARE(band.texts.value(1), QString::number(groupCount.value(group)));
-                QCOMPARE(band.texts.value(2), groupSum.value(group));
-                openGroup.clear();
+            } else if (const qsizetype level = footers.indexOf(band.band); level >= 0) {
+                QCOMPARE(open.size(), level + 1);
+                const QString key = band.texts.value(0);
+                QCOMPARE(key, open.last());
+                QCOMPARE(band.texts.mid(1), expectedTotals.at(level).value(key));
+                open.removeLast();
             } else if (band.band == summary) {
                 ++summaries;
-                QCOMPARE(band.texts.value(0), QString::number(rows.size()));
-                QCOMPARE(band.texts.value(1), allSum);
+                QVERIFY(open.isEmpty());
+                QCOMPARE(band.texts, allTotals);
             }
         }
-        groupOpen = !openGroup.isEmpty();
     }
     QCOMPARE(nextNumber, int(rows.size()) + 1); // every entry once, in order
     QCOMPARE(summaries, 1);
-    QVERIFY(!groupOpen);
+    QVERIFY(open.isEmpty());
     if (keepTogether) {
+        QHash<QString, int> groupSize;
+        for (const Row &row : rows)
+            ++groupSize[row.group];
         for (const QString &group : split)
-            QVERIFY2(groupCount.value(group) + 2 > 25, qPrintable(group + QStringLiteral(" fits on a page but was split")));
+            QVERIFY2(groupSize.value(group) + 2 > 25, qPrintable(group + QStringLiteral(" fits on a page but was split")));
     }
 }
 
