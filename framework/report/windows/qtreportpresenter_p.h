@@ -13,6 +13,10 @@ public:
     QString chooseSaveFile(const QString &caption, const QString &reportCode, const QStringList &filters,
                            QWidget *parent) override;
     bool showsProgress() const override { return true; }
+
+    // The save dialog: a bare name gets the chosen filter's suffix, and an existing file is
+    // replaced only when the user says so (else the dialog comes back).
+    static bool confirmReplace(const QString &file, QWidget *parent);
 };
 
 } // namespace report
