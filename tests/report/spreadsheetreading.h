@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QHash>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QXmlStreamReader>
 
@@ -64,6 +65,20 @@ inline QString builtInFormat(int id)
     case 14: return QStringLiteral("mm-dd-yy");
     default: return QStringLiteral("builtin:%1").arg(id);
     }
+}
+
+// A text of the sheet XML with its escapes (_x000D_ for a carriage return) undone.
+inline QString unescapedXlsx(QString text)
+{
+    static const QRegularExpression escape(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+    QRegularExpressionMatch match;
+    qsizetype from = 0;
+    while ((match = escape.match(text, from)).hasMatch()) {
+        const QChar c(char16_t(match.captured(1).toUShort(nullptr, 16)));
+        text.replace(match.capturedStart(), match.capturedLength(), c);
+        from = match.capturedStart() + 1;
+    }
+    return text;
 }
 
 inline QList<Sheet> readXlsx(const QString &file)
@@ -148,7 +163,7 @@ inline QList<Sheet> readXlsx(const QString &file)
                     cell.value = value;
                 } else if (t == QLatin1String("inlineStr") || t == QLatin1String("str") || t == QLatin1String("s")) {
                     cell.type = QStringLiteral("text");
-                    cell.value = value;
+                    cell.value = unescapedXlsx(value);
                 } else if (isDateCode(cell.format)) {
                     cell.type = QStringLiteral("date");
                     cell.value = QDate(1899, 12, 30).addDays(qint64(value.toDouble())).toString(Qt::ISODate);
@@ -225,21 +240,30 @@ inline QList<Sheet> readFods(const QByteArray &data)
                 cell.type = QStringLiteral("text");
             }
             if (!cell.type.isEmpty()) {
-                // The text of the cell: its paragraphs.
-                QString text;
-                int depth = 1;
+                // The text of the cell: its paragraphs, a line each.
+                QStringList paragraphs;
+                int depth = 1, inParagraph = 0;
                 while (depth > 0 && !xml.atEnd()) {
                     xml.readNext();
                     if (xml.isStartElement()) {
                         ++depth;
-                        if (xml.name() == QLatin1String("s"))
-                            text += QLatin1Char(' ');
+                        if (xml.name() == QLatin1String("p")) {
+                            ++inParagraph;
+                            paragraphs.append(QString());
+                        } else if (xml.name() == QLatin1String("s") && inParagraph) {
+                            paragraphs.last() += QString(std::max(1, xml.attributes().value(QLatin1String("text:c")).toInt()), QLatin1Char(' '));
+                        } else if (xml.name() == QLatin1String("tab") && inParagraph) {
+                            paragraphs.last() += QLatin1Char('\t');
+                        }
                     } else if (xml.isEndElement()) {
                         --depth;
-                    } else if (xml.isCharacters()) {
-                        text += xml.text();
+                        if (xml.name() == QLatin1String("p"))
+                            --inParagraph;
+                    } else if (xml.isCharacters() && inParagraph) {
+                        paragraphs.last() += xml.text();
                     }
                 }
+                const QString text = paragraphs.join(QLatin1Char('\n'));
                 if (cell.type == QLatin1String("text"))
                     cell.value = text;
                 for (int i = 0; i < repeated && i < 64; ++i) {

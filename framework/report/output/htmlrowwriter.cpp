@@ -77,15 +77,13 @@ void HtmlRowWriter::begin(const RowHead &head)
     write(out);
 }
 
-void HtmlRowWriter::openTable(const QString &caption, bool withHeading)
+void HtmlRowWriter::openTable(const QString &caption, bool grand)
 {
     closeTable();
-    QString out = withHeading ? QStringLiteral("<table>\n") : QStringLiteral("<table class=\"grand\">\n");
+    QString out = grand ? QStringLiteral("<table class=\"grand\">\n") : QStringLiteral("<table>\n");
     if (!caption.isEmpty())
         out += QStringLiteral("<caption>%1</caption>\n").arg(escaped(caption));
-    out += m_colgroup;
-    if (withHeading)
-        out += m_heading;
+    out += m_colgroup + m_heading;
     out += QStringLiteral("<tbody>\n");
     write(out);
     m_tableOpen = true;
@@ -102,11 +100,11 @@ void HtmlRowWriter::closeTable()
 void HtmlRowWriter::groupHeader(int level, const QString &text)
 {
     if (level == 0) {
-        openTable(text, true);
+        openTable(text, false);
         return;
     }
     if (!m_tableOpen)
-        openTable(QString(), true);
+        openTable(QString(), false);
     write(QStringLiteral("<tr class=\"group\"><td colspan=\"%1\">%2</td></tr>\n")
               .arg(m_head.columns.size())
               .arg(escaped(text)));
@@ -128,7 +126,7 @@ void HtmlRowWriter::writeRow(const QList<RowCell> &cells, const char *rowClass)
 void HtmlRowWriter::entry(const QList<RowCell> &cells)
 {
     if (!m_tableOpen)
-        openTable(QString(), true);
+        openTable(QString(), false);
     writeRow(cells, nullptr);
 }
 
@@ -141,7 +139,7 @@ void HtmlRowWriter::groupFooter(int level, const QList<RowCell> &cells)
 
 void HtmlRowWriter::summary(const QList<RowCell> &cells)
 {
-    openTable(QString(), false);
+    openTable(QString(), true);
     writeRow(cells, "total");
     closeTable();
 }

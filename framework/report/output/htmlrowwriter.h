@@ -24,7 +24,7 @@ public:
     void finish() override;
 
 private:
-    void openTable(const QString &caption, bool withHeading);
+    void openTable(const QString &caption, bool grand);
     void closeTable();
     void writeRow(const QList<RowCell> &cells, const char *rowClass);
     void write(const QString &text);
