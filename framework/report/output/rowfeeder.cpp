@@ -223,9 +223,13 @@ void RowFeeder::buildColumns()
 void RowFeeder::buildHead()
 {
     QList<const TReportElement *> headElements;
+    QList<const TReportElement *> pageHeader;
     for (const TReportBand *band : bandsOf(m_report, TReportBand::rbTitle) + bandsOf(m_report, TReportBand::rbPageHeader))
-        for (const TReportElement *element : band->elements())
+        for (const TReportElement *element : band->elements()) {
             headElements.append(element);
+            if (band->bandType() == TReportBand::rbPageHeader)
+                pageHeader.append(element);
+        }
 
     QList<const TReportElement *> usedAsHeading;
     for (const Column &column : std::as_const(m_columns)) {
@@ -234,12 +238,18 @@ void RowFeeder::buildHead()
         out.rightAligned = column.field->alignment() == TReportElement::taRightJustify;
         out.heading = column.field->exportHeading();
         if (out.heading.isEmpty()) {
+            // The caption above the column: of the page header's labels over it, one on the
+            // lowest line (the headings stand right above the rows), sharing most of its width.
             const TReportLabel *best = nullptr;
             double shared = 0;
-            for (const TReportElement *element : std::as_const(headElements)) {
+            for (const TReportElement *element : std::as_const(pageHeader)) {
                 const auto *label = qobject_cast<const TReportLabel *>(element);
                 const double o = label ? overlap(label->rect(), column.left, column.right) : 0;
-                if (label && o > shared) {
+                if (o <= 0)
+                    continue;
+                const bool lower = best && label->rect().top() - best->rect().top() >= kLineToleranceMm;
+                const bool sameLine = best && std::abs(label->rect().top() - best->rect().top()) < kLineToleranceMm;
+                if (!best || lower || (sameLine && o > shared)) {
                     shared = o;
                     best = label;
                 }
@@ -260,8 +270,6 @@ void RowFeeder::buildHead()
             return a->rect().top() < b->rect().top();
         return a->rect().left() < b->rect().left();
     });
-    // Labels that head the columns but are no field's heading (a caption over two fields) stay
-    // with the head; the header line of captions is recognised as the line the headings are on.
     const ReportContext c = context(nullptr, nullptr);
     double lineTop = -1e9;
     double lastRight = -1e9;
