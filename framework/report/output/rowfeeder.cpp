@@ -99,10 +99,9 @@ RowCell textCell(const QString &text, bool bold)
 
 // A field's value as a typed cell: a date by its date format (or a date the driver gives), a
 // number by its number format (or a number the driver gives), else its text.
-RowCell fieldCell(const TReportDBText &field, const ReportContext &context)
+RowCell fieldCell(const TReportDBText &field, const QVariant &value)
 {
-    const QVariant value = context.value(field.dataField(), field.lookupQuery());
-    RowCell cell = textCell(elementText(field, context), field.isBold());
+    RowCell cell = textCell(formatValue(value, field.displayFormat()), field.isBold());
     if (value.isNull())
         return cell;
     const QString format = field.displayFormat();
@@ -148,7 +147,7 @@ RowCell exprCell(const TReportExpr &expr, const ReportContext &context)
 RowCell elementCell(const TReportElement &element, const ReportContext &context)
 {
     if (const auto *field = qobject_cast<const TReportDBText *>(&element))
-        return fieldCell(*field, context);
+        return fieldCell(*field, context.value(field->dataField(), field->lookupQuery()));
     if (const auto *expr = qobject_cast<const TReportExpr *>(&element))
         return exprCell(*expr, context);
     return textCell(elementText(element, context), element.isBold());
@@ -186,6 +185,14 @@ RowFeeder::RowFeeder(const TReport &report, const TParams &params, const QHash<Q
     m_groupTotals.resize(m_groupHeaders.size());
     buildColumns();
     buildHead();
+    // Only the columns some sum shows are added up, row by row.
+    for (const TReportBand *band : m_report.bands())
+        for (const TReportElement *element : band->elements())
+            if (const auto *expr = qobject_cast<const TReportExpr *>(element); expr && expr->function() == TReportExpr::efSum) {
+                const QString name = expr->dataField().toUpper();
+                if (m_columnsOfQuery.contains(name))
+                    m_summed.insert(name, m_columnsOfQuery.value(name));
+            }
 }
 
 RowFeeder::~RowFeeder() = default;
@@ -214,7 +221,8 @@ void RowFeeder::buildColumns()
         return;
     for (const TReportElement *element : byLeft(details.first()->elements()))
         if (const auto *field = qobject_cast<const TReportDBText *>(element))
-            m_columns.append({field, field->rect().left(), field->rect().right()});
+            m_columns.append({field, field->rect().left(), field->rect().right(),
+                              field->lookupQuery().isEmpty() ? m_columnsOfQuery.value(field->dataField().toUpper(), -1) : -1});
 }
 
 // The head: the column headings (a field's export heading, else the page header's caption
@@ -391,14 +399,15 @@ void RowFeeder::add(const QVector<QVariant> &row)
         m_writer->groupHeader(level, bandText(*m_groupHeaders.at(level), context(&row, nullptr)));
     }
     for (Totals &totals : m_groupTotals)
-        totals.add(m_columnsOfQuery, row);
-    m_reportTotals.add(m_columnsOfQuery, row);
+        totals.add(m_summed, row);
+    m_reportTotals.add(m_summed, row);
     ++m_rows;
     const ReportContext c = context(&row, nullptr);
     QList<RowCell> cells;
     cells.reserve(m_columns.size());
     for (const Column &column : std::as_const(m_columns))
-        cells.append(fieldCell(*column.field, c));
+        cells.append(fieldCell(*column.field, column.index >= 0 ? row.value(column.index)
+                                                                : c.value(column.field->dataField(), column.field->lookupQuery())));
     m_writer->entry(cells);
     m_lastRow = row;
 }

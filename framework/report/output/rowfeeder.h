@@ -45,6 +45,7 @@ private:
     {
         const TReportDBText *field;
         double left, right;
+        int index; // in the query's row; -1 for a lookup's field
     };
     ReportContext context(const QVector<QVariant> *row, const Totals *group) const;
     void buildColumns();
@@ -57,6 +58,7 @@ private:
     const TReport &m_report;
     std::unique_ptr<TParams> m_params;
     QHash<QString, int> m_columnsOfQuery;
+    QHash<QString, int> m_summed; // the columns sums show
     ReportLookups m_lookups;
     QString m_title;
     QDateTime m_now;

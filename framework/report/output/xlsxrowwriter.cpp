@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <algorithm>
 #include <cerrno>
 #include <xlsxwriter.h>
@@ -89,8 +90,17 @@ lxw_format *XlsxRowWriter::dateFormat(bool bold)
     return bold ? m_dateBold : m_date;
 }
 
+void XlsxRowWriter::checkRoom(const Sheet &sheet) const
+{
+    if (sheet.row >= LXW_ROW_MAX)
+        throwFileFailure(FileFailure::WriteFailed, m_file->target(),
+                         QStringLiteral("uma planilha comporta no máximo %1 linhas; salve um período menor ou em CSV")
+                             .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(qlonglong(LXW_ROW_MAX))));
+}
+
 void XlsxRowWriter::writeText(Sheet &sheet, int column, const QString &text, lxw_format *format, bool measured)
 {
+    checkRoom(sheet);
     // A string cell is a text whatever it begins with: "=..." is never read as a formula.
     check(worksheet_write_string(sheet.sheet, sheet.row, lxw_col_t(column), text.toUtf8().constData(), format));
     if (measured && column < sheet.widths.size())
@@ -99,6 +109,7 @@ void XlsxRowWriter::writeText(Sheet &sheet, int column, const QString &text, lxw
 
 void XlsxRowWriter::writeCells(Sheet &sheet, const QList<RowCell> &cells, bool bold)
 {
+    checkRoom(sheet);
     for (int i = 0; i < cells.size(); ++i) {
         const RowCell &cell = cells.at(i);
         const bool strong = bold || cell.bold;

@@ -44,6 +44,8 @@ private:
     lxw_format *numberFormat(const QString &format, bool bold);
     lxw_format *dateFormat(bool bold);
     void check(int error) const;
+    // Raises the message of a sheet that has no row left.
+    void checkRoom(const Sheet &sheet) const;
 
     PendingFile *m_file;
     lxw_workbook *m_book = nullptr;
