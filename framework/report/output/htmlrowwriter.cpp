@@ -3,19 +3,20 @@
 #include "pendingfile.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace report {
 
 namespace {
 
 const char kStyle[] = "@page{size:A4 landscape;margin:10mm}\n"
-                      "body{font-family:\"Liberation Sans\",Arial,Helvetica,sans-serif;font-size:9pt;margin:0;color:#000}\n"
+                      "body{font-family:\"Liberation Sans\",Arial,Helvetica,sans-serif;font-size:8pt;margin:0;color:#000}\n"
                       "h1{font-size:13pt;text-align:center;margin:1mm 0 2mm}\n"
                       ".head{display:flex;justify-content:space-between;gap:6mm;margin:0.5mm 0}\n"
                       "table{width:100%;border-collapse:collapse;table-layout:fixed;margin-top:3mm}\n"
                       "caption{text-align:left;font-weight:bold;background:#e6e6e6;padding:1mm}\n"
                       "thead{display:table-header-group}\n"
-                      "th{text-align:left;border-bottom:1px solid #000;padding:0.5mm 1mm}\n"
+                      "th{text-align:left;vertical-align:bottom;border-bottom:1px solid #000;padding:0.5mm 1mm}\n"
                       "td{padding:0.3mm 1mm;vertical-align:top;overflow-wrap:anywhere}\n"
                       "th.n,td.n{text-align:right;white-space:nowrap;overflow-wrap:normal}\n"
                       "tr{break-inside:avoid}\n"
@@ -23,6 +24,10 @@ const char kStyle[] = "@page{size:A4 landscape;margin:10mm}\n"
                       "tr.total td{font-weight:bold;border-top:1px solid #000}\n"
                       "table.grand tr.total td{border-bottom:1px solid #000}\n"
                       "p.nodata{text-align:center;margin-top:6mm}\n";
+
+// About the width of a bold heading's character at 8 pt (the size the definition's widths are
+// made for), in millimetres.
+constexpr double kMmPerHeadingChar = 1.6;
 
 QString escaped(const QString &text)
 {
@@ -46,13 +51,22 @@ void HtmlRowWriter::write(const QString &text)
 void HtmlRowWriter::begin(const RowHead &head)
 {
     m_head = head;
+    // A column is as wide as the definition makes it, and never narrower than the longest word
+    // of its heading.
+    QList<double> widths;
     double total = 0;
-    for (const RowColumn &column : head.columns)
-        total += column.widthMm;
+    for (const RowColumn &column : head.columns) {
+        qsizetype longest = 0;
+        for (const QString &word : column.heading.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            longest = std::max(longest, word.size());
+        widths.append(std::max(column.widthMm, kMmPerHeadingChar * double(longest) + 3.0));
+        total += widths.last();
+    }
     m_colgroup = QStringLiteral("<colgroup>");
     m_heading = QStringLiteral("<thead><tr>");
-    for (const RowColumn &column : head.columns) {
-        const double share = total > 0 ? 100.0 * column.widthMm / total : 100.0 / head.columns.size();
+    for (qsizetype i = 0; i < head.columns.size(); ++i) {
+        const RowColumn &column = head.columns.at(i);
+        const double share = total > 0 ? 100.0 * widths.at(i) / total : 100.0 / head.columns.size();
         m_colgroup += QStringLiteral("<col style=\"width:%1%\">").arg(share, 0, 'f', 1);
         m_heading += column.rightAligned ? QStringLiteral("<th class=\"n\">") : QStringLiteral("<th>");
         m_heading += escaped(column.heading) + QStringLiteral("</th>");
