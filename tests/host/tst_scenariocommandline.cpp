@@ -177,6 +177,8 @@ private slots:
     void reportFiles_data();
     void reportFiles();
     void saveAsRefusesAFormatItCannotWrite();
+    void statusBarSaysWhereTheFileWent_data();
+    void statusBarSaysWhereTheFileWent();
     void printRecordsTheParamsTheQueryReceived_data();
     void printRecordsTheParamsTheQueryReceived();
     void cancelDuringALongLayoutLeavesNoFile();
@@ -467,17 +469,48 @@ void tst_ScenarioCommandLine::reportFiles()
 
 void tst_ScenarioCommandLine::saveAsRefusesAFormatItCannotWrite()
 {
-    // The dialog takes any name; the application refuses the format, and nothing is written.
+    // A script names only formats the application writes; the application's own refusal of
+    // any other is tst_reportfailures'.
     ScriptRun run;
-    QVERIFY(!run.run(filledScreen + "file planilha.xlsx\nclick sbtSalvarComo\n"));
+    QVERIFY(!run.run(filledScreen + "file planilha.docx\nclick sbtSalvarComo\n"));
     QCOMPARE(run.result.exitCode, 1);
     const QList<QJsonObject> errors = run.eventsOf(QStringLiteral("error"));
     QCOMPARE(errors.size(), 1);
-    QVERIFY2(errors.first().value(QLatin1String("text")).toString().startsWith(
-                 QStringLiteral("O formato do arquivo 'planilha.xlsx' não é suportado")),
+    QVERIFY2(errors.first().value(QLatin1String("text")).toString().contains(QStringLiteral("'planilha.docx'")),
              qPrintable(run.transcript()));
     QVERIFY(run.eventsOf(QStringLiteral("output")).isEmpty());
     QCOMPARE(QDir(run.outputDir()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void tst_ScenarioCommandLine::statusBarSaysWhereTheFileWent_data()
+{
+    QTest::addColumn<QByteArray>("steps");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("count"); // as the status bar puts it
+    QTest::newRow("print to a file") << QByteArray("file impresso.pdf\nclick sbtPrint") << "impresso.pdf" << "2 páginas";
+    QTest::newRow("save as PDF") << QByteArray("file salvo.pdf\nclick sbtSalvarComo") << "salvo.pdf" << "2 páginas";
+    QTest::newRow("save as a workbook") << QByteArray("file salvo.xlsx\nclick sbtSalvarComo") << "salvo.xlsx" << "26 linhas";
+    QTest::newRow("save as CSV") << QByteArray("file salvo.csv\nclick sbtSalvarComo") << "salvo.csv" << "26 linhas";
+}
+
+void tst_ScenarioCommandLine::statusBarSaysWhereTheFileWent()
+{
+    QFETCH(QByteArray, steps);
+    QFETCH(QString, name);
+    QFETCH(QString, count);
+    ScriptRun run;
+    QVERIFY2(run.run(filledScreen + steps + "\n"), qPrintable(run.transcript()));
+    const QString file = QDir(run.outputDir()).absoluteFilePath(name);
+    QCOMPARE(run.eventsOf(QStringLiteral("status")),
+             QList<QJsonObject>{(QJsonObject{{"event", "status"},
+                                             {"text", QStringLiteral("Relatório salvo em %1 (%2)").arg(file, count)}})});
+    // Said once the file is there: right after its output event.
+    qsizetype output = -1;
+    for (qsizetype i = 0; i < run.events.size(); ++i)
+        if (run.events.at(i).value(QLatin1String("event")).toString() == QLatin1String("output"))
+            output = i;
+    QVERIFY(output >= 0);
+    QCOMPARE(run.events.at(output + 1).value(QLatin1String("event")).toString(), QStringLiteral("status"));
 }
 
 void tst_ScenarioCommandLine::printRecordsTheParamsTheQueryReceived_data()

@@ -52,6 +52,8 @@ public:
 
     // The moment of emission the pages show (the clock, unless a test fixed it).
     static void setFixedNow(const QDateTime &now);
+    // That moment, for every output of a report run now.
+    static QDateTime emissionTime();
 
 signals:
     // More pages were laid out, or the layout completed.

@@ -2,12 +2,15 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
+#include <report/output/outputformat.h>
 #include <vcl/modalguard.h>
 
 namespace report {
@@ -59,8 +62,32 @@ QString QtReportPresenter::chooseSaveFile(const QString &caption, const QString 
                                           const QStringList &filters, QWidget *parent)
 {
     vcl::ModalGuard guard;
-    const QString suggested = QDir::home().absoluteFilePath(reportCode + QStringLiteral(".pdf"));
-    return QFileDialog::getSaveFileName(parent, caption, suggested, filters.join(QStringLiteral(";;")));
+    QFileDialog dialog(parent, caption);
+    dialog.setObjectName(QStringLiteral("reportSaveDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The dialog asks about replacing only a name as typed; the suffix the filter adds is
+    // asked about here, for every name alike.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setNameFilters(filters);
+    dialog.selectFile(QDir::home().absoluteFilePath(reportCode + QStringLiteral(".pdf")));
+    while (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        const QString file = withFilterSuffix(dialog.selectedFiles().constFirst(), dialog.selectedNameFilter());
+        if (!QFileInfo::exists(file) || confirmReplace(file, parent))
+            return file;
+        dialog.selectFile(file);
+    }
+    return QString();
+}
+
+bool QtReportPresenter::confirmReplace(const QString &file, QWidget *parent)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Salvar relatório como"),
+                    QStringLiteral("O arquivo '%1' já existe. Deseja substituí-lo?").arg(QDir::toNativeSeparators(file)),
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setObjectName(QStringLiteral("replaceFileQuestion"));
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 } // namespace report

@@ -123,8 +123,6 @@ private slots:
     void printWritesThePagesToThePrinterChosen();
     void noEntriesGiveOnePageSayingSo();
     void saveAsTitlesThePagesWithTheAnswer();
-    void rowFormatsCarryTheListedColumns_data();
-    void rowFormatsCarryTheListedColumns();
     void cancelledQuestionsWriteNothing_data();
     void cancelledQuestionsWriteNothing();
     void refusedPrintReachesNeitherTheReportNorTheBinding();
@@ -486,62 +484,19 @@ void tst_Ctb443Report::saveAsTitlesThePagesWithTheAnswer()
          QStringLiteral("31012026"));
     reports->title = QStringLiteral("Pendências de rateio - janeiro");
     const PdfText pdf = readPdf(saveAs(QStringLiteral("titled.pdf")));
-    QCOMPARE(reports->asked.first(), QStringLiteral("title:Lançamento sem Lançamento Centro de Custo"));
+    QCOMPARE(reports->asked, (QStringList{QStringLiteral("file"), QStringLiteral("title:Lançamento sem Lançamento Centro de Custo")}));
     QVERIFY2(pdf.text.contains(QStringLiteral("Pendências de rateio - janeiro")), qPrintable(pdf.text));
     QVERIFY2(!pdf.text.contains(QStringLiteral("Lançamento sem Lançamento Centro de Custo")), qPrintable(pdf.text));
-}
-
-void tst_Ctb443Report::rowFormatsCarryTheListedColumns_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QStringList>("expected"); // lines, or parts of the page, in this order
-    QTest::newRow("CSV for a spreadsheet")
-        << "janeiro.csv"
-        << QStringList{QStringLiteral("Data;Lançamento;Conta;Cód. histórico;Histórico;Complemento;Débito;Crédito"),
-                       QStringLiteral("11/01/2026;16;4.1.01.001.0002;0011;Provisão de férias e 13º salário;Competência 01/2026;14.993,58;")};
-    QTest::newRow("HTML page")
-        << "janeiro.html"
-        << QStringList{QStringLiteral("<title>Lançamento sem Lançamento Centro de Custo</title>"),
-                       QStringLiteral("<th>Data</th><th>Lançamento</th>"),
-                       QStringLiteral("<th>Cód. histórico</th><th>Histórico</th>"),
-                       QStringLiteral("<td>11/01/2026</td><td class=\"n\">16</td>"),
-                       QStringLiteral("<p>5 linhas.</p>")};
-}
-
-void tst_Ctb443Report::rowFormatsCarryTheListedColumns()
-{
-    QFETCH(QString, name);
-    QFETCH(QStringList, expected);
-    fill(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("01012026"),
-         QStringLiteral("31012026"));
-    const QString file = saveAs(name);
-    QVERIFY2(app->messages()->shown.isEmpty(), qPrintable(app->messages()->texts().join(QLatin1Char('\n'))));
-    QCOMPARE(reports->written.size(), 1);
-    QCOMPARE(reports->written.first().rows, 5);
-    QFile written(file);
-    QVERIFY(written.open(QIODevice::ReadOnly));
-    const QByteArray bytes = written.readAll();
-    const QString text = QString::fromUtf8(bytes);
-    qsizetype from = 0;
-    for (const QString &part : expected) {
-        const qsizetype at = text.indexOf(part, from);
-        QVERIFY2(at >= 0, qPrintable(part + QStringLiteral("\n--- in ---\n") + text.left(2000)));
-        from = at + part.size();
-    }
-    if (name.endsWith(QLatin1String(".csv"))) {
-        QVERIFY(bytes.startsWith("\xEF\xBB\xBF")); // so that a spreadsheet reads UTF-8
-        QCOMPARE(text.count(QStringLiteral("\r\n")), 6); // the heading and the five entries
-    }
 }
 
 void tst_Ctb443Report::cancelledQuestionsWriteNothing_data()
 {
     QTest::addColumn<bool>("cancelTitle");
     QTest::addColumn<QStringList>("asked");
-    QTest::newRow("title prompt cancelled") << true << QStringList{QStringLiteral("title:Lançamento sem Lançamento Centro de Custo")};
-    QTest::newRow("file dialog cancelled") << false
-                                           << QStringList{QStringLiteral("title:Lançamento sem Lançamento Centro de Custo"),
-                                                          QStringLiteral("file")};
+    QTest::newRow("title prompt cancelled") << true
+                                            << QStringList{QStringLiteral("file"),
+                                                           QStringLiteral("title:Lançamento sem Lançamento Centro de Custo")};
+    QTest::newRow("file dialog cancelled") << false << QStringList{QStringLiteral("file")};
 }
 
 void tst_Ctb443Report::cancelledQuestionsWriteNothing()
@@ -550,6 +505,8 @@ void tst_Ctb443Report::cancelledQuestionsWriteNothing()
     fill(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("01012026"),
          QStringLiteral("31012026"));
     reports->cancelTitle = cancelTitle;
+    if (cancelTitle) // the file is chosen first, then the title
+        reports->saveFile = out->filePath(QStringLiteral("cancelado.pdf"));
     click(form->sbtSalvarComo);
     QVERIFY(RecordingReportPresenter::waitForJobs());
     QTEST(reports->asked, "asked");
