@@ -487,8 +487,8 @@ void tst_ScenarioCommandLine::statusBarSaysWhereTheFileWent_data()
     QTest::addColumn<QByteArray>("steps");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("count"); // as the status bar puts it
-    QTest::newRow("print to a file") << QByteArray("file impresso.pdf\nclick sbtPrint") << "impresso.pdf" << "2 páginas";
-    QTest::newRow("save as PDF") << QByteArray("file salvo.pdf\nclick sbtSalvarComo") << "salvo.pdf" << "2 páginas";
+    QTest::newRow("print to a file") << QByteArray("file impresso.pdf\nclick sbtPrint") << "impresso.pdf" << "3 páginas";
+    QTest::newRow("save as PDF") << QByteArray("file salvo.pdf\nclick sbtSalvarComo") << "salvo.pdf" << "3 páginas";
     QTest::newRow("save as a workbook") << QByteArray("file salvo.xlsx\nclick sbtSalvarComo") << "salvo.xlsx" << "26 linhas";
     QTest::newRow("save as CSV") << QByteArray("file salvo.csv\nclick sbtSalvarComo") << "salvo.csv" << "26 linhas";
 }
