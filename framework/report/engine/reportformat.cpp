@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 namespace report {
 
@@ -144,17 +145,37 @@ ParsedFormat parseFormat(const QString &format)
     return parsed;
 }
 
-const ParsedFormat &parsedFormat(const QString &format)
+std::shared_ptr<const ParsedFormat> parsedFormat(const QString &format)
 {
     // Per thread, as reports run off the window's thread; a definition holds a handful of
     // formats, the bound only keeps a stray caller from growing it.
-    thread_local QHash<QString, ParsedFormat> cache;
+    thread_local QHash<QString, std::shared_ptr<const ParsedFormat>> cache;
+    // An element hands over the same shared text at every row: the last few texts are known
+    // by where their characters live, before any hashing. Each entry holds a reference to its
+    // text, so that place cannot be freed and reused by another text while it is remembered.
+    struct Recent
+    {
+        QString text;
+        std::shared_ptr<const ParsedFormat> parsed;
+    };
+    constexpr int kRecent = 8;
+    thread_local Recent recent[kRecent];
+    thread_local int next = 0;
+    for (const Recent &entry : recent) {
+        if (entry.parsed && entry.text.constData() == format.constData() && entry.text.size() == format.size())
+            return entry.parsed;
+    }
     auto it = cache.constFind(format);
-    if (it != cache.constEnd())
-        return *it;
-    if (cache.size() >= 256)
-        cache.clear();
-    return *cache.insert(format, parseFormat(format));
+    if (it == cache.constEnd()) {
+        if (cache.size() >= 256) {
+            std::fill(std::begin(recent), std::end(recent), Recent());
+            cache.clear();
+        }
+        it = cache.insert(format, std::make_shared<const ParsedFormat>(parseFormat(format)));
+    }
+    recent[next] = {format, *it};
+    next = (next + 1) % kRecent;
+    return *it;
 }
 
 constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
@@ -433,14 +454,15 @@ QString formatNumber(double value, int decimals, bool grouped)
 
 QString formatNumberBySections(double value, const QString &displayFormat)
 {
-    return formatBySections(value, parsedFormat(displayFormat).sections);
+    return formatBySections(value, parsedFormat(displayFormat)->sections);
 }
 
 QString formatValue(const QVariant &value, const QString &displayFormat)
 {
     if (!value.isValid() || value.isNull())
         return QString();
-    const ParsedFormat &format = parsedFormat(displayFormat);
+    const std::shared_ptr<const ParsedFormat> parsed = parsedFormat(displayFormat);
+    const ParsedFormat &format = *parsed;
     const int type = value.typeId();
     if (format.numeric) {
         bool ok = false;
