@@ -145,37 +145,46 @@ ParsedFormat parseFormat(const QString &format)
     return parsed;
 }
 
-std::shared_ptr<const ParsedFormat> parsedFormat(const QString &format)
+// What a thread has read: every format by its text, and the last few by where their text
+// lives, which an element hands over shared and unchanged at every row. Each recent entry holds
+// a reference to its text, so that place cannot be freed and reused by another text while it is
+// remembered.
+struct FormatCache
 {
-    // Per thread, as reports run off the window's thread; a definition holds a handful of
-    // formats, the bound only keeps a stray caller from growing it.
-    thread_local QHash<QString, std::shared_ptr<const ParsedFormat>> cache;
-    // An element hands over the same shared text at every row: the last few texts are known
-    // by where their characters live, before any hashing. Each entry holds a reference to its
-    // text, so that place cannot be freed and reused by another text while it is remembered.
     struct Recent
     {
         QString text;
         std::shared_ptr<const ParsedFormat> parsed;
     };
-    constexpr int kRecent = 8;
-    thread_local Recent recent[kRecent];
-    thread_local int next = 0;
-    for (const Recent &entry : recent) {
-        if (entry.parsed && entry.text.constData() == format.constData() && entry.text.size() == format.size())
-            return entry.parsed;
+    static constexpr int kRecent = 8;
+    QHash<QString, std::shared_ptr<const ParsedFormat>> byText;
+    Recent recent[kRecent];
+    int next = 0;
+};
+
+// The parsed format, valid until the next call on this thread. Per thread, as reports run off
+// the window's thread (one access to the thread's cache, which costs a call in a shared
+// library); a definition holds a handful of formats, the bound only keeps a stray caller from
+// growing it.
+const ParsedFormat *parsedFormat(const QString &format)
+{
+    thread_local FormatCache threadCache;
+    FormatCache &cache = threadCache;
+    for (const FormatCache::Recent &entry : cache.recent) {
+        if (entry.text.constData() == format.constData() && entry.text.size() == format.size() && entry.parsed)
+            return entry.parsed.get();
     }
-    auto it = cache.constFind(format);
-    if (it == cache.constEnd()) {
-        if (cache.size() >= 256) {
-            std::fill(std::begin(recent), std::end(recent), Recent());
-            cache.clear();
+    auto it = cache.byText.constFind(format);
+    if (it == cache.byText.constEnd()) {
+        if (cache.byText.size() >= 256) {
+            std::fill(std::begin(cache.recent), std::end(cache.recent), FormatCache::Recent());
+            cache.byText.clear();
         }
-        it = cache.insert(format, std::make_shared<const ParsedFormat>(parseFormat(format)));
+        it = cache.byText.insert(format, std::make_shared<const ParsedFormat>(parseFormat(format)));
     }
-    recent[next] = {format, *it};
-    next = (next + 1) % kRecent;
-    return *it;
+    cache.recent[cache.next] = {format, *it};
+    cache.next = (cache.next + 1) % FormatCache::kRecent;
+    return it->get();
 }
 
 constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
@@ -204,23 +213,6 @@ bool roundedUnits(double value, int decimals, std::uint64_t *units)
     return true;
 }
 
-void appendDigits(QString &out, std::uint64_t number, bool grouped)
-{
-    char16_t digits[32];
-    int count = 0;
-    int inGroup = 0;
-    do {
-        if (grouped && inGroup == 3) {
-            digits[count++] = u'.';
-            inGroup = 0;
-        }
-        digits[count++] = char16_t(u'0' + number % 10);
-        number /= 10;
-        ++inGroup;
-    } while (number);
-    while (count)
-        out += QChar(digits[--count]);
-}
 
 // What the fast path cannot take (a huge number, many decimals): Qt's own digits.
 QString slowNumber(double value, int decimals, bool grouped)
@@ -248,20 +240,29 @@ void appendNumber(QString &out, double value, int decimals, bool grouped)
         out += slowNumber(value, decimals, grouped);
         return;
     }
-    if (value < 0 && units != 0)
-        out += QLatin1Char('-');
-    const std::uint64_t scale = std::uint64_t(kPowersOfTen[decimals]);
-    appendDigits(out, units / scale, grouped);
-    if (decimals > 0) {
-        out += QLatin1Char(',');
-        std::uint64_t fraction = units % scale;
-        char16_t digits[kMaxFastDecimals];
-        for (int i = decimals - 1; i >= 0; --i) {
-            digits[i] = char16_t(u'0' + fraction % 10);
-            fraction /= 10;
-        }
-        out.append(reinterpret_cast<const QChar *>(digits), decimals);
+    const bool negative = value < 0 && units != 0;
+    // Written from the last digit backwards into a buffer, appended at once.
+    char16_t buffer[48];
+    char16_t *at = std::end(buffer);
+    for (int i = 0; i < decimals; ++i) {
+        *--at = char16_t(u'0' + units % 10);
+        units /= 10;
     }
+    if (decimals > 0)
+        *--at = u',';
+    int inGroup = 0;
+    do {
+        if (grouped && inGroup == 3) {
+            *--at = u'.';
+            inGroup = 0;
+        }
+        *--at = char16_t(u'0' + units % 10);
+        units /= 10;
+        ++inGroup;
+    } while (units);
+    if (negative)
+        *--at = u'-';
+    out.append(reinterpret_cast<const QChar *>(at), std::end(buffer) - at);
 }
 
 // Whether the section's number shows no digit but zero (rounded to its decimals).
@@ -461,8 +462,7 @@ QString formatValue(const QVariant &value, const QString &displayFormat)
 {
     if (!value.isValid() || value.isNull())
         return QString();
-    const std::shared_ptr<const ParsedFormat> parsed = parsedFormat(displayFormat);
-    const ParsedFormat &format = *parsed;
+    const ParsedFormat &format = *parsedFormat(displayFormat);
     const int type = value.typeId();
     if (format.numeric) {
         bool ok = false;
