@@ -4,6 +4,7 @@
 #include "mainwindow.h"
 #include "modalwatchdog.h"
 #include "recordingmessagepresenter.h"
+#include "reportsavednotice.h"
 #include "reportwindowstate.h"
 #include "scriptanswers.h"
 #include "scriptedreportpresenter.h"
@@ -18,6 +19,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScopedValueRollback>
+#include <QStatusBar>
 #include <kit/btnpesquisa.h>
 #include <report/engine/reportdocument.h>
 #include <report/output/reportjob.h>
@@ -43,10 +45,22 @@ ScenarioRunner::ScenarioRunner(MainWindow *window, Transcript *transcript)
     kit::setSearchPresenter(std::move(search));
     report::setReportPresenter(std::make_unique<ScriptedReportPresenter>(m_answers.get(), transcript));
     report::setReportObserver(m_reportObserver.get());
+    // Every text the main window's status bar shows goes into the transcript.
+    if (m_window) {
+        m_statusConnections.append(QObject::connect(m_window->reportSavedNotice(), &ReportSavedNotice::shown, m_window,
+                                                    [transcript](const QString &text) { transcript->status(text); }));
+        m_statusConnections.append(QObject::connect(m_window->statusBar(), &QStatusBar::messageChanged, m_window,
+                                                    [transcript](const QString &text) {
+                                                        if (!text.isEmpty())
+                                                            transcript->status(text);
+                                                    }));
+    }
 }
 
 ScenarioRunner::~ScenarioRunner()
 {
+    for (const QMetaObject::Connection &connection : std::as_const(m_statusConnections))
+        QObject::disconnect(connection);
     if (report::reportObserver() == m_reportObserver.get())
         report::setReportObserver(nullptr);
     report::setReportPresenter(nullptr);

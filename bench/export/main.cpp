@@ -59,8 +59,7 @@ int runChild(const QString &address, const QString &csv)
         params.ParamByName(name)->SetAsVariant(value);
     QElapsedTimer timer;
     timer.start();
-    report::ReportJob *job = report::startExport(report, params, report->title(), csv, report::FileFormat::Csv,
-                                                 report::ReportAction::SaveAs, nullptr);
+    report::ReportJob *job = report::startSaveAs(report, params, report->title(), csv, report::ReportAction::SaveAs, nullptr);
     QObject::connect(job, &report::ReportJob::finished, qApp, &QCoreApplication::quit);
     if (!job->isFinished())
         QCoreApplication::exec();

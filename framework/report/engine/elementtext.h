@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class TReportElement;
+class TReportParamText;
 
 namespace report {
 
@@ -12,5 +14,11 @@ struct ReportContext;
 // caption, a field its column by its display format, an expression its group's or report's
 // count or sum, a parameter text or system text its template filled in.
 QString elementText(const TReportElement &element, const ReportContext &context);
+
+// The text of a parameter text whose list does not fit: as many of the list's first items as
+// fits accepts, then "e mais N" ("Históricos: 0005, 0006 e mais 3"); empty when not even one
+// item fits or the element shows no list.
+QString fittedListText(const TReportParamText &element, const ReportContext &context,
+                       const std::function<bool(const QString &)> &fits);
 
 } // namespace report

@@ -33,6 +33,7 @@ struct ReportContext
     const TParams *params = nullptr;
     int page = 0;   // 1-based
     int pages = -1; // unknown until the whole report is laid out
+    bool continued = false; // a group header repeated at the top of a page
     QString title;
     QDateTime now;
 
