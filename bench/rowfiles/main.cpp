@@ -3,7 +3,8 @@
 // The workbook is timed against bench_xlsxbaseline, a C program writing the same rows with
 // libxlsxwriter's constant-memory mode from the same query (goal 1.5); every format's peak
 // memory at about 100 000 rows is set against about 10 000 rows (goal 1.3). Each run is a child
-// process of its own, the sides and sizes in turn. BENCH_ROUNDS sets the turns (3; --quick 1).
+// process of its own, the sides and sizes in turn. BENCH_ROUNDS sets the turns (3; --quick 1);
+// --quick takes about 1 000 and 10 000 rows.
 #include "../common/benchhost.h"
 #include "../common/benchtiming.h"
 
@@ -34,6 +35,11 @@ struct Period
 const Period kPeriods[] = {
     {"10k", QDate(2026, 1, 1), QDate(2026, 2, 6)},
     {"100k", QDate(2026, 1, 1), QDate(2026, 12, 31)},
+};
+// --quick: about 1 000 and about 10 000, as bench_report's.
+const Period kQuickPeriods[] = {
+    {"1k", QDate(2026, 1, 1), QDate(2026, 1, 4)},
+    {"10k", QDate(2026, 1, 1), QDate(2026, 2, 6)},
 };
 const char *const kFormats[] = {"xlsx", "html", "csv"};
 
@@ -142,6 +148,7 @@ int main(int argc, char **argv)
                         args.at(5));
 
     const bool quick = benchtiming::quick(argc, argv);
+    const Period *periods = quick ? kQuickPeriods : kPeriods;
     QStringList files = args.mid(1);
     files.removeAll(QStringLiteral("--quick"));
     const QString bin = QCoreApplication::applicationDirPath();
@@ -163,7 +170,7 @@ int main(int argc, char **argv)
     QHash<QString, int> rows;
     for (int round = 0; round < rounds; ++round) {
         for (int p = 0; p < 2; ++p) {
-            const Period &period = kPeriods[p];
+            const Period &period = periods[p];
             for (const char *format : kFormats) {
                 const QString key = QStringLiteral("%1 %2").arg(QLatin1String(format), QLatin1String(period.name));
                 const Run run = runProcess(QCoreApplication::applicationFilePath(),
@@ -192,7 +199,7 @@ int main(int argc, char **argv)
         }
     }
     for (int p = 0; p < 2; ++p) {
-        const QString size = QLatin1String(kPeriods[p].name);
+        const QString size = QLatin1String(periods[p].name);
         for (const QString &side : {QStringLiteral("xlsx"), QStringLiteral("html"), QStringLiteral("csv"), QStringLiteral("c")}) {
             const QString key = side + QLatin1Char(' ') + size;
             std::printf("%-4s %-5s %6d rows: %.0f ms (%.1f us a row), peak %.1f MiB\n", qPrintable(side == QLatin1String("c") ? QStringLiteral("C") : side),
@@ -201,16 +208,18 @@ int main(int argc, char **argv)
                         benchtiming::median(peak.value(key)) / 1024);
         }
     }
-    if (rows.value(QStringLiteral("c 100k")) != rows.value(QStringLiteral("xlsx 100k")))
-        std::fprintf(stderr, "the baseline read %d rows, ours %d\n", rows.value(QStringLiteral("c 100k")),
-                     rows.value(QStringLiteral("xlsx 100k")));
-    benchtiming::printFigure("rowfiles", QStringLiteral("xlsx_100k_vs_c_libxlsxwriter"),
-                             benchtiming::median(ms.value(QStringLiteral("xlsx 100k"))),
-                             benchtiming::median(ms.value(QStringLiteral("c 100k"))), 1.5, "ms");
-    for (const char *format : kFormats)
-        benchtiming::printFigure("rowfiles", QStringLiteral("%1_peak_memory_100k_vs_10k").arg(QLatin1String(format)),
-                                 benchtiming::median(peak.value(QStringLiteral("%1 100k").arg(QLatin1String(format)))) / 1024,
-                                 benchtiming::median(peak.value(QStringLiteral("%1 10k").arg(QLatin1String(format)))) / 1024, 1.3,
-                                 "MiB");
+    const QString small = QLatin1String(periods[0].name), large = QLatin1String(periods[1].name);
+    if (rows.value(QStringLiteral("c ") + large) != rows.value(QStringLiteral("xlsx ") + large))
+        std::fprintf(stderr, "the baseline read %d rows, ours %d\n", rows.value(QStringLiteral("c ") + large),
+                     rows.value(QStringLiteral("xlsx ") + large));
+    benchtiming::printFigure("rowfiles", QStringLiteral("xlsx_%1_vs_c_libxlsxwriter").arg(large),
+                             benchtiming::median(ms.value(QStringLiteral("xlsx ") + large)),
+                             benchtiming::median(ms.value(QStringLiteral("c ") + large)), 1.5, "ms");
+    for (const char *format : kFormats) {
+        const QString name = QLatin1String(format);
+        benchtiming::printFigure("rowfiles", QStringLiteral("%1_peak_memory_%2_vs_%3").arg(name, large, small),
+                                 benchtiming::median(peak.value(name + QLatin1Char(' ') + large)) / 1024,
+                                 benchtiming::median(peak.value(name + QLatin1Char(' ') + small)) / 1024, 1.3, "MiB");
+    }
     return 0;
 }

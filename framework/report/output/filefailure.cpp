@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
+#include <cstring>
 #include <vcl/vclexception.h>
 
 namespace report {
@@ -25,6 +26,23 @@ FileFailure fileFailureOf(int error)
         return FileFailure::DiskFull;
     default:
         return FileFailure::WriteFailed;
+    }
+}
+
+QString systemReason(int error)
+{
+    switch (error) {
+    case ENAMETOOLONG:
+        return QStringLiteral("o nome do arquivo é longo demais");
+    case EIO:
+        return QStringLiteral("erro de leitura ou gravação no disco");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("há arquivos abertos demais");
+    case EEXIST:
+        return QStringLiteral("o arquivo já existe");
+    default:
+        return QStringLiteral("erro do sistema %1 (%2)").arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));
     }
 }
 

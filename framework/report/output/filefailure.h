@@ -16,6 +16,9 @@ enum class FileFailure {
 
 // The failure an errno value stands for.
 FileFailure fileFailureOf(int error);
+// What the system said, in Portuguese where we know the error, else its own words with the
+// number (for the detail of WriteFailed).
+QString systemReason(int error);
 
 // The Portuguese message for a failure writing file; detail is the system's reason (for
 // WriteFailed) or the list of formats (for Unsupported).

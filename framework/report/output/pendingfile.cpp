@@ -15,6 +15,7 @@ namespace report {
 namespace {
 
 constexpr qsizetype kBufferSize = 256 * 1024;
+constexpr qsizetype kMaxBaseBytes = 200; // of the 255 a file name may have
 
 mode_t creationMode()
 {
@@ -32,11 +33,16 @@ PendingFile::PendingFile(const QString &target)
     const QFileInfo info(m_target);
     if (info.isDir())
         throwFileFailure(FileFailure::TargetIsFolder, m_target);
-    QByteArray name = QFile::encodeName(QDir(info.absolutePath()).filePath(QLatin1Char('.') + info.fileName()
-                                                                           + QStringLiteral(".XXXXXX")));
+    // Hidden, beside the target; cut short so that a name the folder takes still leaves room.
+    QString base = info.fileName();
+    while (QFile::encodeName(base).size() > kMaxBaseBytes)
+        base.chop(1);
+    QByteArray name = QFile::encodeName(QDir(info.absolutePath()).filePath(QLatin1Char('.') + base + QStringLiteral(".XXXXXX")));
     m_fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (m_fd < 0)
-        throwFileFailure(fileFailureOf(errno), m_target, QString::fromLocal8Bit(std::strerror(errno)));
+    if (m_fd < 0) {
+        const int error = errno;
+        throwFileFailure(fileFailureOf(error), m_target, systemReason(error));
+    }
     m_temporary = QFile::decodeName(name);
     m_buffer.reserve(kBufferSize);
     QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
@@ -80,7 +86,7 @@ bool PendingFile::writeOut()
 
 void PendingFile::fail(int error)
 {
-    const QString reason = QString::fromLocal8Bit(std::strerror(error));
+    const QString reason = systemReason(error);
     discard();
     throwFileFailure(fileFailureOf(error), m_target, reason);
 }

@@ -230,14 +230,10 @@ void RowFeeder::buildColumns()
 // lines of text, top to bottom, except the page numbers a file has no use for.
 void RowFeeder::buildHead()
 {
-    QList<const TReportElement *> headElements;
     QList<const TReportElement *> pageHeader;
-    for (const TReportBand *band : bandsOf(m_report, TReportBand::rbTitle) + bandsOf(m_report, TReportBand::rbPageHeader))
-        for (const TReportElement *element : band->elements()) {
-            headElements.append(element);
-            if (band->bandType() == TReportBand::rbPageHeader)
-                pageHeader.append(element);
-        }
+    for (const TReportBand *band : bandsOf(m_report, TReportBand::rbPageHeader))
+        for (const TReportElement *element : band->elements())
+            pageHeader.append(element);
 
     QList<const TReportElement *> usedAsHeading;
     for (const Column &column : std::as_const(m_columns)) {
@@ -269,40 +265,50 @@ void RowFeeder::buildHead()
         m_head.columns.append(out);
     }
 
-    QList<const TReportElement *> rest;
-    for (const TReportElement *element : std::as_const(headElements))
-        if (!usedAsHeading.contains(element) && !showsPageNumber(*element))
-            rest.append(element);
-    std::stable_sort(rest.begin(), rest.end(), [](const TReportElement *a, const TReportElement *b) {
-        if (std::abs(a->rect().top() - b->rect().top()) >= kLineToleranceMm)
-            return a->rect().top() < b->rect().top();
-        return a->rect().left() < b->rect().left();
-    });
+    // Lines: the title band's, then the page header's, each top to bottom; elements whose tops
+    // differ by less than the tolerance share a line, read left to right.
+    QList<QList<const TReportElement *>> lines;
+    for (const TReportBand *band : bandsOf(m_report, TReportBand::rbTitle) + bandsOf(m_report, TReportBand::rbPageHeader)) {
+        QList<const TReportElement *> elements;
+        for (const TReportElement *element : band->elements())
+            if (!usedAsHeading.contains(element) && !showsPageNumber(*element))
+                elements.append(element);
+        std::stable_sort(elements.begin(), elements.end(),
+                         [](const TReportElement *a, const TReportElement *b) { return a->rect().top() < b->rect().top(); });
+        double lineTop = 0;
+        for (qsizetype i = 0; i < elements.size(); ++i) {
+            if (i == 0 || elements.at(i)->rect().top() - lineTop >= kLineToleranceMm) {
+                lines.append(QList<const TReportElement *>());
+                lineTop = elements.at(i)->rect().top();
+            }
+            lines.last().append(elements.at(i));
+        }
+    }
     const ReportContext c = context(nullptr, nullptr);
-    double lineTop = -1e9;
-    double lastRight = -1e9;
-    for (const TReportElement *element : std::as_const(rest)) {
-        const QString text = elementText(*element, c).trimmed();
-        if (text.isEmpty())
-            continue;
-        const QRectF r = element->rect();
-        if (m_head.lines.isEmpty() || std::abs(r.top() - lineTop) >= kLineToleranceMm) {
-            m_head.lines.append(HeadLine());
-            lineTop = r.top();
-            lastRight = -1e9;
+    for (QList<const TReportElement *> &elements : lines) {
+        std::stable_sort(elements.begin(), elements.end(),
+                         [](const TReportElement *a, const TReportElement *b) { return a->rect().left() < b->rect().left(); });
+        HeadLine line;
+        double lastRight = -1e9;
+        for (const TReportElement *element : std::as_const(elements)) {
+            const QString text = elementText(*element, c).trimmed();
+            if (text.isEmpty())
+                continue;
+            const QRectF r = element->rect();
+            line.isTitle = line.isTitle || showsTitle(*element);
+            if (!line.segments.isEmpty() && r.left() - lastRight <= kJoinGapMm && continues(line.segments.last().text)) {
+                line.segments.last().text += QLatin1Char(' ') + text;
+            } else {
+                HeadSegment segment;
+                segment.column = columnUnder(QRectF(r.left(), r.top(), 0.5, r.height()));
+                segment.text = text;
+                segment.bold = element->isBold();
+                line.segments.append(segment);
+            }
+            lastRight = r.right();
         }
-        HeadLine &line = m_head.lines.last();
-        line.isTitle = line.isTitle || showsTitle(*element);
-        if (!line.segments.isEmpty() && r.left() - lastRight <= kJoinGapMm && continues(line.segments.last().text)) {
-            line.segments.last().text += QLatin1Char(' ') + text;
-        } else {
-            HeadSegment segment;
-            segment.column = columnUnder(QRectF(r.left(), r.top(), 0.5, r.height()));
-            segment.text = text;
-            segment.bold = element->isBold();
-            line.segments.append(segment);
-        }
-        lastRight = r.right();
+        if (!line.segments.isEmpty())
+            m_head.lines.append(line);
     }
     m_head.title = m_title;
 }

@@ -35,8 +35,11 @@ XlsxRowWriter::XlsxRowWriter(PendingFile *file)
         throwFileFailure(FileFailure::WriteFailed, m_file->target(), QStringLiteral("a planilha não pôde ser iniciada"));
     m_report.sheet = workbook_add_worksheet(m_book, "Relatório");
     m_entries.sheet = workbook_add_worksheet(m_book, "Lançamentos");
-    if (!m_report.sheet || !m_entries.sheet)
+    if (!m_report.sheet || !m_entries.sheet) {
+        lxw_workbook_free(m_book); // no destructor runs for a constructor that raises
+        m_book = nullptr;
         throwFileFailure(FileFailure::WriteFailed, m_file->target(), QStringLiteral("a planilha não pôde ser iniciada"));
+    }
 
     m_bold = workbook_add_format(m_book);
     format_set_bold(m_bold);

@@ -98,6 +98,7 @@ private slots:
     void eachFormatMatchesItsGolden();
     void failedSaveLeavesNothingBehind_data();
     void failedSaveLeavesNothingBehind();
+    void aNameAsLongAsTheFolderTakesIsSaved();
     void cancelInTheMiddleLeavesNothingBehind_data();
     void cancelInTheMiddleLeavesNothingBehind();
 
@@ -244,6 +245,18 @@ void tst_ReportFiles::failedSaveLeavesNothingBehind()
     QCOMPARE(filesIn(folder), before);
     if (!mount)
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+void tst_ReportFiles::aNameAsLongAsTheFolderTakesIsSaved()
+{
+    // 255 bytes, the most a name may have: the temporary name beside it must still fit.
+    const QString name = QString(251, QLatin1Char('r')) + QStringLiteral(".csv");
+    fillDemo();
+    reports->saveFile = out->filePath(name);
+    clickSaveAs();
+    QVERIFY(RecordingReportPresenter::waitForJobs());
+    QVERIFY2(app->messages()->shown.isEmpty(), qPrintable(app->messages()->texts().join(QLatin1Char('\n'))));
+    QCOMPARE(filesIn(out->path()), QStringList{name});
 }
 
 void tst_ReportFiles::cancelInTheMiddleLeavesNothingBehind_data()

@@ -96,6 +96,8 @@ void tst_RowFeeder::groupsOfTwoLevelsAsTheDefinitionSays()
         // The headings are the labels right above the rows, not "todos" on the line above them;
         // the page number has no place in a file.
         QStringLiteral("columns Data,Hist.,Valor>"),
+        // The title band's lines come first, not mixed with the page header's of the same top.
+        QStringLiteral("line Uso interno@2"),
         QStringLiteral("title Lançamentos por empresa e histórico@0"),
         QStringLiteral("line Filtro: todos@0"),
         QStringLiteral("header 0 Empresa 01"),
@@ -127,7 +129,8 @@ void tst_RowFeeder::noRowsGiveTheNoDataText()
     report::RowFeeder feeder(*report, params, kColumns, {}, QStringLiteral("Outro título"), QDateTime(), &writer);
     feeder.begin();
     feeder.finish();
-    QCOMPARE(writer.lines.mid(1), (QStringList{QStringLiteral("title Outro título@0"), QStringLiteral("line Filtro: todos@0"),
+    QCOMPARE(writer.lines.mid(1), (QStringList{QStringLiteral("line Uso interno@2"), QStringLiteral("title Outro título@0"),
+                                               QStringLiteral("line Filtro: todos@0"),
                                                QStringLiteral("nodata Sem lançamentos."), QStringLiteral("finish")}));
 }
 
