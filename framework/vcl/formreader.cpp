@@ -172,6 +172,7 @@ void FormReader::read(const QString &text, const QString &definitionName)
     m_root->SetName(root.name);
     for (const DfmProperty &property : root.properties)
         applyProperty(m_root, property);
+    remember(m_root, root);
     applyOwnFont(m_root);
     for (const DfmObject &child : root.children)
         readObject(child, m_root);
@@ -202,6 +203,7 @@ void FormReader::readObject(const DfmObject &object, TComponent *parent)
     }
     for (const DfmProperty &property : object.properties)
         applyProperty(component, property);
+    remember(component, object);
     applyOwnFont(component);
     for (const DfmObject &child : object.children)
         readObject(child, component);
@@ -300,7 +302,38 @@ QObject *FormReader::resolvePath(const QString &path) const
 void FormReader::finish()
 {
     resolveReferences();
+    checkValues();
     bindEvents();
+}
+
+void FormReader::remember(TComponent *component, const DfmObject &object)
+{
+    ReadComponent read{component, component->object(), where(object.line, object.name), {}};
+    read.propertyLines.reserve(object.properties.size());
+    for (const DfmProperty &property : object.properties)
+        read.propertyLines.append({property.name, property.line});
+    m_read.append(std::move(read));
+}
+
+void FormReader::checkValues()
+{
+    for (const ReadComponent &read : std::as_const(m_read)) {
+        if (!read.object)
+            continue;
+        const std::optional<ValueProblem> problem = read.component->valueProblem();
+        if (!problem)
+            continue;
+        int line = read.where.line;
+        for (const auto &[name, at] : read.propertyLines) {
+            if (name.compare(problem->property, Qt::CaseInsensitive) == 0)
+                line = at; // the last setting is the one that holds
+        }
+        throw EDefinitionError(QStringLiteral("%1 linha %2: %3: %4")
+                                   .arg(read.where.definition)
+                                   .arg(line)
+                                   .arg(read.where.component, problem->message));
+    }
+    m_read.clear();
 }
 
 void FormReader::resolveReferences()

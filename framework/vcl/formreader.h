@@ -14,7 +14,8 @@ struct DfmValue;
 // its definitions, base first: creates the components the registry knows, sets properties by
 // name, and, once every level is read, resolves references between components and binds events
 // to the root's handler methods by name. Every error names the definition, the line and the
-// name that failed.
+// name that failed. A value out of range (a component's valueProblem()) is refused in Portuguese
+// with the line of the property.
 class FormReader
 {
 public:
@@ -47,6 +48,15 @@ private:
         Location where;
     };
 
+    // A component read, with the lines its properties were set on, for the range checks.
+    struct ReadComponent
+    {
+        TComponent *component = nullptr;
+        QPointer<QObject> object;
+        Location where;
+        QList<std::pair<QString, int>> propertyLines;
+    };
+
     static const DfmObject &parsed(const QString &text, const QString &definitionName);
     void readObject(const DfmObject &object, TComponent *parent);
     void applyProperty(TComponent *component, const DfmProperty &property);
@@ -54,6 +64,8 @@ private:
     void applyCollection(QObject *target, const QString &name, const DfmValue &value, const Location &where);
     QObject *resolvePath(const QString &path) const;
     void resolveReferences();
+    void remember(TComponent *component, const DfmObject &object);
+    void checkValues();
     void bindEvents();
     // The index of the root's method that handles the event; fails naming what does not fit.
     int handlerIndex(const PendingEvent &event) const;
@@ -64,4 +76,5 @@ private:
     QString m_definition;
     QList<PendingReference> m_references;
     QList<PendingEvent> m_events;
+    QList<ReadComponent> m_read;
 };
