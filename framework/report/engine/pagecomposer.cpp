@@ -1,5 +1,6 @@
 #include "pagecomposer_p.h"
 
+#include "datafieldcheck_p.h"
 #include "elementtext.h"
 #include "reportcursor_p.h"
 #include "rowspill_p.h"
@@ -89,6 +90,7 @@ PageComposer::PageComposer(const TReport &report, std::unique_ptr<ReportCursor> 
     , m_title(std::move(title))
     , m_now(std::move(now))
 {
+    checkDataFields(report, m_columns, &m_lookupColumns);
     m_params->Assign(params);
     const QList<TReportBand *> bands = report.bands();
     for (int i = 0; i < bands.size(); ++i) {
@@ -340,8 +342,10 @@ void PageComposer::renderPage(int index, QPainter *painter, double dotsPerMm) co
 void PageComposer::drawBand(const TReportBand &band, double y, const ReportContext &context, QPainter *painter,
                             double dpm) const
 {
-    if (!painter)
+    if (!painter) {
+        checkTotals(band, context);
         return;
+    }
     const double left = m_report.leftMargin();
     const double width = m_report.pageSizeMm().width() - m_report.leftMargin() - m_report.rightMargin();
     const QRectF area(left * dpm, y * dpm, width * dpm, band.height() * dpm);

@@ -1,5 +1,7 @@
 #include "reportformat.h"
 
+#include "amount.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QStringList>
@@ -51,12 +53,13 @@ QDateTime toDateTime(const QVariant &value)
     }
 }
 
-QString formatNumber(double value, int decimals, bool grouped)
+namespace {
+
+// "-1234567.891" (the digits a number shows, a '.' before the decimals) in the Brazilian form.
+QString brazilian(const QString &fixed, int decimals, bool grouped)
 {
-    const double scale = std::pow(10.0, decimals);
-    const double rounded = std::round(std::fabs(value) * scale) / scale;
-    const bool negative = value < 0 && rounded != 0.0;
-    QString digits = QString::number(rounded, 'f', decimals);
+    const bool negative = fixed.startsWith(QLatin1Char('-'));
+    const QString digits = negative ? fixed.mid(1) : fixed;
     QString whole = digits.section(QLatin1Char('.'), 0, 0);
     const QString fraction = decimals > 0 ? digits.section(QLatin1Char('.'), 1, 1) : QString();
     if (grouped) {
@@ -69,11 +72,40 @@ QString formatNumber(double value, int decimals, bool grouped)
     return text;
 }
 
+// What the section formatting needs of a number, for doubles and exact amounts alike.
+struct DoubleNumber
+{
+    double value;
+    QString toFixed(int decimals) const
+    {
+        const double scale = std::pow(10.0, decimals);
+        const double rounded = std::round(std::fabs(value) * scale) / scale;
+        const QString digits = QString::number(rounded, 'f', decimals);
+        return value < 0 && rounded != 0.0 ? QLatin1Char('-') + digits : digits;
+    }
+    bool isNegative() const { return value < 0; }
+};
+
+struct AmountNumber
+{
+    const Amount *amount;
+    QString toFixed(int decimals) const { return amount->toFixed(decimals); }
+    bool isNegative() const { return amount->isNegative(); }
+};
+
+} // namespace
+
+QString formatNumber(double value, int decimals, bool grouped)
+{
+    return brazilian(DoubleNumber{value}.toFixed(decimals), decimals, grouped);
+}
+
 namespace {
 
 // One section of a number format: literal text around the digit placeholders, which give the
 // decimals (after '.') and the grouping (a ',').
-QString formatNumberSection(double value, const QString &section)
+template<typename Number>
+QString formatNumberSection(const Number &value, const QString &section)
 {
     const auto isPlaceholder = [](QChar c) { return c == QLatin1Char('#') || c == QLatin1Char('0'); };
     qsizetype first = -1, last = -1;
@@ -92,7 +124,7 @@ QString formatNumberSection(double value, const QString &section)
     const qsizetype point = core.indexOf(QLatin1Char('.'));
     const int decimals = point < 0 ? 0 : int(core.size() - point - 1);
     QString prefix = section.left(first), suffix = section.mid(last + 1);
-    return prefix.remove(QLatin1Char('"')) + formatNumber(value, decimals, core.contains(QLatin1Char(',')))
+    return prefix.remove(QLatin1Char('"')) + brazilian(value.toFixed(decimals), decimals, core.contains(QLatin1Char(',')))
            + suffix.remove(QLatin1Char('"'));
 }
 
@@ -105,18 +137,31 @@ bool showsZero(const QString &text)
     return true;
 }
 
-} // namespace
-
-QString formatNumberBySections(double value, const QString &displayFormat)
+template<typename Number>
+QString formatBySections(const Number &value, const Number &negated, const Number &zero, const QString &displayFormat)
 {
     if (!displayFormat.contains(QLatin1Char(';')))
         return formatNumberSection(value, displayFormat);
     const QStringList sections = displayFormat.split(QLatin1Char(';'));
     if (sections.size() >= 3 && showsZero(formatNumberSection(value, sections.at(0))))
-        return formatNumberSection(0, sections.at(2));
-    if (sections.size() >= 2 && value < 0)
-        return formatNumberSection(-value, sections.at(1));
+        return formatNumberSection(zero, sections.at(2));
+    if (sections.size() >= 2 && value.isNegative())
+        return formatNumberSection(negated, sections.at(1));
     return formatNumberSection(value, sections.at(0));
+}
+
+} // namespace
+
+QString formatNumberBySections(double value, const QString &displayFormat)
+{
+    return formatBySections(DoubleNumber{value}, DoubleNumber{-value}, DoubleNumber{0}, displayFormat);
+}
+
+QString formatAmountBySections(const Amount &value, const QString &displayFormat)
+{
+    const Amount negated = value.negated();
+    const Amount zero;
+    return formatBySections(AmountNumber{&value}, AmountNumber{&negated}, AmountNumber{&zero}, displayFormat);
 }
 
 QString formatValue(const QVariant &value, const QString &displayFormat)
@@ -125,6 +170,8 @@ QString formatValue(const QVariant &value, const QString &displayFormat)
         return QString();
     const int type = value.typeId();
     if (!displayFormat.isEmpty() && isNumericFormat(displayFormat) && !isDateFormat(displayFormat)) {
+        if (type == QMetaType::LongLong || type == QMetaType::Int) // beyond 2^53 a double drops digits
+            return formatAmountBySections(Amount::fromInteger(value.toLongLong()), displayFormat);
         bool ok = false;
         const double number = value.toDouble(&ok);
         if (ok)

@@ -11,6 +11,7 @@
 #include <report/definition/reportdbtext.h>
 #include <report/definition/reportlabel.h>
 #include <report/definition/reportquery.h>
+#include <report/engine/datafieldcheck_p.h>
 #include <report/engine/elementtext.h>
 #include <report/engine/reportcontext.h>
 #include <report/engine/reportcursor_p.h>
@@ -128,6 +129,7 @@ void RowExportJob::open()
     std::stable_sort(m_fields.begin(), m_fields.end(),
                      [](const TReportDBText *a, const TReportDBText *b) { return a->rect().left() < b->rect().left(); });
     m_cursor = std::make_unique<ReportCursor>(*query, *m_params);
+    checkDataFields(*m_report, m_cursor->columns(), nullptr);
     for (const TReportDBText *field : m_fields) {
         m_columns.append(m_cursor->columns().value(field->dataField().toUpper(), -1));
         m_numeric.append(field->alignment() == TReportElement::taRightJustify);
