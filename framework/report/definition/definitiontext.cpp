@@ -4,17 +4,11 @@
 #include <QStringDecoder>
 #include <kit/kitsettings.h>
 #include <vcl/vclexception.h>
+#include <vcl/windows1252.h>
 
 namespace report {
 
 namespace {
-
-// Windows-1252 bytes 0x80 to 0x9F; 0 where the code page defines no character. Every other
-// byte is the Latin-1 character of the same number.
-constexpr char16_t kHighBytes[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
-};
 
 const QByteArray kBom("\xEF\xBB\xBF", 3);
 
@@ -34,31 +28,16 @@ QString fromWindows1252(const QByteArray &bytes, const QString &name)
     QChar *out = text.data();
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const auto byte = uchar(bytes.at(i));
-        char16_t c = byte;
-        if (byte >= 0x80 && byte <= 0x9F) {
-            c = kHighBytes[byte - 0x80];
-            if (c == 0)
-                throw EDefinitionError(QStringLiteral("%1 linha %2: o byte 0x%3 não é texto em UTF-8 nem em Windows-1252.")
+        const QChar c = vcl::fromWindows1252Byte(byte);
+        if (c.isNull() && byte != 0) {
+            throw EDefinitionError(QStringLiteral("%1 linha %2: o byte 0x%3 não é texto em UTF-8 nem em Windows-1252.")
                                            .arg(name)
                                            .arg(lineAt(bytes, i))
                                            .arg(QString::number(byte, 16).toUpper()));
         }
-        out[i] = QChar(c);
+        out[i] = c;
     }
     return text;
-}
-
-// The Windows-1252 byte of c; 0 when the code page has none (NUL is no definition text).
-char toWindows1252(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
-        return char(u);
-    for (int i = 0; i < 32; ++i) {
-        if (kHighBytes[i] == u && u != 0)
-            return char(0x80 + i);
-    }
-    return 0;
 }
 
 } // namespace
@@ -121,14 +100,14 @@ QByteArray DefinitionText::encode(const QString &text, const QString &name) cons
         return m_bom ? kBom + lines.toUtf8() : lines.toUtf8();
     QByteArray bytes(lines.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const char byte = toWindows1252(lines.at(i));
-        if (byte == 0 && lines.at(i) != QChar())
+        const int byte = vcl::windows1252Byte(lines.at(i));
+        if (byte < 0)
             throw EDefinitionError(QStringLiteral("%1 linha %2: o caractere '%3' não existe na codificação Windows-1252 "
                                                   "em que o arquivo foi lido.")
                                        .arg(name)
                                        .arg(lineAt(lines, i))
                                        .arg(lines.at(i)));
-        bytes[i] = byte;
+        bytes[i] = char(byte);
     }
     return bytes;
 }
