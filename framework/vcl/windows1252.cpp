@@ -35,7 +35,7 @@ int windows1252Byte(QChar c)
 QChar fromWindows1252Byte(uchar byte)
 {
     if (byte < 0x80 || byte >= 0xA0)
-        return QChar(byte);
+        return QChar(char16_t(byte));
     return QChar(kHighBytes[byte - 0x80]);
 }
 
