@@ -55,11 +55,12 @@ void TComponent::indexName(TComponent *owned)
     if (name.isEmpty())
         return;
     const QString key = name.toCaseFolded();
-    if (m_byName.contains(key)) {
+    TComponent *&slot = m_byName[key]; // one look-up: a new name gets an empty slot
+    if (slot) {
         m_namesClash = true;
         return;
     }
-    m_byName.insert(key, owned);
+    slot = owned;
     owned->m_indexedAs = key;
 }
 

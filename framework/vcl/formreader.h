@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <memory>
 
 class QObject;
 class TComponent;
@@ -20,6 +21,7 @@ class FormReader
 {
 public:
     explicit FormReader(TComponent *root);
+    ~FormReader();
 
     void read(const QString &text, const QString &definitionName);
     void finish();
@@ -48,24 +50,23 @@ private:
         Location where;
     };
 
-    // A component read, with the lines its properties were set on, for the range checks.
-    struct ReadComponent
+    // A definition read, kept (its text shared, not copied) to find the line of a value out of
+    // range, on that rare path only.
+    struct ReadText
     {
-        TComponent *component = nullptr;
-        QPointer<QObject> object;
-        Location where;
-        QList<std::pair<QString, int>> propertyLines;
+        QString text;
+        QString name;
     };
 
-    static const DfmObject &parsed(const QString &text, const QString &definitionName);
+    const DfmObject &parsed(const QString &text, const QString &definitionName);
     void readObject(const DfmObject &object, TComponent *parent);
     void applyProperty(TComponent *component, const DfmProperty &property);
     void applyObjectProperty(QObject *target, const QString &name, const DfmValue &value, const Location &where);
     void applyCollection(QObject *target, const QString &name, const DfmValue &value, const Location &where);
     QObject *resolvePath(const QString &path) const;
     void resolveReferences();
-    void remember(TComponent *component, const DfmObject &object);
     void checkValues();
+    int lineOf(const QString &component, const QString &property, QString *definition) const;
     void bindEvents();
     // The index of the root's method that handles the event; fails naming what does not fit.
     int handlerIndex(const PendingEvent &event) const;
@@ -76,5 +77,6 @@ private:
     QString m_definition;
     QList<PendingReference> m_references;
     QList<PendingEvent> m_events;
-    QList<ReadComponent> m_read;
+    QList<ReadText> m_texts;
+    std::unique_ptr<DfmObject> m_ownParse; // a definition too large to keep parsed
 };

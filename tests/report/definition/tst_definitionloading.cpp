@@ -3,7 +3,7 @@
 // without being read to its end; bytes that are not UTF-8 are read as Windows-1252 and written
 // back the same way; sizes, positions, margins and fonts out of range are refused naming the
 // line and the element.
-#include <QElapsedTimer>
+#include <ctime>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <kit/kitsettings.h>
@@ -65,20 +65,21 @@ QString labels(int count)
     return text + QStringLiteral("  end\nend\n");
 }
 
-// The quickest of a few loads, so that the machine's other work weighs little.
-qint64 fastestLoad(int count)
+qint64 threadNanoseconds()
 {
-    const QString text = labels(count);
-    qint64 best = std::numeric_limits<qint64>::max();
-    for (int round = 0; round < 3; ++round) {
-        QElapsedTimer clock;
-        clock.start();
-        auto report = TReport::fromText(text, QStringLiteral("many-%1-%2.rep").arg(count).arg(round));
-        best = qMin(best, clock.nsecsElapsed());
-        if (report->ComponentCount() != count + 2)
-            return -1;
-    }
-    return best;
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// The processor time loading a definition of count labels takes: other programs on the machine
+// do not count.
+qint64 loadTime(const QString &text, const QString &name, int count)
+{
+    const qint64 start = threadNanoseconds();
+    auto report = TReport::fromText(text, name);
+    const qint64 elapsed = threadNanoseconds() - start;
+    return report->ComponentCount() == count + 2 ? elapsed : -1;
 }
 
 QString loadError(const QString &text)
@@ -128,13 +129,26 @@ void tst_DefinitionLoading::cleanup()
 
 void tst_DefinitionLoading::loadingTimeGrowsWithTheSizeAlone()
 {
-    const qint64 small = fastestLoad(10000);
-    const qint64 large = fastestLoad(40000);
-    QVERIFY(small > 0 && large > 0);
-    // Four times the labels: about four times the time, never the sixteen of a quadratic reader.
-    QVERIFY2(large <= 5 * small, qPrintable(QStringLiteral("10k labels: %1 ms, 40k labels: %2 ms")
+    const QString smallText = labels(10000);
+    const QString largeText = labels(40000);
+    // The two sizes in turn, the quickest of each kept, so that the machine's other work weighs
+    // on both alike; a first large load, not counted, gives the memory both then reuse.
+    QVERIFY(loadTime(largeText, QStringLiteral("warm-up.rep"), 40000) > 0);
+    qint64 small = std::numeric_limits<qint64>::max();
+    qint64 large = std::numeric_limits<qint64>::max();
+    for (int round = 0; round < 10; ++round) {
+        const qint64 s = loadTime(smallText, QStringLiteral("small-%1.rep").arg(round), 10000);
+        const qint64 l = loadTime(largeText, QStringLiteral("large-%1.rep").arg(round), 40000);
+        QVERIFY(s > 0 && l > 0);
+        small = qMin(small, s);
+        large = qMin(large, l);
+    }
+    // Four times the labels: about four to five times the time (a larger definition outgrows the
+    // processor's caches and the allocator's free lists), never the sixteen of a quadratic reader.
+    QVERIFY2(large <= 6 * small, qPrintable(QStringLiteral("10k labels: %1 ms, 40k labels: %2 ms")
                                                 .arg(small / 1e6, 0, 'f', 1)
                                                 .arg(large / 1e6, 0, 'f', 1)));
+    qInfo("10k labels: %.1f ms, 40k labels: %.1f ms", small / 1e6, large / 1e6);
 }
 
 void tst_DefinitionLoading::aDefinitionBeyondTheLimitIsRefusedUnread_data()
