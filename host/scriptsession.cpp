@@ -16,12 +16,21 @@ namespace host {
 
 namespace {
 
+// A scenario is a few hundred lines; anything near this is no script (a device, a wrong file).
+constexpr qint64 kMaxScriptBytes = 16 * 1024 * 1024;
+
 Result<QString> readScript(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return ResultError(QStringLiteral("cannot read the script %1: %2").arg(path, file.errorString()));
-    return QString::fromUtf8(file.readAll());
+    // One byte past the limit tells a file that is too large, whatever size it claims.
+    const QByteArray bytes = file.read(kMaxScriptBytes + 1);
+    if (bytes.size() > kMaxScriptBytes)
+        return ResultError(QStringLiteral("the script %1 is larger than 16 MiB and was not run").arg(path));
+    if (file.error() != QFileDevice::NoError)
+        return ResultError(QStringLiteral("cannot read the script %1: %2").arg(path, file.errorString()));
+    return QString::fromUtf8(bytes);
 }
 
 } // namespace

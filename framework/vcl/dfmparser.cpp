@@ -59,8 +59,11 @@ private:
     [[noreturn]] void fail(const QString &what) const
     {
         // Inside a value, name the property being read: the line alone may not show it.
-        if (!m_property.isEmpty())
-            throw EDefinitionError(QStringLiteral("%1 line %2: %3: %4").arg(m_name).arg(m_line).arg(m_property, what));
+        if (m_property.word)
+            throw EDefinitionError(QStringLiteral("%1 line %2: %3.%4: %5")
+                                       .arg(m_name)
+                                       .arg(m_line)
+                                       .arg(*m_property.object, *m_property.word, what));
         throw EDefinitionError(QStringLiteral("%1 line %2: %3").arg(m_name).arg(m_line).arg(what));
     }
 
@@ -157,7 +160,7 @@ private:
                 object.children.append(parseObject());
                 continue;
             }
-            const QScopedValueRollback property(m_property, object.name + QLatin1Char('.') + word);
+            const QScopedValueRollback property(m_property, PropertyBeingRead{&object.name, &word});
             object.properties.append(parseProperty(saveLine, word));
         }
     }
@@ -406,7 +409,13 @@ private:
 
     const QString &m_text;
     QString m_name;
-    QString m_property; // "Object.Property" while its value is read
+    // The object and property whose value is being read, joined into a name only for a message.
+    struct PropertyBeingRead
+    {
+        const QString *object = nullptr;
+        const QString *word = nullptr;
+    };
+    PropertyBeingRead m_property;
     int m_pos = 0;
     int m_line = 1;
     int m_depth = 0;

@@ -130,6 +130,8 @@ FormReader::FormReader(TComponent *root)
 {
 }
 
+FormReader::~FormReader() = default;
+
 FormReader::Location FormReader::where(int line, const QString &component) const
 {
     return {m_definition, line, component};
@@ -140,15 +142,23 @@ QString FormReader::describe(const Location &location)
     return QStringLiteral("%1 line %2: %3").arg(location.definition).arg(location.line).arg(location.component);
 }
 
-// Every opening of a screen reads the same definitions: each is parsed once per process.
+// Every opening of a screen reads the same definitions: each is parsed once per process. Only
+// texts of a form's size are kept; a large one (a report of thousands of elements) is parsed
+// for this reading alone, so that no definition holds its memory after it is read.
 const DfmObject &FormReader::parsed(const QString &text, const QString &definitionName)
 {
+    constexpr qsizetype kKeptUpTo = 256 * 1024;
     struct Parsed
     {
         QString text;
         DfmObject root;
     };
     static QHash<QString, Parsed> cache;
+    if (text.size() > kKeptUpTo) {
+        cache.remove(definitionName);
+        m_ownParse = std::make_unique<DfmObject>(DfmParser::parse(text, definitionName));
+        return *m_ownParse;
+    }
     auto it = cache.find(definitionName);
     if (it == cache.end() || it->text != text) {
         DfmObject root = DfmParser::parse(text, definitionName);
@@ -160,6 +170,7 @@ const DfmObject &FormReader::parsed(const QString &text, const QString &definiti
 void FormReader::read(const QString &text, const QString &definitionName)
 {
     m_definition = definitionName;
+    m_texts.append({text, definitionName});
     const DfmObject &root = parsed(text, definitionName);
     const Location at = where(root.line, root.name);
     bool classMatches = false;
@@ -300,7 +311,57 @@ QObject *FormReader::resolvePath(const QString &path) const
 void FormReader::finish()
 {
     resolveReferences();
+    checkValues();
     bindEvents();
+}
+
+namespace {
+
+const DfmObject *findObject(const DfmObject &object, const QString &name)
+{
+    if (object.name.compare(name, Qt::CaseInsensitive) == 0)
+        return &object;
+    for (const DfmObject &child : object.children)
+        if (const DfmObject *found = findObject(child, name))
+            return found;
+    return nullptr;
+}
+
+} // namespace
+
+// The line that set property of component, in the last definition that names the component
+// (a derived form's after its base's); the component's own line when none sets it.
+int FormReader::lineOf(const QString &component, const QString &property, QString *definition) const
+{
+    for (auto it = m_texts.crbegin(); it != m_texts.crend(); ++it) {
+        const DfmObject root = DfmParser::parse(it->text, it->name);
+        const DfmObject *object = root.name.compare(component, Qt::CaseInsensitive) == 0 ? &root : findObject(root, component);
+        if (!object)
+            continue;
+        *definition = it->name;
+        int line = object->line;
+        for (const DfmProperty &set : object->properties)
+            if (set.name.compare(property, Qt::CaseInsensitive) == 0)
+                line = set.line; // the last setting is the one that holds
+        return line;
+    }
+    *definition = m_definition;
+    return 0;
+}
+
+void FormReader::checkValues()
+{
+    // The root, then its components in the order the definitions created them.
+    for (int i = -1; i < m_root->ComponentCount(); ++i) {
+        const TComponent *component = i < 0 ? m_root : m_root->Components(i);
+        const std::optional<ValueProblem> problem = component->valueProblem();
+        if (!problem)
+            continue;
+        QString definition;
+        const int line = lineOf(component->Name(), problem->property, &definition);
+        throw EDefinitionError(QStringLiteral("%1 linha %2: %3: %4").arg(definition).arg(line).arg(component->Name(), problem->message));
+    }
+    m_texts.clear();
 }
 
 void FormReader::resolveReferences()

@@ -197,6 +197,8 @@ void tst_ScenarioCommandLine::commandLine_data()
 
     QTest::newRow("script that cannot be read") << QStringList{"--script", "@missing"} << QByteArray() << 1
                                                 << "cannot read the script";
+    QTest::newRow("script without end") << QStringList{"--script", "/dev/zero"} << QByteArray() << 1
+                                        << "the script /dev/zero is larger than 16 MiB and was not run";
     QTest::newRow("database that cannot open") << QStringList{"--database", "sqlite:@dir/nada.sqlite"} << QByteArray("dump\n") << 1
                                                << "Não foi possível abrir o banco de dados: ";
     QTest::newRow("address of no known kind") << QStringList{"--database", "oracle://x/y"} << QByteArray("dump\n") << 1

@@ -62,6 +62,10 @@ public:
     TReportQuery *dataSet() const;
     QList<TReportQuery *> queries() const;
     QList<TReportBand *> bands() const;
+    // The page inside the margins, in millimetres.
+    QSizeF printableSizeMm() const;
+
+    std::optional<ValueProblem> valueProblem() const override;
 
 private:
     QObject *dataSetObject() const { return m_dataSet; }

@@ -45,6 +45,8 @@ public:
     void addElement(TReportElement *element) { m_elements.append(element); }
     const QList<TReportElement *> &elements() const { return m_elements; }
 
+    std::optional<ValueProblem> valueProblem() const override;
+
 private:
     QObject *groupHeaderObject() const { return m_groupHeader; }
     void setGroupHeaderObject(QObject *header);

@@ -9,7 +9,9 @@
 #include <report/definition/reportlabel.h>
 #include <report/definition/reportparamtext.h>
 #include <report/definition/reportsysdata.h>
+#include <report/definition/reportband.h>
 #include <vcl/params.h>
+#include <vcl/vclexception.h>
 
 namespace report {
 
@@ -29,8 +31,12 @@ QString exprText(const TReportExpr &expr, const ReportContext &context)
     const QString format = expr.displayFormat();
     if (expr.function() == TReportExpr::efCount)
         return formatValue(QVariant(totals->count), format.isEmpty() ? QStringLiteral("#,##0") : format);
-    const double sum = double(totals->sums.value(expr.dataField().toUpper())) / 10000.0;
-    return formatValue(QVariant(sum), format.isEmpty() ? QStringLiteral("#,##0.00") : format);
+    const Amount sum = totals->sums.value(expr.dataField().toUpper());
+    if (sum.isOverflowed())
+        throw EConvertError(QStringLiteral("Não foi possível somar %1 em %2: o total passa do maior valor que o "
+                                           "relatório soma com exatidão.")
+                                .arg(expr.dataField(), expr.Name()));
+    return formatAmountBySections(sum, format.isEmpty() ? QStringLiteral("#,##0.00") : format);
 }
 
 // A parameter's value as the element shows it; *items receives the list's items when the
@@ -131,6 +137,14 @@ QString fittedListText(const TReportParamText &element, const ReportContext &con
         }
     }
     return best > 0 ? paramText(element, context, best, nullptr) : QString();
+}
+
+void checkTotals(const TReportBand &band, const ReportContext &context)
+{
+    for (const TReportElement *element : band.elements()) {
+        if (auto expr = qobject_cast<const TReportExpr *>(element); expr && expr->function() == TReportExpr::efSum)
+            exprText(*expr, context);
+    }
 }
 
 } // namespace report

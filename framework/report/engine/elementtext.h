@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 
+class TReportBand;
 class TReportElement;
 class TReportParamText;
 
@@ -20,5 +21,9 @@ QString elementText(const TReportElement &element, const ReportContext &context)
 // item fits or the element shows no list.
 QString fittedListText(const TReportParamText &element, const ReportContext &context,
                        const std::function<bool(const QString &)> &fits);
+
+// Raises the error a sum of the band would show (a total beyond the range), so that a layout
+// that draws nothing still stops where the pages would show a wrong number.
+void checkTotals(const TReportBand &band, const ReportContext &context);
 
 } // namespace report

@@ -1,5 +1,6 @@
 #include "pagecomposer_p.h"
 
+#include "datafieldcheck_p.h"
 #include "documenttext.h"
 #include "elementtext.h"
 #include "reportcursor_p.h"
@@ -117,6 +118,7 @@ PageComposer::PageComposer(const TReport &report, std::unique_ptr<RowSource> row
     , m_title(std::move(title))
     , m_now(std::move(now))
 {
+    checkDataFields(report, m_columns, &m_lookupColumns);
     m_params->Assign(params);
     const QList<TReportBand *> bands = report.bands();
     for (int i = 0; i < bands.size(); ++i) {
@@ -472,8 +474,10 @@ void PageComposer::drawBand(const TReportBand &band, double y, const ReportConte
         sink.placed->append(std::move(placed));
     }
     QPainter *painter = sink.painter;
-    if (!painter)
+    if (!painter) {
+        checkTotals(band, context);
         return;
+    }
     const double dpm = sink.dpm;
     const double left = m_report.leftMargin();
     const double width = m_report.pageSizeMm().width() - m_report.leftMargin() - m_report.rightMargin();

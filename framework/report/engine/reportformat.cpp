@@ -1,5 +1,6 @@
 #include "reportformat.h"
 
+#include "amount.h"
 #include "reportformat_p.h"
 
 #include <QDate>
@@ -175,6 +176,44 @@ QString formatSection(double value, const NumberSection &section)
     return text;
 }
 
+// "-1234567.891" (the digits an exact amount shows, a '.' before the decimals) in the Brazilian
+// form.
+QString brazilian(const QString &fixed, int decimals, bool grouped)
+{
+    const bool negative = fixed.startsWith(QLatin1Char('-'));
+    const QString digits = negative ? fixed.mid(1) : fixed;
+    QString whole = digits.section(QLatin1Char('.'), 0, 0);
+    const QString fraction = decimals > 0 ? digits.section(QLatin1Char('.'), 1, 1) : QString();
+    if (grouped) {
+        for (int i = int(whole.size()) - 3; i > 0; i -= 3)
+            whole.insert(i, QLatin1Char('.'));
+    }
+    QString text = negative ? QStringLiteral("-") + whole : whole;
+    if (decimals > 0)
+        text += QLatin1Char(',') + fraction;
+    return text;
+}
+
+QString formatAmountSection(const Amount &value, const NumberSection &section)
+{
+    if (!section.hasDigits)
+        return section.prefix;
+    return section.prefix + brazilian(value.toFixed(section.decimals), section.decimals, section.grouped)
+           + section.suffix;
+}
+
+bool amountShowsZero(const Amount &value, const NumberSection &section)
+{
+    if (section.literalShowsDigit)
+        return false;
+    if (!section.hasDigits)
+        return true;
+    for (const QChar c : value.toFixed(section.decimals))
+        if (c >= QLatin1Char('1') && c <= QLatin1Char('9'))
+            return false;
+    return true;
+}
+
 QString formatBySections(double value, const QVector<NumberSection> &sections)
 {
     if (sections.size() >= 3 && showsZero(value, sections.at(0)))
@@ -219,6 +258,16 @@ QString formatNumberBySections(double value, const QString &displayFormat)
     return formatBySections(value, parsedFormat(displayFormat)->sections);
 }
 
+QString formatAmountBySections(const Amount &value, const QString &displayFormat)
+{
+    const QVector<NumberSection> &sections = parsedFormat(displayFormat)->sections;
+    if (sections.size() >= 3 && amountShowsZero(value, sections.at(0)))
+        return formatAmountSection(Amount(), sections.at(2));
+    if (sections.size() >= 2 && value.isNegative())
+        return formatAmountSection(value.negated(), sections.at(1));
+    return formatAmountSection(value, sections.at(0));
+}
+
 QString formatValue(const QVariant &value, const QString &displayFormat)
 {
     if (!value.isValid() || value.isNull())
@@ -226,6 +275,8 @@ QString formatValue(const QVariant &value, const QString &displayFormat)
     const ParsedFormat &format = *parsedFormat(displayFormat);
     const int type = value.typeId();
     if (format.numeric) {
+        if (type == QMetaType::LongLong || type == QMetaType::Int) // beyond 2^53 a double drops digits
+            return formatAmountBySections(Amount::fromInteger(value.toLongLong()), displayFormat);
         bool ok = false;
         const double number = type == QMetaType::Double ? (ok = true, value.toDouble()) : value.toDouble(&ok);
         if (ok)

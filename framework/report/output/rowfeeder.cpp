@@ -138,7 +138,7 @@ RowCell exprCell(const TReportExpr &expr, const ReportContext &context)
         cell.number = double(totals->count);
         cell.format = expr.displayFormat().isEmpty() ? QStringLiteral("#,##0") : expr.displayFormat();
     } else {
-        cell.number = double(totals->sums.value(expr.dataField().toUpper())) / 10000.0;
+        cell.number = totals->sums.value(expr.dataField().toUpper()).toDouble();
         cell.format = expr.displayFormat().isEmpty() ? QStringLiteral("#,##0.00") : expr.displayFormat();
     }
     return cell;

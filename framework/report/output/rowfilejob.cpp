@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <report/definition/report.h>
 #include <report/definition/reportquery.h>
+#include <report/engine/datafieldcheck_p.h>
 #include <report/engine/reportcursor_p.h>
 #include <report/engine/reportdocument.h>
 #include <report/engine/reportlookups.h>
@@ -43,6 +44,7 @@ void RowFileJob::open()
         throw EDefinitionError(QStringLiteral("%1: o relatório não tem consulta (DataSet)").arg(m_report->Name()));
     ReportLookups lookups = ReportLookups::read(*m_report, *m_params);
     m_cursor = std::make_unique<ReportCursor>(*query, *m_params);
+    checkDataFields(*m_report, m_cursor->columns(), nullptr);
     m_pending = std::make_unique<PendingFile>(m_file);
     m_writer = m_format.makeWriter(m_pending.get());
     m_feeder = std::make_unique<RowFeeder>(*m_report, *m_params, m_cursor->columns(), std::move(lookups), m_title,

@@ -137,13 +137,12 @@ bool DesignerWindow::isModified() const
 
 void DesignerWindow::loadText()
 {
-    QFile file(m_file);
-    if (file.open(QIODevice::ReadOnly)) {
-        m_editor->setPlainText(QString::fromUtf8(file.readAll()));
-    } else {
+    try {
+        m_loaded = DefinitionText::read(m_file);
+        m_editor->setPlainText(m_loaded.text());
+    } catch (const EDefinitionError &e) {
         m_editor->clear();
-        tell(QStringLiteral("Não foi possível ler o arquivo '%1': %2")
-                 .arg(QDir::toNativeSeparators(m_file), file.errorString()));
+        tell(e.Message());
     }
     m_editor->document()->setModified(false);
     updateModified();
@@ -169,7 +168,13 @@ bool DesignerWindow::save()
         tell(QStringLiteral("A definição não foi salva porque tem erro:\n%1").arg(e.Message()));
         return false;
     }
-    const QByteArray bytes = text.toUtf8();
+    QByteArray bytes;
+    try {
+        bytes = m_loaded.encode(text, m_file);
+    } catch (const EDefinitionError &e) {
+        tell(QStringLiteral("A definição não foi salva:\n%1").arg(e.Message()));
+        return false;
+    }
     QSaveFile file(m_file);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         tell(QStringLiteral("Não foi possível gravar o arquivo '%1': %2")

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <report/definition/definitiontext.h>
 #include <vcl/form.h>
 
 class QLabel;
@@ -43,6 +44,7 @@ private:
     void updateModified();
 
     QString m_file;
+    DefinitionText m_loaded; // how the file's bytes were read: saving writes them the same way
     std::shared_ptr<const TReport> m_report;
     std::unique_ptr<TParams> m_params;
     QToolButton *m_save;
