@@ -178,6 +178,12 @@ QPoint DesignPageView::handlePoint(const QString &name, Handle handle) const
     return box ? handleRect(box->rect, handle).center() : QPoint();
 }
 
+QString DesignPageView::elementNameAt(QPoint point) const
+{
+    const ElementBox *box = elementAt(point);
+    return box ? box->name : QString();
+}
+
 QString DesignPageView::bandAt(QPoint point, QPointF *mm) const
 {
     for (const BandBox &box : m_bands) {

@@ -56,6 +56,7 @@ public:
     QRect bandRect(const QString &name) const;
     QRect bandCaptionRect(const QString &name) const;
     QPoint handlePoint(const QString &element, Handle handle) const;
+    QString elementNameAt(QPoint point) const;
     // The band under a point, and the point in millimetres from that band's top-left corner.
     QString bandAt(QPoint point, QPointF *mm = nullptr) const;
 

@@ -686,6 +686,11 @@ QRect DesignerWindow::bandCaptionRect(const QString &name) const
     return m_page->bandCaptionRect(name);
 }
 
+QString DesignerWindow::elementAt(QPoint point) const
+{
+    return m_page->elementNameAt(point);
+}
+
 bool DesignerWindow::isElement(const QString &name) const
 {
     return !m_page->elementRect(name).isNull();

@@ -56,6 +56,7 @@ public:
     QRect elementRect(const QString &name) const override;
     QRect bandRect(const QString &name) const override;
     QRect bandCaptionRect(const QString &name) const override;
+    QString elementAt(QPoint point) const override;
     bool isElement(const QString &name) const override;
     bool isBand(const QString &name) const override;
     QStringList selection() const override;

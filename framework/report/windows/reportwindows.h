@@ -53,6 +53,8 @@ public:
     virtual QRect elementRect(const QString &name) const = 0;
     virtual QRect bandRect(const QString &name) const = 0;
     virtual QRect bandCaptionRect(const QString &name) const = 0;
+    // The element a click at point takes (the one drawn on top); empty when none.
+    virtual QString elementAt(QPoint point) const = 0;
     // Whether name is an element, a band.
     virtual bool isElement(const QString &name) const = 0;
     virtual bool isBand(const QString &name) const = 0;
