@@ -19,7 +19,7 @@ std::unique_ptr<TReport> TReport::load(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw EDefinitionError(QStringLiteral("%1: cannot read the report definition: %2").arg(path, file.errorString()));
+        throw EDefinitionError(QStringLiteral("%1: não foi possível ler a definição do relatório: %2").arg(path, file.errorString()));
     return fromText(QString::fromUtf8(file.readAll()), path);
 }
 

@@ -94,6 +94,7 @@ DesignPropertyPanel::DesignPropertyPanel(DesignDocument *document, QWidget *pare
     m_fields = new QWidget(scroll);
     m_form = new QFormLayout(m_fields);
     m_form->setContentsMargins(0, 0, 0, 0);
+    m_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     scroll->setWidget(m_fields);
     connect(document, &DesignDocument::changed, this, [this] {
         // A name the change took away leaves the panel on the page.

@@ -172,8 +172,10 @@ DesignerWindow::DesignerWindow(const ReportLocation &location, ParamsSource para
     main->setStretchFactor(0, 0);
     main->setStretchFactor(1, 3);
     main->setStretchFactor(2, 2);
+    // The panel wide enough for its labels and values; the page and the preview share the rest.
     const int width = reportWindowSize().width();
-    main->setSizes({width / 5, width * 2 / 5, width - width / 5 - width * 2 / 5});
+    const int side = qMax(240, width / 4);
+    main->setSizes({side, (width - side) * 11 / 20, (width - side) * 9 / 20});
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -317,6 +319,7 @@ QWidget *DesignerWindow::makeQueryTab()
     m_queryResult = new QTableWidget(tab);
     m_queryResult->setObjectName(QStringLiteral("tblQueryResult"));
     m_queryResult->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_queryResult->setWordWrap(false);
     auto *bar = new QHBoxLayout;
     bar->addWidget(m_dialect);
     bar->addWidget(apply);

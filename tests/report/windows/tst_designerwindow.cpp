@@ -685,8 +685,9 @@ void tst_DesignerWindow::aBrokenTextIsNeverSavedOverAGoodFile()
     const QStringList messages = app->messages()->texts();
     QCOMPARE(messages.size(), 1);
     QVERIFY2(messages.first().startsWith(QStringLiteral("A definição não foi salva porque tem erro:\n")), qPrintable(messages.first()));
-    QVERIFY2(messages.first().contains(QStringLiteral("196")), qPrintable(messages.first()));
-    QVERIFY2(messages.first().contains(QStringLiteral("lblColHistorico")), qPrintable(messages.first()));
+    // In Portuguese, naming the file, the line and the element.
+    QVERIFY2(messages.first().contains(location.userFile + QStringLiteral(", linha 196: esperado '=' depois de lblColHistorico.Caption")),
+             qPrintable(messages.first()));
     QCOMPARE(savedBytes(), good);
     QCOMPARE(QDir(QFileInfo(location.userFile).absolutePath()).entryList(QDir::Files), QStringList{"CTB443.rep"});
 }
