@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QMetaProperty>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QUndoStack>
 #include <cmath>
 #include <report/definition/objectwriter.h>
@@ -151,7 +152,15 @@ QString DesignDocument::load()
         return QStringLiteral("Não foi possível ler o arquivo '%1': %2").arg(QDir::toNativeSeparators(m_file), file.errorString());
     m_undo->clear();
     m_report.reset();
-    adopt(QString::fromUtf8(file.readAll()));
+    const QByteArray bytes = file.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(bytes);
+    // A file in another encoding would come back changed: it is shown, but not written over.
+    m_encodingError = utf8.hasError()
+        ? QStringLiteral("O arquivo '%1' não está em UTF-8; salvá-lo trocaria os seus caracteres acentuados, por isso não é salvo.")
+              .arg(QDir::toNativeSeparators(m_file))
+        : QString();
+    adopt(text);
     emit changed();
     emit modifiedChanged();
     return m_error;
@@ -584,6 +593,8 @@ QString DesignDocument::save()
 {
     if (!m_error.isEmpty())
         return QStringLiteral("A definição não foi salva porque tem erro:\n%1").arg(m_error);
+    if (!m_encodingError.isEmpty())
+        return m_encodingError;
     const QString why = m_location.writeUserCopy(m_text.toUtf8());
     if (!why.isEmpty())
         return why;

@@ -103,6 +103,7 @@ private:
     QString m_text;
     std::shared_ptr<const TReport> m_report;
     QString m_error;
+    QString m_encodingError; // why the file read cannot be written back as it came
     QUndoStack *m_undo;
 };
 

@@ -113,6 +113,7 @@ private slots:
     void theUsersCopyIsFoundFirstAndRestoringBringsTheShippedOneBack();
     void aReadOnlyShippedFolderStillSaves();
     void aBrokenTextIsNeverSavedOverAGoodFile();
+    void aFileInAnotherEncodingIsNeverWrittenOver();
     void theCodeTabAndThePageFollowEachOther();
     void testarShowsRowsOrTheDatabasesErrorOnce();
     void closingWithChangesAsks_data();
@@ -690,6 +691,29 @@ void tst_DesignerWindow::aBrokenTextIsNeverSavedOverAGoodFile()
              qPrintable(messages.first()));
     QCOMPARE(savedBytes(), good);
     QCOMPARE(QDir(QFileInfo(location.userFile).absolutePath()).entryList(QDir::Files), QStringList{"CTB443.rep"});
+}
+
+void tst_DesignerWindow::aFileInAnotherEncodingIsNeverWrittenOver()
+{
+    // A user's copy written by an editor of the Windows code page: "Crédito" with a lone 0xE9.
+    QVERIFY(QDir().mkpath(QFileInfo(location.userFile).absolutePath()));
+    QByteArray latin = shipped;
+    latin.replace("Caption = 'Cr\xc3\xa9" "dito'", "Caption = 'Cr\xe9" "dito'");
+    QVERIFY(latin != shipped);
+    {
+        QFile file(location.userFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(latin);
+    }
+    open();
+    clickOn(QStringLiteral("dbtConta"));
+    press(Qt::Key_Right);
+    QTest::keyClick(page(), Qt::Key_S, Qt::ControlModifier);
+    const QStringList messages = app->messages()->texts();
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.first().contains(QStringLiteral("não está em UTF-8")), qPrintable(messages.first()));
+    QCOMPARE(fileBytes(location.userFile), latin);
+    QVERIFY(!QFile::exists(location.backupFile()));
 }
 
 void tst_DesignerWindow::theCodeTabAndThePageFollowEachOther()
