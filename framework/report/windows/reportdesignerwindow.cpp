@@ -53,7 +53,9 @@ namespace report {
 
 namespace {
 
-constexpr int kPreviewDelayMs = 250;
+// A change shows in the preview at once; the changes that follow within this time (a key held
+// down, a burst of steps) make one refresh at its end.
+constexpr int kPreviewPauseMs = 150;
 constexpr int kTypingDelayMs = 400;
 constexpr int kTestRows = 100;
 constexpr int kFitWidth = -1;
@@ -124,7 +126,7 @@ DesignerWindow::DesignerWindow(const ReportLocation &location, ParamsSource para
     SetPosition(poDesigned);
 
     m_previewTimer->setSingleShot(true);
-    m_previewTimer->setInterval(kPreviewDelayMs);
+    m_previewTimer->setInterval(kPreviewPauseMs);
     m_typingTimer->setSingleShot(true);
     m_typingTimer->setInterval(kTypingDelayMs);
 
@@ -187,7 +189,13 @@ DesignerWindow::DesignerWindow(const ReportLocation &location, ParamsSource para
     connect(m_document, &DesignDocument::modifiedChanged, this, &DesignerWindow::updateTitle);
     connect(m_document->undoStack(), &QUndoStack::canUndoChanged, m_actions.value(QStringLiteral("undo")), &QAction::setEnabled);
     connect(m_document->undoStack(), &QUndoStack::canRedoChanged, m_actions.value(QStringLiteral("redo")), &QAction::setEnabled);
-    connect(m_previewTimer, &QTimer::timeout, this, &DesignerWindow::refreshPreview);
+    connect(m_previewTimer, &QTimer::timeout, this, [this] {
+        if (!m_previewDue)
+            return;
+        m_previewDue = false;
+        refreshPreview();
+        m_previewTimer->start();
+    });
     connect(m_typingTimer, &QTimer::timeout, this, &DesignerWindow::takeTypedText);
     connect(m_editor, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_syncingEditor)
@@ -206,8 +214,8 @@ DesignerWindow::DesignerWindow(const ReportLocation &location, ParamsSource para
     const QString why = m_document->load();
     m_actions.value(QStringLiteral("undo"))->setEnabled(false);
     m_actions.value(QStringLiteral("redo"))->setEnabled(false);
-    // The first preview comes at once; later ones wait for the changes to pause.
     m_previewTimer->stop();
+    m_previewDue = false;
     refreshPreview();
     if (!why.isEmpty() && m_document->text().isEmpty())
         tell(why);
@@ -385,7 +393,24 @@ void DesignerWindow::documentChanged()
     showQueryText();
     refreshFields();
     m_properties->setTargets(m_page->selection().isEmpty() ? QStringList() : m_page->selection());
-    m_previewTimer->start();
+    schedulePreview();
+}
+
+void DesignerWindow::schedulePreview()
+{
+    if (m_previewTimer->isActive()) {
+        m_previewDue = true;
+        return;
+    }
+    // After the change has been drawn, not inside the handler that made it.
+    m_previewDue = true;
+    QTimer::singleShot(0, this, [this] {
+        if (!m_previewDue)
+            return;
+        m_previewDue = false;
+        refreshPreview();
+        m_previewTimer->start();
+    });
 }
 
 void DesignerWindow::updateTitle()

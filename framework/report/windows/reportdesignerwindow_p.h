@@ -79,6 +79,8 @@ private:
     void documentChanged();
     void updateTitle();
     void refreshPreview();
+    // Refreshes the preview soon: at once after a pause, else when the changes pause.
+    void schedulePreview();
     void refreshFields();
     void syncEditor();
     void takeTypedText();
@@ -122,6 +124,7 @@ private:
     QTimer *m_previewTimer = nullptr;
     QTimer *m_typingTimer = nullptr;
     bool m_syncingEditor = false;
+    bool m_previewDue = false;
     QList<QStringList> m_copied;
     QString m_copiedFrom; // the band the copied elements stood in
 };
