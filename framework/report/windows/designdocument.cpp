@@ -296,6 +296,32 @@ QString DesignDocument::resizeElements(const QStringList &names, QSizeF delta)
     });
 }
 
+QString DesignDocument::alignElements(const QStringList &names, Alignment alignment)
+{
+    return edit(QStringLiteral("Alinhar"), [&](ObjectText &text, TReport &report) {
+        const TReportElement *lead = names.isEmpty() ? nullptr : elementOf(report, names.first());
+        if (!lead)
+            return false;
+        const QRectF to = lead->rect();
+        bool any = false;
+        for (const QString &name : names.mid(1)) {
+            TReportElement *element = elementOf(report, name);
+            if (!element)
+                continue;
+            const QRectF rect = element->rect();
+            switch (alignment) {
+            case Alignment::Lefts: any |= change(text, *element, "Left", to.left()); break;
+            case Alignment::Rights: any |= change(text, *element, "Left", rounded(qMax(0.0, to.right() - rect.width()))); break;
+            case Alignment::Tops: any |= change(text, *element, "Top", to.top()); break;
+            case Alignment::Bottoms: any |= change(text, *element, "Top", rounded(qMax(0.0, to.bottom() - rect.height()))); break;
+            case Alignment::SameWidth: any |= change(text, *element, "Width", to.width()); break;
+            case Alignment::SameHeight: any |= change(text, *element, "Height", to.height()); break;
+            }
+        }
+        return any;
+    });
+}
+
 QString DesignDocument::setBandHeight(const QString &bandName, double height)
 {
     return edit(QStringLiteral("Altura da banda"), [&](ObjectText &text, TReport &report) {

@@ -58,6 +58,9 @@ public:
     // Makes each element wider and taller by delta (one step for all).
     QString resizeElements(const QStringList &names, QSizeF delta);
     QString setBandHeight(const QString &band, double height);
+    // Lines the elements up with the first of them, or gives them its width or height.
+    enum class Alignment { Lefts, Rights, Tops, Bottoms, SameWidth, SameHeight };
+    QString alignElements(const QStringList &names, Alignment alignment);
     QString removeObjects(const QStringList &names);
     // Adds elements from their object text (a copy), placed in band from offset on, each with a
     // name of its own. The names given to them.

@@ -256,6 +256,18 @@ QWidget *DesignerWindow::makeToolBar()
         {"duplicate", "btnDuplicate", "Duplicar", "Duplicar os elementos selecionados (Ctrl+D)",
          {QKeySequence(Qt::CTRL | Qt::Key_D)}, &DesignerWindow::duplicate},
         {"delete", "btnDelete", "Excluir", "Excluir os elementos selecionados (Delete)", {}, &DesignerWindow::deleteSelection},
+        {"alignLeft", "btnAlignLeft", "Esq.", "Alinhar as esquerdas com a do primeiro elemento selecionado", {},
+         &DesignerWindow::alignLefts},
+        {"alignRight", "btnAlignRight", "Dir.", "Alinhar as direitas com a do primeiro elemento selecionado", {},
+         &DesignerWindow::alignRights},
+        {"alignTop", "btnAlignTop", "Topo", "Alinhar os topos com o do primeiro elemento selecionado", {},
+         &DesignerWindow::alignTops},
+        {"alignBottom", "btnAlignBottom", "Base", "Alinhar as bases com a do primeiro elemento selecionado", {},
+         &DesignerWindow::alignBottoms},
+        {"sameWidth", "btnSameWidth", "Larg.", "Dar a largura do primeiro elemento selecionado aos outros", {},
+         &DesignerWindow::sameWidth},
+        {"sameHeight", "btnSameHeight", "Alt.", "Dar a altura do primeiro elemento selecionado aos outros", {},
+         &DesignerWindow::sameHeight},
         {"original", "btnOriginal", "Restaurar original",
          "Apagar a cópia do usuário e voltar à definição original do relatório", {}, &DesignerWindow::restoreOriginal},
     };
@@ -265,7 +277,8 @@ QWidget *DesignerWindow::makeToolBar()
         connect(tool, &QToolButton::clicked, action, &QAction::trigger);
         connect(action, &QAction::enabledChanged, tool, &QToolButton::setEnabled);
         row->addWidget(tool);
-        if (qstrcmp(button.action, "redo") == 0 || qstrcmp(button.action, "delete") == 0)
+        if (qstrcmp(button.action, "redo") == 0 || qstrcmp(button.action, "delete") == 0
+            || qstrcmp(button.action, "sameHeight") == 0)
             row->addSpacing(8);
     }
     m_zoom = new QComboBox(bar);
@@ -600,6 +613,23 @@ void DesignerWindow::deleteSelection()
     if (!elements.isEmpty())
         tell(m_document->removeObjects(elements));
 }
+
+void DesignerWindow::align(int how)
+{
+    const QStringList elements = m_page->selectedElements();
+    if (elements.size() < 2) {
+        tell(QStringLiteral("Selecione dois ou mais elementos: os outros se alinham com o primeiro."));
+        return;
+    }
+    tell(m_document->alignElements(elements, DesignDocument::Alignment(how)));
+}
+
+void DesignerWindow::alignLefts() { align(int(DesignDocument::Alignment::Lefts)); }
+void DesignerWindow::alignRights() { align(int(DesignDocument::Alignment::Rights)); }
+void DesignerWindow::alignTops() { align(int(DesignDocument::Alignment::Tops)); }
+void DesignerWindow::alignBottoms() { align(int(DesignDocument::Alignment::Bottoms)); }
+void DesignerWindow::sameWidth() { align(int(DesignDocument::Alignment::SameWidth)); }
+void DesignerWindow::sameHeight() { align(int(DesignDocument::Alignment::SameHeight)); }
 
 void DesignerWindow::zoomChosen(int index)
 {

@@ -94,6 +94,14 @@ private:
     void paste();
     void duplicate();
     void deleteSelection();
+    // how: a DesignDocument::Alignment.
+    void align(int how);
+    void alignLefts();
+    void alignRights();
+    void alignTops();
+    void alignBottoms();
+    void sameWidth();
+    void sameHeight();
     void zoomChosen(int index);
     void syncZoomBox();
     void showQueryText();

@@ -46,7 +46,8 @@ public:
     virtual QWidget *pageView() const = 0;
     virtual QWidget *fieldList() const = 0;
     virtual QWidget *propertyEditor(const QString &property) const = 0;
-    // "save", "undo", "redo", "original", "copy", "paste", "duplicate", "delete".
+    // "save", "undo", "redo", "original", "copy", "paste", "duplicate", "delete", "alignLeft",
+    // "alignRight", "alignTop", "alignBottom", "sameWidth", "sameHeight".
     virtual QAction *action(const QString &name) const = 0;
 
     // In the page view's coordinates; null when there is no such element or band.

@@ -110,6 +110,8 @@ private slots:
     void propertyPanelRefusesWhatTheEngineWouldNot_data();
     void propertyPanelRefusesWhatTheEngineWouldNot();
     void copyPasteDuplicateAndDelete();
+    void aMultipleSelectionLinesUpWithItsFirst_data();
+    void aMultipleSelectionLinesUpWithItsFirst();
     void theUsersCopyIsFoundFirstAndRestoringBringsTheShippedOneBack();
     void aReadOnlyShippedFolderStillSaves();
     void aBrokenTextIsNeverSavedOverAGoodFile();
@@ -617,6 +619,40 @@ void tst_DesignerWindow::copyPasteDuplicateAndDelete()
     QVERIFY(access->isElement(QStringLiteral("lblColData")));
     QVERIFY(access->selection().isEmpty());
     QVERIFY2(app->messages()->texts().isEmpty(), qPrintable(app->messages()->texts().join('\n')));
+}
+
+void tst_DesignerWindow::aMultipleSelectionLinesUpWithItsFirst_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QRectF>("expected"); // lblConta (0, 1, 12 x 5) after lining up with dbtConta (41, 0.5, 26 x 4)
+
+    QTest::newRow("lefts") << "btnAlignLeft" << QRectF(41, 1, 12, 5);
+    QTest::newRow("rights") << "btnAlignRight" << QRectF(55, 1, 12, 5);
+    QTest::newRow("tops") << "btnAlignTop" << QRectF(0, 0.5, 12, 5);
+    QTest::newRow("bottoms, never above the band") << "btnAlignBottom" << QRectF(0, 0, 12, 5);
+    QTest::newRow("the same width") << "btnSameWidth" << QRectF(0, 1, 26, 5);
+    QTest::newRow("the same height") << "btnSameHeight" << QRectF(0, 1, 12, 4);
+}
+
+void tst_DesignerWindow::aMultipleSelectionLinesUpWithItsFirst()
+{
+    QFETCH(QString, button);
+    QFETCH(QRectF, expected);
+    open();
+    clickOn(QStringLiteral("dbtConta"));
+    clickOn(QStringLiteral("lblConta"), Qt::ControlModifier);
+    QTest::mouseClick(designer->findChild<QToolButton *>(button), Qt::LeftButton);
+    QVERIFY2(app->messages()->texts().isEmpty(), qPrintable(app->messages()->texts().join('\n')));
+    const QJsonObject state = access->state().value(QStringLiteral("elements")).toObject();
+    const QJsonObject moved = state.value(QStringLiteral("lblConta")).toObject();
+    QCOMPARE(QRectF(moved.value("left").toDouble(), moved.value("top").toDouble(), moved.value("width").toDouble(),
+                    moved.value("height").toDouble()),
+             expected);
+    const QJsonObject lead = state.value(QStringLiteral("dbtConta")).toObject();
+    QCOMPARE(lead.value("left").toDouble(), 41.0);
+    // One step: undo gives the text back as it was.
+    QTest::keyClick(page(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(documentText().toUtf8(), shipped);
 }
 
 void tst_DesignerWindow::theUsersCopyIsFoundFirstAndRestoringBringsTheShippedOneBack()
