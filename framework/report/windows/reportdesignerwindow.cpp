@@ -659,6 +659,11 @@ void DesignerWindow::showQueryText()
     const TReportQuery *query = report ? report->dataSet() : nullptr;
     if (!query)
         return;
+    // The tab opens on the text the connection runs.
+    if (!m_dialectShown) {
+        m_dialectShown = true;
+        m_dialect->setCurrentIndex(qMax(0, m_dialect->findData(activeDialectName(*query))));
+    }
     const QString dialect = m_dialect->currentData().toString();
     const QString text = query->property(dialect.toLatin1().constData()).toStringList().join(QLatin1Char('\n'));
     if (m_query->toPlainText() != text)

@@ -133,6 +133,7 @@ private:
     QTimer *m_typingTimer = nullptr;
     bool m_syncingEditor = false;
     bool m_previewDue = false;
+    bool m_dialectShown = false;
     QList<QStringList> m_copied;
     QString m_copiedFrom; // the band the copied elements stood in
 };

@@ -117,6 +117,7 @@ private slots:
     void aBrokenTextIsNeverSavedOverAGoodFile();
     void aFileInAnotherEncodingIsNeverWrittenOver();
     void theCodeTabAndThePageFollowEachOther();
+    void testarShowsRowsOrTheDatabasesErrorOnce_data();
     void testarShowsRowsOrTheDatabasesErrorOnce();
     void closingWithChangesAsks_data();
     void closingWithChangesAsks();
@@ -773,8 +774,29 @@ void tst_DesignerWindow::theCodeTabAndThePageFollowEachOther()
     QVERIFY(access->state().value(QStringLiteral("modified")).toBool());
 }
 
+void tst_DesignerWindow::testarShowsRowsOrTheDatabasesErrorOnce_data()
+{
+    QTest::addColumn<TestApplication::Database>("database");
+    QTest::addColumn<QString>("dialect"); // the text the connection runs
+
+    QTest::newRow("sqlite") << TestApplication::Database::Sqlite << "SQL";
+    QTest::newRow("firebird") << TestApplication::Database::Firebird << "SQL_IB";
+    QTest::newRow("firebird server") << TestApplication::Database::FirebirdServer << "SQL_IB";
+    QTest::newRow("postgresql") << TestApplication::Database::PostgreSql << "SQL";
+}
+
 void tst_DesignerWindow::testarShowsRowsOrTheDatabasesErrorOnce()
 {
+    QFETCH(TestApplication::Database, database);
+    QFETCH(QString, dialect);
+    if (database != TestApplication::Database::Sqlite) {
+        const QString unavailable = TestApplication::unavailable(database);
+        if (!unavailable.isEmpty())
+            QSKIP(qPrintable(unavailable));
+        app.reset();
+        app = std::make_unique<TestApplication>(database);
+        QVERIFY2(app->isReady(), qPrintable(app->error()));
+    }
     open();
     auto *tabs = child<QTabWidget>("tabDesigner");
     tabs->setCurrentIndex(2);
@@ -791,7 +813,7 @@ void tst_DesignerWindow::testarShowsRowsOrTheDatabasesErrorOnce()
     QCOMPARE(table->rowCount(), qMin(100, expected.toInt()));
     QCOMPARE(table->columnCount(), 9);
     QCOMPARE(table->horizontalHeaderItem(0)->text(), QStringLiteral("DTLANCCTBL"));
-    QVERIFY(child<QLabel>("lblQueryStatus")->text().startsWith(QLatin1String("SQL: ")));
+    QCOMPARE(child<QLabel>("lblQueryStatus")->text(), QStringLiteral("%1: %2 linha(s)").arg(dialect).arg(table->rowCount()));
 
     // A text the database refuses: its error, once, and no rows.
     auto *query = child<QPlainTextEdit>("memQuery");
@@ -802,7 +824,7 @@ void tst_DesignerWindow::testarShowsRowsOrTheDatabasesErrorOnce()
     const QStringList messages = app->messages()->texts();
     QCOMPARE(messages.size(), 1);
     QVERIFY2(messages.first().startsWith(QStringLiteral("Não foi possível consultar o banco de dados: ")), qPrintable(messages.first()));
-    QVERIFY2(messages.first().contains(QStringLiteral("LUGAR_NENHUM")), qPrintable(messages.first()));
+    QVERIFY2(messages.first().contains(QStringLiteral("LUGAR_NENHUM"), Qt::CaseInsensitive), qPrintable(messages.first()));
     QCOMPARE(table->rowCount(), 0);
     QCOMPARE(child<QLabel>("lblQueryStatus")->text(), messages.first());
     // The preview that follows the new text says so in its own place, not in a second box.
