@@ -16,11 +16,11 @@ bool isWritten(const QMetaProperty &property)
     return property.isWritable() && property.isStored() && qstrcmp(property.name(), "objectName") != 0;
 }
 
-// Place and size are written on every element, as the shipped definitions do: a reader of the
-// text sees where each one stands without knowing the defaults.
+// Place and size are written on every element, and its type on every band, as the shipped
+// definitions do: a reader of the text sees what each one is without knowing the defaults.
 bool isAlwaysWritten(const QMetaProperty &property)
 {
-    static const char *const geometry[] = {"Left", "Top", "Width", "Height"};
+    static const char *const geometry[] = {"Left", "Top", "Width", "Height", "BandType"};
     for (const char *name : geometry) {
         if (qstrcmp(property.name(), name) == 0)
             return true;

@@ -3,6 +3,7 @@
 #include "designnames_p.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QLocale>
 #include <QMetaProperty>
@@ -15,6 +16,7 @@
 #include <report/definition/reportband.h>
 #include <report/definition/reportdbtext.h>
 #include <report/definition/reportlabel.h>
+#include <vcl/classregistry.h>
 #include <vcl/vclexception.h>
 
 namespace report {
@@ -435,6 +437,77 @@ QStringList DesignDocument::addField(const QString &column, const QString &bandN
     if (!why.isEmpty())
         added.clear();
     return added;
+}
+
+QString DesignDocument::addElement(const QString &className, const QString &bandName, QString *error)
+{
+    static const QHash<QString, QPair<QString, QString>> kinds{
+        {QStringLiteral("TReportLabel"), {QStringLiteral("lblTexto"), QStringLiteral("Caption")}},
+        {QStringLiteral("TReportDBText"), {QStringLiteral("dbtCampo"), QString()}},
+        {QStringLiteral("TReportExpr"), {QStringLiteral("expTotal"), QString()}},
+        {QStringLiteral("TReportSysData"), {QStringLiteral("sysPagina"), QStringLiteral("Text")}},
+        {QStringLiteral("TReportParamText"), {QStringLiteral("ptxParametros"), QStringLiteral("Text")}},
+    };
+    QString added;
+    const QString why = edit(QStringLiteral("Incluir elemento"), [&](ObjectText &text, TReport &report) {
+        TReportBand *band = bandOf(report, bandName);
+        if (!band || !kinds.contains(className))
+            return false;
+        std::unique_ptr<TComponent> element(ClassRegistry::create(className, nullptr));
+        QObject *object = element->object();
+        element->SetName(text.freeName(kinds.value(className).first));
+        object->setProperty("Left", 0.0);
+        object->setProperty("Top", 0.0);
+        object->setProperty("Width", qMin(30.0, printableSize().width()));
+        object->setProperty("Height", qMin(4.0, band->height()));
+        if (className == QLatin1String("TReportLabel"))
+            object->setProperty("Caption", QStringLiteral("Texto"));
+        else if (className == QLatin1String("TReportSysData"))
+            object->setProperty("Text", QStringLiteral("Página {page} de {pages}"));
+        else if (className == QLatin1String("TReportParamText"))
+            object->setProperty("Text", QStringLiteral("{P_CDEMPRESA}"));
+        if (!text.insertObject(bandName, writeObject(*object)))
+            return false;
+        added = element->Name();
+        return true;
+    });
+    if (error)
+        *error = why;
+    return why.isEmpty() ? added : QString();
+}
+
+QString DesignDocument::addBand(int bandType, const QString &column, QString *error)
+{
+    QString added;
+    const QString why = edit(QStringLiteral("Incluir banda"), [&](ObjectText &text, TReport &report) {
+        TReportBand band;
+        static const char *const names[] = {"bndTitulo", "bndCabecalho", "bndGrupo", "bndDetalhe",
+                                            "bndRodapeGrupo", "bndResumo", "bndRodape", "bndSemDados"};
+        if (bandType < 0 || bandType >= int(std::size(names)))
+            return false;
+        band.SetName(text.freeName(QLatin1String(names[bandType])));
+        band.setProperty("BandType", bandType);
+        band.setProperty("Height", 5.0);
+        QString before;
+        TReportBand *lastHeader = nullptr;
+        for (TReportBand *existing : report.bands()) {
+            if (existing->bandType() == TReportBand::rbGroupHeader)
+                lastHeader = existing;
+            if (before.isEmpty() && existing->bandType() > bandType)
+                before = existing->Name();
+        }
+        if (bandType == TReportBand::rbGroupHeader)
+            band.setProperty("Expression", column);
+        if (bandType == TReportBand::rbGroupFooter && lastHeader)
+            band.setProperty("GroupHeader", QVariant::fromValue<QObject *>(lastHeader));
+        if (!text.insertObject(report.Name(), writeObject(band), before))
+            return false;
+        added = band.Name();
+        return true;
+    });
+    if (error)
+        *error = why;
+    return why.isEmpty() ? added : QString();
 }
 
 QString DesignDocument::checkValue(const QStringList &objects, const QString &name, const QString &value,

@@ -68,6 +68,13 @@ public:
     // A field of the column in band at left/top; on a detail band also its heading in the
     // page header. The names of the elements added.
     QStringList addField(const QString &column, const QString &band, QPointF at, QString *error);
+    // A new element of the class (TReportLabel, TReportDBText, TReportExpr, TReportSysData,
+    // TReportParamText) at the top-left corner of band; its name.
+    QString addElement(const QString &className, const QString &band, QString *error);
+    // A new band of the type, among the bands of its kind in the order they print; a group
+    // takes column as its column, a group footer closes the last group. Its name.
+    QString addBand(int bandType, const QString &column, QString *error);
+
     // Sets property name of every one of objects to value, read as the user types it
     // (decimal comma or point, an enumeration by its name or its Portuguese text). A value the
     // engine would refuse is refused with the reason in Portuguese.

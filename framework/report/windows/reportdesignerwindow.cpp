@@ -281,6 +281,38 @@ QWidget *DesignerWindow::makeToolBar()
             || qstrcmp(button.action, "sameHeight") == 0)
             row->addSpacing(8);
     }
+    m_addElement = new QComboBox(bar);
+    m_addElement->setObjectName(QStringLiteral("cmbAddElement"));
+    m_addElement->setToolTip(QStringLiteral("Incluir um elemento na banda selecionada"));
+    m_addElement->setFocusPolicy(Qt::TabFocus);
+    m_addElement->addItem(QStringLiteral("Incluir elemento..."));
+    m_addElement->addItem(QStringLiteral("Texto"), QStringLiteral("TReportLabel"));
+    m_addElement->addItem(QStringLiteral("Campo"), QStringLiteral("TReportDBText"));
+    m_addElement->addItem(QStringLiteral("Total"), QStringLiteral("TReportExpr"));
+    m_addElement->addItem(QStringLiteral("Sistema (página, data)"), QStringLiteral("TReportSysData"));
+    m_addElement->addItem(QStringLiteral("Parâmetros da tela"), QStringLiteral("TReportParamText"));
+    connect(m_addElement, &QComboBox::activated, this, [this](int index) {
+        const QString kind = m_addElement->itemData(index).toString();
+        m_addElement->setCurrentIndex(0);
+        if (!kind.isEmpty())
+            vcl::dispatch([this, kind] { addElement(kind); });
+    });
+    m_addBand = new QComboBox(bar);
+    m_addBand->setObjectName(QStringLiteral("cmbAddBand"));
+    m_addBand->setToolTip(QStringLiteral("Incluir uma banda no relatório"));
+    m_addBand->setFocusPolicy(Qt::TabFocus);
+    m_addBand->addItem(QStringLiteral("Incluir banda..."), -1);
+    for (int type = TReportBand::rbTitle; type <= TReportBand::rbNoData; ++type)
+        m_addBand->addItem(bandTypeLabel(type), type);
+    connect(m_addBand, &QComboBox::activated, this, [this](int index) {
+        const int type = m_addBand->itemData(index).toInt();
+        m_addBand->setCurrentIndex(0);
+        if (type >= 0)
+            vcl::dispatch([this, type] { addBand(type); });
+    });
+    row->addSpacing(8);
+    row->addWidget(m_addElement);
+    row->addWidget(m_addBand);
     m_zoom = new QComboBox(bar);
     m_zoom->setObjectName(QStringLiteral("cmbDesignZoom"));
     m_zoom->setToolTip(QStringLiteral("Zoom da página (Ctrl+roda do mouse)"));
@@ -630,6 +662,30 @@ void DesignerWindow::alignTops() { align(int(DesignDocument::Alignment::Tops)); 
 void DesignerWindow::alignBottoms() { align(int(DesignDocument::Alignment::Bottoms)); }
 void DesignerWindow::sameWidth() { align(int(DesignDocument::Alignment::SameWidth)); }
 void DesignerWindow::sameHeight() { align(int(DesignDocument::Alignment::SameHeight)); }
+
+void DesignerWindow::addElement(const QString &className)
+{
+    const QString band = m_page->currentBand();
+    if (band.isEmpty()) {
+        tell(QStringLiteral("Selecione a banda onde incluir o elemento."));
+        return;
+    }
+    QString why;
+    const QString added = m_document->addElement(className, band, &why);
+    tell(why);
+    if (!added.isEmpty())
+        m_page->setSelection({added});
+}
+
+void DesignerWindow::addBand(int type)
+{
+    QString why;
+    const QString column = m_fields->count() > 0 ? m_fields->item(0)->text() : QString();
+    const QString added = m_document->addBand(type, column, &why);
+    tell(why);
+    if (!added.isEmpty())
+        m_page->setSelection({added});
+}
 
 void DesignerWindow::zoomChosen(int index)
 {

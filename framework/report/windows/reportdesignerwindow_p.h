@@ -94,6 +94,8 @@ private:
     void paste();
     void duplicate();
     void deleteSelection();
+    void addElement(const QString &className);
+    void addBand(int type);
     // how: a DesignDocument::Alignment.
     void align(int how);
     void alignLefts();
@@ -117,6 +119,8 @@ private:
     QLabel *m_fileLabel = nullptr;
     QLabel *m_state = nullptr;
     QComboBox *m_zoom = nullptr;
+    QComboBox *m_addElement = nullptr;
+    QComboBox *m_addBand = nullptr;
     QCheckBox *m_snap = nullptr;
     QTabWidget *m_tabs = nullptr;
     QScrollArea *m_scroll = nullptr;

@@ -111,6 +111,8 @@ private slots:
     void propertyPanelRefusesWhatTheEngineWouldNot();
     void copyPasteDuplicateAndDelete();
     void aMultipleSelectionLinesUpWithItsFirst_data();
+    void theToolBarAddsElementsAndBands_data();
+    void theToolBarAddsElementsAndBands();
     void aMultipleSelectionLinesUpWithItsFirst();
     void theUsersCopyIsFoundFirstAndRestoringBringsTheShippedOneBack();
     void aReadOnlyShippedFolderStillSaves();
@@ -652,6 +654,64 @@ void tst_DesignerWindow::aMultipleSelectionLinesUpWithItsFirst()
     const QJsonObject lead = state.value(QStringLiteral("dbtConta")).toObject();
     QCOMPARE(lead.value("left").toDouble(), 41.0);
     // One step: undo gives the text back as it was.
+    QTest::keyClick(page(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(documentText().toUtf8(), shipped);
+}
+
+void tst_DesignerWindow::theToolBarAddsElementsAndBands_data()
+{
+    QTest::addColumn<QString>("list");   // the tool bar's list
+    QTest::addColumn<QString>("choice"); // what is picked in it
+    QTest::addColumn<QString>("added");  // the new element's or band's name
+    QTest::addColumn<QStringList>("lines"); // lines its text has, in this order, among the others
+
+    QTest::newRow("a text in the selected band") << "cmbAddElement" << "Texto" << "lblTexto"
+                                                 << QStringList{"    object lblTexto: TReportLabel", "      Caption = 'Texto'", "    end", "  end", "  object bndSemDados: TReportBand"};
+    QTest::newRow("a field") << "cmbAddElement" << "Campo" << "dbtCampo" << QStringList{"    object dbtCampo: TReportDBText", "      Height = 4"};
+    QTest::newRow("a total") << "cmbAddElement" << "Total" << "expTotal" << QStringList{"    object expTotal: TReportExpr"};
+    QTest::newRow("the page number, named apart from the one there is")
+        << "cmbAddElement" << "Sistema (página, data)" << "sysPagina1"
+        << QStringList{"    object sysPagina1: TReportSysData", "      Text = 'Página {page} de {pages}'"};
+    QTest::newRow("a title goes before the page header")
+        << "cmbAddBand" << "Título" << "bndTitulo"
+        << QStringList{"  object bndTitulo: TReportBand", "    BandType = rbTitle", "    Height = 5", "  end", "  object bndCabecalho: TReportBand"};
+    QTest::newRow("a group inside the one there is, on the first column")
+        << "cmbAddBand" << "Cabeçalho de grupo" << "bndGrupo"
+        << QStringList{"  object bndConta: TReportBand", "  object bndGrupo: TReportBand", "    BandType = rbGroupHeader", "    Expression = 'DTLANCCTBL'", "  object bndLancamento: TReportBand"};
+    QTest::newRow("a group footer closes the last group")
+        << "cmbAddBand" << "Rodapé de grupo" << "bndRodapeGrupo"
+        << QStringList{"  object bndTotalConta: TReportBand", "  object bndRodapeGrupo: TReportBand", "    GroupHeader = bndConta", "  object bndTotalGeral: TReportBand"};
+}
+
+void tst_DesignerWindow::theToolBarAddsElementsAndBands()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, choice);
+    QFETCH(QString, added);
+    QFETCH(QStringList, lines);
+    open();
+    clickOn(QStringLiteral("bndTotalGeral"));
+    // Picked from the open list with the keys, as a user does.
+    auto *combo = designer->findChild<QComboBox *>(list);
+    QVERIFY(combo);
+    combo->setFocus();
+    combo->showPopup();
+    QTRY_VERIFY(combo->view()->isVisible());
+    const int wanted = combo->findText(choice);
+    QVERIFY2(wanted > 0, qPrintable(choice));
+    for (int i = 0; i < wanted; ++i)
+        QTest::keyClick(combo->view(), Qt::Key_Down);
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+    QVERIFY2(app->messages()->texts().isEmpty(), qPrintable(app->messages()->texts().join('\n')));
+    QCOMPARE(access->selection(), QStringList{added});
+    QCOMPARE(combo->currentIndex(), 0);
+    const QStringList text = documentText().split(QLatin1Char('\n'));
+    qsizetype at = 0;
+    for (const QString &line : lines) {
+        const qsizetype found = text.indexOf(line, at);
+        QVERIFY2(found >= 0, qPrintable(line + QStringLiteral(" after line ") + QString::number(at)));
+        at = found + 1;
+    }
     QTest::keyClick(page(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(documentText().toUtf8(), shipped);
 }
