@@ -175,9 +175,12 @@ DesignerWindow::DesignerWindow(const ReportLocation &location, ParamsSource para
     main->setStretchFactor(1, 3);
     main->setStretchFactor(2, 2);
     // The panel wide enough for its labels and values; the page and the preview share the rest.
+    // The preview's own tool bar may be cut rather than squeeze the panel and the page.
+    m_pane->setMinimumWidth(200);
+    left->setMinimumWidth(220);
     const int width = reportWindowSize().width();
-    const int side = qMax(240, width / 4);
-    main->setSizes({side, (width - side) * 11 / 20, (width - side) * 9 / 20});
+    const int side = qMax(250, width / 4);
+    main->setSizes({side, (width - side) / 2, width - side - (width - side) / 2});
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -230,9 +233,16 @@ QWidget *DesignerWindow::makeToolBar()
 {
     auto *bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("panDesignerBar"));
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(4, 2, 4, 2);
+    // Two rows: the file and the edits above, the arranging and the view below.
+    auto *rows = new QVBoxLayout(bar);
+    rows->setContentsMargins(4, 2, 4, 2);
+    rows->setSpacing(0);
+    auto *row = new QHBoxLayout;
     row->setSpacing(2);
+    auto *second = new QHBoxLayout;
+    second->setSpacing(2);
+    rows->addLayout(row);
+    rows->addLayout(second);
     struct Button
     {
         const char *action;
@@ -276,9 +286,9 @@ QWidget *DesignerWindow::makeToolBar()
         QToolButton *tool = toolButton(QLatin1String(button.widget), QString::fromUtf8(button.text), QString::fromUtf8(button.tip), bar);
         connect(tool, &QToolButton::clicked, action, &QAction::trigger);
         connect(action, &QAction::enabledChanged, tool, &QToolButton::setEnabled);
-        row->addWidget(tool);
-        if (qstrcmp(button.action, "redo") == 0 || qstrcmp(button.action, "delete") == 0
-            || qstrcmp(button.action, "sameHeight") == 0)
+        const bool arranging = QByteArray(button.action).startsWith("align") || QByteArray(button.action).startsWith("same");
+        (arranging ? second : row)->addWidget(tool);
+        if (qstrcmp(button.action, "redo") == 0 || qstrcmp(button.action, "delete") == 0)
             row->addSpacing(8);
     }
     m_addElement = new QComboBox(bar);
@@ -310,9 +320,9 @@ QWidget *DesignerWindow::makeToolBar()
         if (type >= 0)
             vcl::dispatch([this, type] { addBand(type); });
     });
-    row->addSpacing(8);
-    row->addWidget(m_addElement);
-    row->addWidget(m_addBand);
+    second->addSpacing(8);
+    second->addWidget(m_addElement);
+    second->addWidget(m_addBand);
     m_zoom = new QComboBox(bar);
     m_zoom->setObjectName(QStringLiteral("cmbDesignZoom"));
     m_zoom->setToolTip(QStringLiteral("Zoom da página (Ctrl+roda do mouse)"));
@@ -334,9 +344,13 @@ QWidget *DesignerWindow::makeToolBar()
     m_state = new QLabel(bar);
     m_state->setObjectName(QStringLiteral("lblState"));
     m_state->setToolTip(QStringLiteral("Situação da definição"));
-    row->addSpacing(8);
-    row->addWidget(m_zoom);
-    row->addWidget(m_snap);
+    second->addSpacing(8);
+    second->addWidget(m_zoom);
+    second->addWidget(m_snap);
+    second->addStretch(1);
+    // A long path gives way to the window's width; its tip shows it whole.
+    m_fileLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_fileLabel->setMinimumWidth(40);
     row->addSpacing(8);
     row->addWidget(m_fileLabel, 1);
     row->addWidget(m_state);
@@ -465,6 +479,7 @@ void DesignerWindow::updateTitle()
     SetCaption(QStringLiteral("Editor de relatório - %1 (%2)%3")
                    .arg(QFileInfo(file).fileName(), kind, isModified() ? QStringLiteral(" *") : QString()));
     m_fileLabel->setText(QDir::toNativeSeparators(file));
+    m_fileLabel->setToolTip(QDir::toNativeSeparators(file));
     if (!m_document->error().isEmpty())
         m_state->setText(QStringLiteral("Com erro, não salvo"));
     else
