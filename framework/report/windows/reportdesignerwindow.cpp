@@ -259,6 +259,8 @@ QWidget *DesignerWindow::makeToolBar()
          &DesignerWindow::undo},
         {"redo", "btnRedo", "Refazer", "Refazer a alteração desfeita (Ctrl+Shift+Z ou Ctrl+Y)",
          {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}, &DesignerWindow::redo},
+        {"cut", "btnCut", "Recortar", "Recortar os elementos selecionados (Ctrl+X)", {QKeySequence(Qt::CTRL | Qt::Key_X)},
+         &DesignerWindow::cut},
         {"copy", "btnCopy", "Copiar", "Copiar os elementos selecionados (Ctrl+C)", {QKeySequence(Qt::CTRL | Qt::Key_C)},
          &DesignerWindow::copy},
         {"paste", "btnPaste", "Colar", "Colar os elementos copiados na banda selecionada (Ctrl+V)",
@@ -646,6 +648,12 @@ void DesignerWindow::paste()
     tell(why);
     if (!added.isEmpty())
         m_page->setSelection(added);
+}
+
+void DesignerWindow::cut()
+{
+    copy();
+    deleteSelection();
 }
 
 void DesignerWindow::duplicate()

@@ -93,6 +93,7 @@ private:
     void copy();
     void paste();
     void duplicate();
+    void cut();
     void deleteSelection();
     void addElement(const QString &className);
     void addBand(int type);

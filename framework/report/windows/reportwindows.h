@@ -46,7 +46,7 @@ public:
     virtual QWidget *pageView() const = 0;
     virtual QWidget *fieldList() const = 0;
     virtual QWidget *propertyEditor(const QString &property) const = 0;
-    // "save", "undo", "redo", "original", "copy", "paste", "duplicate", "delete", "alignLeft",
+    // "save", "undo", "redo", "original", "cut", "copy", "paste", "duplicate", "delete", "alignLeft",
     // "alignRight", "alignTop", "alignBottom", "sameWidth", "sameHeight".
     virtual QAction *action(const QString &name) const = 0;
 

@@ -621,6 +621,16 @@ void tst_DesignerWindow::copyPasteDuplicateAndDelete()
     QVERIFY(!access->isElement(QStringLiteral("lblColConta1")));
     QVERIFY(access->isElement(QStringLiteral("lblColData")));
     QVERIFY(access->selection().isEmpty());
+
+    // Cut takes it away and paste puts it back, under its own name where that is free again.
+    clickOn(QStringLiteral("lblColDebito1"));
+    press(Qt::Key_X, Qt::ControlModifier);
+    QVERIFY(!access->isElement(QStringLiteral("lblColDebito1")));
+    clickOn(QStringLiteral("bndSemDados"));
+    press(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(access->selection(), QStringList{"lblColDebito1"});
+    QCOMPARE(access->state().value("elements").toObject().value("lblColDebito1").toObject().value("band").toString(),
+             QStringLiteral("bndSemDados"));
     QVERIFY2(app->messages()->texts().isEmpty(), qPrintable(app->messages()->texts().join('\n')));
 }
 
