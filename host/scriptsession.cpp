@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <kit/datafolders.h>
 
 namespace host {
 
@@ -62,6 +63,12 @@ int runScenario(const HostOptions &given, QIODevice *device)
     if (!options.outputDir.isEmpty() && !QDir().mkpath(options.outputDir))
         return fail(QStringLiteral("cannot create the output folder %1").arg(options.outputDir));
 
+    // The user's reports folder of a run is its own too: inside the output folder when one is
+    // named (what the designer saves stays there to be looked at), else in the run's scratch.
+    const QString userReports = options.outputDir.isEmpty() ? scratch.filePath(QStringLiteral("reports"))
+                                                             : QDir(options.outputDir).absoluteFilePath(QStringLiteral("reports"));
+    kit::setFolderOverride(QStringLiteral("userReports"), userReports);
+
     Host host(options);
     if (const Result<> started = host.start(); !started)
         return fail(started.error());
@@ -74,6 +81,7 @@ int runScenario(const HostOptions &given, QIODevice *device)
         // Closing the screens may still show messages: they are answered and recorded too.
         host.shutdown();
     }
+    kit::setFolderOverride(QStringLiteral("userReports"), QString());
     ok = ok && !transcript.hasError();
     transcript.done(ok);
     return ok ? 0 : 1;

@@ -42,13 +42,13 @@ std::unique_ptr<TReport> TReport::fromText(const QString &text, const QString &d
 void TReport::check() const
 {
     if (!dataSet())
-        throw EDefinitionError(QStringLiteral("%1: the report names no DataSet query").arg(Name()));
+        throw EDefinitionError(QStringLiteral("%1: o relatório não indica a sua consulta principal (DataSet)").arg(Name()));
     for (const TReportBand *band : bands()) {
         if (band->bandType() == TReportBand::rbGroupHeader && band->expression().isEmpty())
-            throw EDefinitionError(QStringLiteral("%1: a group header needs an Expression (the column of the group)").arg(band->Name()));
+            throw EDefinitionError(QStringLiteral("%1: um cabeçalho de grupo precisa da coluna do grupo (Expression)").arg(band->Name()));
         if (band->bandType() == TReportBand::rbGroupFooter
             && (!band->groupHeader() || band->groupHeader()->bandType() != TReportBand::rbGroupHeader))
-            throw EDefinitionError(QStringLiteral("%1: a group footer needs the GroupHeader it closes").arg(band->Name()));
+            throw EDefinitionError(QStringLiteral("%1: um rodapé de grupo precisa do cabeçalho do grupo que fecha (GroupHeader)").arg(band->Name()));
     }
 }
 

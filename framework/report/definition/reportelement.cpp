@@ -15,7 +15,7 @@ void TReportElement::SetParentComponent(TComponent *parent)
 {
     auto *band = dynamic_cast<TReportBand *>(parent);
     if (!band)
-        throw EDefinitionError(QStringLiteral("%1 must be inside a band").arg(Name()));
+        throw EDefinitionError(QStringLiteral("%1 deve estar dentro de uma banda").arg(Name()));
     band->addElement(this);
     m_band = band;
 }

@@ -17,6 +17,8 @@ public:
     virtual void queryParams(ReportAction action, const TParams &params) = 0;
     // Each printed or saved file, once it is complete on disk; pages is 0 for a file of rows.
     virtual void fileWritten(ReportAction action, const QString &file, int pages, int rows) = 0;
+    // Each time the designer has written a definition file.
+    virtual void definitionSaved(const QString &file) { Q_UNUSED(file); }
 };
 
 // Not owned; nullptr removes it.

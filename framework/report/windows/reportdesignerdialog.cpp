@@ -2,7 +2,10 @@
 
 #include "reportwindows.h"
 
+#include <QFileInfo>
+#include <QPointer>
 #include <report/definition/report.h>
+#include <report/definition/reportlocation.h>
 #include <report/definition/reportquery.h>
 #include <report/engine/reportdocument.h>
 #include <report/output/filefailure.h>
@@ -60,6 +63,22 @@ void TReportDesignerDialog::prepareQueryParams(const TReport &report, Action act
 
 void TReportDesignerDialog::execute(Action action, const QString &definitionFile, QWidget *window)
 {
+    execute(action, report::ReportLocation::ofFile(definitionFile), window);
+}
+
+void TReportDesignerDialog::execute(Action action, const report::ReportLocation &location, QWidget *window)
+{
+    if (action == Action::Edit) {
+        // The screen may close while the designer stays open: its parameters are asked for
+        // only while it is there.
+        const QPointer<TReportDesignerDialog> self(this);
+        report::showDesigner(location, [self](const TReport &report, TParams *params) {
+            if (self)
+                self->prepareQueryParams(report, Action::Edit, params);
+        }, window);
+        return;
+    }
+    const QString definitionFile = location.activeFile();
     std::shared_ptr<const TReport> report = loadDefinition(definitionFile);
     if (action == Action::SaveAs) {
         saveAs(std::move(report), window);
@@ -75,7 +94,6 @@ void TReportDesignerDialog::execute(Action action, const QString &definitionFile
         report::showPreview(report::ReportDocument::create(report, params), window);
         break;
     case Action::Edit:
-        report::showDesigner(definitionFile, report, params, window);
         break;
     case Action::SaveAs:
         break;

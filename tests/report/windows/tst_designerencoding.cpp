@@ -7,10 +7,12 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <report/definition/reportlocation.h>
 #include <report/engine/reportdocument.h>
 #include <report/output/reportjob.h>
 #include <report/windows/reportwindows.h>
 #include <vcl/form.h>
+#include <vcl/params.h>
 
 using namespace reportfixtures;
 
@@ -79,9 +81,11 @@ void tst_DesignerEncoding::cleanup()
 
 void tst_DesignerEncoding::open()
 {
-    const auto params = companyParams();
-    designer = report::showDesigner(file, std::shared_ptr<const TReport>(TReport::load(file)), *params,
-                                    app->mainWindow());
+    const report::ParamsSource params = [](const TReport &, TParams *into) {
+        into->CreateParam(TParam::ftString, QStringLiteral("P_CDEMPRESA"), TParam::ptInput)->SetAsString(QStringLiteral("01"));
+        into->CreateParam(TParam::ftString, QStringLiteral("P_CDCONTINI"), TParam::ptInput)->SetAsString(QStringLiteral("0"));
+    };
+    designer = report::showDesigner(report::ReportLocation::ofFile(file), params, app->mainWindow());
     QVERIFY(designer);
     QVERIFY(editor());
 }
