@@ -80,18 +80,25 @@ void setAddress(QSqlDatabase &db, const DatabaseUrl &url)
     }
 }
 
-// What the user reads when the driver could not connect: a sentence of ours naming the server
-// or the data source, then the driver's own text, which tells why.
-QString connectionFailure(const DatabaseUrl &url, const QString &driverText)
+// The Portuguese sentence a connection failure opens with; the driver's own text follows it.
+QString couldNotConnect(const DatabaseUrl &url)
 {
-    if (!url.host().isEmpty()) {
-        const QString server = url.kind() == DatabaseUrl::Kind::PostgreSql ? QStringLiteral("PostgreSQL") : QStringLiteral("Firebird");
-        const QString where = url.port() >= 0 ? QStringLiteral("%1:%2").arg(url.host()).arg(url.port()) : url.host();
-        return QStringLiteral("Não foi possível conectar ao servidor %1 em %2. %3").arg(server, where, driverText);
+    const auto server = [&url](const char *name, int defaultPort) {
+        const QString host = url.host().isEmpty() ? QStringLiteral("localhost") : url.host();
+        return QStringLiteral("Não foi possível conectar ao servidor %1 em %2:%3.")
+            .arg(QLatin1String(name), host)
+            .arg(url.port() >= 0 ? url.port() : defaultPort);
+    };
+    switch (url.kind()) {
+    case DatabaseUrl::Kind::PostgreSql: return server("PostgreSQL", 5432);
+    case DatabaseUrl::Kind::Firebird:
+        if (!url.isEmbedded())
+            return server("Firebird", 3050);
+        break;
+    case DatabaseUrl::Kind::Odbc: return QStringLiteral("Não foi possível conectar à fonte de dados ODBC %1.").arg(url.path());
+    case DatabaseUrl::Kind::Sqlite: break;
     }
-    if (url.kind() == DatabaseUrl::Kind::Odbc)
-        return QStringLiteral("Não foi possível conectar à fonte de dados ODBC %1. %2").arg(url.path(), driverText);
-    return QStringLiteral("Falha na conexão com %1: %2").arg(url.toString(), driverText);
+    return QStringLiteral("Não foi possível abrir o banco de dados %1.").arg(url.toString());
 }
 
 // An ODBC source nothing shows to be read-only is taken only where the user says so.
@@ -105,6 +112,7 @@ kit::OdbcTrust odbcTrust()
 
 TdtmDBGeral::TdtmDBGeral(TComponent *owner)
     : TDataModule(owner)
+    , m_reading(std::make_unique<kit::ReadOnlyTransaction>())
 {
     SetName(QStringLiteral("dtmDBGeral"));
     adcGeral = new TADOConnection(this);
@@ -185,24 +193,74 @@ void TdtmDBGeral::connect(const DatabaseUrl &url, const QString &password)
     if (!why.isEmpty()) {
         db = QSqlDatabase();
         removeConnection();
-        throw EDatabaseError(withoutSecrets(connectionFailure(url, why.simplified())));
+        throw EDatabaseError(withoutSecrets(QStringLiteral("%1 %2").arg(couldNotConnect(url), why.simplified())));
     }
 }
 
-bool TdtmDBGeral::reconnect(QString *error)
+vcl::Result<> TdtmDBGeral::reconnect()
 {
-    if (!canReconnect()) {
-        *error = QStringLiteral("a conexão não pode ser refeita");
-        return false;
-    }
+    if (!canReconnect())
+        return vcl::ResultError(QStringLiteral("a conexão não pode ser refeita"));
     removeConnection();
     try {
         connect(m_url, m_password);
     } catch (const Exception &e) {
-        *error = e.Message();
-        return false;
+        return vcl::ResultError(e.Message());
     }
-    return true;
+    return vcl::ResultOk;
+}
+
+void TdtmDBGeral::whenClosing(QObject *context, std::function<void()> closing)
+{
+    QObject::connect(this, &TdtmDBGeral::connectionClosing, context, std::move(closing));
+}
+
+vcl::Result<> TdtmDBGeral::beginReading(const QString &statement)
+{
+    const QSqlDatabase db = database();
+    // Firebird's engine types a text the same way every time: each text is classified once
+    // per connection.
+    const bool firebird = db.driverName() == QLatin1String("QIBASE");
+    if (!firebird || !m_firebirdSelects.contains(statement)) {
+        QString why;
+        // The first read opens the transaction; one run while it is open joins it (begin() on a
+        // connection that holds one of ours opens nothing).
+        kit::ReadOnlyTransaction joined;
+        if (!(m_readers == 0 ? m_reading.get() : &joined)->begin(db, statement, &why))
+            return vcl::ResultError(why);
+        if (firebird) {
+            if (m_firebirdSelects.size() >= 256)
+                m_firebirdSelects.clear();
+            m_firebirdSelects.insert(statement);
+        }
+    }
+    ++m_readers;
+    return vcl::ResultOk;
+}
+
+void TdtmDBGeral::endReading()
+{
+    if (m_readers == 0)
+        return;
+    if (--m_readers == 0)
+        m_reading->end();
+}
+
+kit::SqlDialect TdtmDBGeral::sqlDialect() const
+{
+    switch (m_url.kind()) {
+    case DatabaseUrl::Kind::Sqlite: return kit::SqlDialect::Sqlite;
+    case DatabaseUrl::Kind::Firebird: return kit::SqlDialect::Firebird;
+    case DatabaseUrl::Kind::PostgreSql: return kit::SqlDialect::PostgreSql;
+    case DatabaseUrl::Kind::Odbc:
+        switch (m_url.odbcDialect()) {
+        case DatabaseUrl::OdbcDialect::MSSQL: return kit::SqlDialect::SqlServer;
+        case DatabaseUrl::OdbcDialect::Oracle: return kit::SqlDialect::Oracle;
+        case DatabaseUrl::OdbcDialect::Default: break;
+        }
+        break;
+    }
+    return kit::SqlDialect::Standard;
 }
 
 void TdtmDBGeral::removeConnection()
@@ -210,6 +268,9 @@ void TdtmDBGeral::removeConnection()
     if (!QSqlDatabase::contains(connectionName()))
         return;
     emit connectionClosing();
+    // The readers let their statements go above; what transaction is left goes with the connection.
+    m_readers = 0;
+    m_firebirdSelects.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName(), false);
         kit::ReadOnlyTransaction::endOn(db);

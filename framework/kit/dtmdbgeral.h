@@ -1,18 +1,24 @@
 #pragma once
 
 #include "databaseurl.h"
+#include "readingconnection.h"
 
+#include <QSet>
 #include <QSqlDatabase>
+#include <memory>
 #include <vcl/datamodule.h>
 
+namespace kit {
+class ReadOnlyTransaction;
+}
 class TADOConnection;
 class TIBDatabase;
 class TIBTransaction;
 
 // The shared data module: one read-only connection to the application's database, with the
 // components adcGeral, dtbGeral and ibtGeral that screens' queries refer to, and the SQL dialect
-// that tells a query which of its texts to run.
-class TdtmDBGeral : public TDataModule
+// that tells a query which of its texts to run. The kit's queries read through it.
+class TdtmDBGeral : public TDataModule, public kit::ReadingConnection
 {
     Q_OBJECT
 public:
@@ -30,23 +36,30 @@ public:
     // message naming the database (never the password).
     void open(const DatabaseUrl &url, const QString &password = QString());
     void close();
-    bool isOpen() const;
-    QSqlDatabase database() const;
+    bool isOpen() const override;
+    QSqlDatabase database() const override;
     Dialect dialect() const { return m_dialect; }
+    // The rules the server reads SQL text by.
+    kit::SqlDialect sqlDialect() const override;
     DatabaseUrl url() const { return m_url; }
 
-    // Opens the same database again after the server dropped the connection; false with the
-    // reason (password removed) in *error.
-    bool reconnect(QString *error);
+    // Opens the same database again after the server dropped the connection; the reason
+    // (password removed) on failure.
+    vcl::Result<> reconnect() override;
     // True where a lost connection can come back: a database server, or Firebird's embedded
     // engine, whose client library may tear an attachment down under the program.
-    bool canReconnect() const
+    bool canReconnect() const override
     {
         return isOpenedOnce() && (!m_url.isEmbedded() || m_url.kind() == DatabaseUrl::Kind::Firebird);
     }
 
     // The text without the password, for any message or log that may carry a driver's text.
-    QString withoutSecrets(const QString &text) const;
+    QString withoutSecrets(const QString &text) const override;
+    void whenClosing(QObject *context, std::function<void()> closing) override;
+    // Every statement reads in a read-only transaction of its own, always rolled back; one run
+    // while another's rows are still being read joins that one's transaction.
+    vcl::Result<> beginReading(const QString &statement) override;
+    void endReading() override;
 
     static QString connectionName();
 
@@ -66,6 +79,11 @@ private:
     Dialect m_dialect = Dialect::Default;
     DatabaseUrl m_url;
     QString m_password;
+    // The transaction the reads open now are held in, and how many they are.
+    std::unique_ptr<kit::ReadOnlyTransaction> m_reading;
+    int m_readers = 0;
+    // Texts Firebird's engine has typed as plain SELECTs on this connection.
+    QSet<QString> m_firebirdSelects;
 };
 
 extern TdtmDBGeral *dtmDBGeral;

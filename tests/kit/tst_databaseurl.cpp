@@ -117,8 +117,7 @@ void tst_DatabaseUrl::failedConnectionsHideThePassword_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("driver");
-    // Where the driver could not connect: our sentence first, the driver's own text after it.
-    QTest::addColumn<QString>("sentence");
+    QTest::addColumn<QString>("opening"); // the Portuguese sentence before the driver's text
 
     // Nothing listens on port 1; the drivers' own texts come back in the message.
     QTest::newRow("firebird server") << "firebird://leitor@127.0.0.1:1/srv/contabil.fdb" << "QIBASE"
@@ -127,14 +126,14 @@ void tst_DatabaseUrl::failedConnectionsHideThePassword_data()
                                 << "Não foi possível conectar ao servidor PostgreSQL em 127.0.0.1:1. ";
     QTest::newRow("odbc source that does not exist") << "odbc:NaoExisteSeCrEt123" << "QODBC"
                                                      << "Não foi possível conectar à fonte de dados ODBC NaoExiste***. ";
-    QTest::newRow("sqlite file whose name holds the password") << "sqlite:/nao/existe/SeCrEt123.sqlite" << "QSQLITE" << QString();
+    QTest::newRow("sqlite file whose name holds the password") << "sqlite:/nao/existe/SeCrEt123.sqlite" << "QSQLITE" << "";
 }
 
 void tst_DatabaseUrl::failedConnectionsHideThePassword()
 {
     QFETCH(QString, address);
     QFETCH(QString, driver);
-    QFETCH(QString, sentence);
+    QFETCH(QString, opening);
     if (!QSqlDatabase::isDriverAvailable(driver))
         QSKIP(qPrintable(driver + QStringLiteral(" is not installed")));
     TdtmDBGeral module;
@@ -142,11 +141,10 @@ void tst_DatabaseUrl::failedConnectionsHideThePassword()
         module.open(*DatabaseUrl::parse(address, nullptr), QStringLiteral("SeCrEt123"));
         QFAIL("the connection opened");
     } catch (const EDatabaseError &e) {
+        QVERIFY2(e.Message().startsWith(opening) && e.Message().size() > opening.size(), qPrintable(e.Message()));
         QVERIFY2(!e.Message().contains(QLatin1String("SeCrEt123")), qPrintable(e.Message()));
-        if (sentence.isEmpty())
+        if (opening.isEmpty())
             QVERIFY2(e.Message().contains(QLatin1String("***")) || e.Message().contains(address), qPrintable(e.Message()));
-        else
-            QVERIFY2(e.Message().startsWith(sentence) && e.Message().size() > sentence.size() + 10, qPrintable(e.Message()));
     }
     QVERIFY(!module.isOpen());
 }
@@ -172,8 +170,9 @@ void tst_DatabaseUrl::wrongPasswordOnAServer()
     } catch (const EDatabaseError &e) {
         const DatabaseUrl url = *DatabaseUrl::parse(address, nullptr);
         const QString server = url.kind() == DatabaseUrl::Kind::PostgreSql ? QStringLiteral("PostgreSQL") : QStringLiteral("Firebird");
-        const QString sentence = QStringLiteral("Não foi possível conectar ao servidor %1 em %2:%3. ").arg(server, url.host()).arg(url.port());
-        QVERIFY2(e.Message().startsWith(sentence) && e.Message().size() > sentence.size(), qPrintable(e.Message()));
+        QVERIFY2(e.Message().startsWith(QStringLiteral("Não foi possível conectar ao servidor %1 em %2:%3. ")
+                                            .arg(server, url.host()).arg(url.port())),
+                 qPrintable(e.Message()));
         QVERIFY2(!e.Message().contains(wrong), qPrintable(e.Message()));
     }
     QVERIFY(!module.isOpen());

@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QSqlQuery>
+#include <QThread>
 #include <QTest>
 #include <kit/dtmdbgeral.h>
 #include <report/definition/reportquery.h>
@@ -20,6 +21,7 @@ class tst_HostileReportQueries : public QObject
 private slots:
     void reportQueriesChangeNothing_data();
     void reportQueriesChangeNothing();
+    void aLookupWhileTheMainQueryReadsJoinsItsTransaction();
 };
 
 namespace {
@@ -52,6 +54,17 @@ QString runReportQuery(const QString &text)
         return e.Message();
     }
     return {};
+}
+
+// The first cell of the query's first row, read as a report reads it.
+QString firstCell(const QString &text)
+{
+    TReportQuery query;
+    query.SetName(QStringLiteral("qryPrimeira"));
+    query.setProperty("SQL", QStringList{text});
+    report::ReportCursor cursor(query, TParams());
+    QVector<QVariant> row;
+    return cursor.next(&row) ? row.value(0).toString() : QString();
 }
 
 } // namespace
@@ -136,6 +149,42 @@ void tst_HostileReportQueries::reportQueriesChangeNothing()
     }
     // The next report reads.
     QCOMPARE(runReportQuery(QStringLiteral("SELECT CDEMPRESA, NMEMPRESA FROM EMPRESA")), QString());
+}
+
+void tst_HostileReportQueries::aLookupWhileTheMainQueryReadsJoinsItsTransaction()
+{
+    const QString unavailable = TestApplication::unavailable(Database::PostgreSql);
+    if (!unavailable.isEmpty())
+        QSKIP(qPrintable(unavailable));
+    TestApplication app{Database::PostgreSql};
+    QVERIFY2(app.isReady(), qPrintable(app.error()));
+    // A transaction is known by when it started.
+    const QString started = QStringLiteral("SELECT to_char(transaction_timestamp(), 'YYYY-MM-DD HH24:MI:SS.US') AS inicio FROM empresa");
+    try {
+        QString mainStarted;
+        {
+            TReportQuery main;
+            main.SetName(QStringLiteral("qryPrincipal"));
+            main.setProperty("SQL", QStringList{started});
+            report::ReportCursor cursor(main, TParams());
+            QVector<QVariant> row;
+            QVERIFY(cursor.next(&row));
+            mainStarted = row.value(0).toString();
+            QVERIFY(!mainStarted.isEmpty());
+            // Two lookups while the main query's rows are read: both in its transaction, the
+            // first one's end leaving it open for the second.
+            for (int i = 0; i < 2; ++i) {
+                QThread::msleep(5);
+                QCOMPARE(firstCell(started), mainStarted);
+            }
+        }
+        QThread::msleep(5);
+        const QString after = firstCell(started);
+        QVERIFY(!after.isEmpty());
+        QVERIFY2(after != mainStarted, "a read after the main query ended ran in its transaction");
+    } catch (const EDatabaseError &e) {
+        QFAIL(qPrintable(e.Message()));
+    }
 }
 
 QTEST_MAIN(tst_HostileReportQueries)

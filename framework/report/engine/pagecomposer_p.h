@@ -1,10 +1,13 @@
 #pragma once
 
+#include "documenttext.h"
 #include "reportcontext.h"
+#include "reportfonts.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <memory>
@@ -14,19 +17,40 @@ class QPainter;
 class TParams;
 class TReport;
 class TReportBand;
+class TReportElement;
 
 namespace report {
 
 class ReportCursor;
+class RowSource;
 class RowSpill;
 
-// Lays a report out band by band: rows come from the query (first pass, spilling them) or from
-// the spill (drawing a page again), groups open and close as their column changes, and bands
-// fill pages between the page header and the page footer. Where each page starts is kept as a
-// small snapshot, so that a page is drawn by replaying only its own bands.
+// One band as a page shows it, for whoever reads the pages other than by drawing them.
+struct PlacedBand
+{
+    const TReportBand *band = nullptr;
+    double top = 0;         // millimetres from the top of the page
+    bool continued = false; // a group header repeated at the top of a page
+    QStringList texts;      // what its elements show, in their order (empty texts included)
+};
+
+// Lays a report out band by band: rows come from the row source (first pass, spilling them) or
+// from the spill (drawing a page again), groups open and close as their column changes, and
+// bands fill pages between the page header and the page footer. Where each page starts is kept
+// as a small snapshot, so that a page is drawn by replaying only its own bands.
+//
+// Page breaks keep what an accountant reads together: a group header goes with its first row,
+// a group's last row with its footer (a footer never opens a page), a group whose header is
+// KeepTogether moves whole to the next page when it fits on one, and a group that goes on from
+// the page before shows its header again, marked as continued.
+//
+// Raises Exception when the report's font files cannot be read (see ReportFonts).
 class PageComposer
 {
 public:
+    PageComposer(const TReport &report, std::unique_ptr<RowSource> rows, const TParams &params,
+                 QHash<QString, QVector<QVariant>> lookups, QHash<QString, QHash<QString, int>> lookupColumns,
+                 QString title, QDateTime now);
     PageComposer(const TReport &report, std::unique_ptr<ReportCursor> cursor, const TParams &params,
                  QHash<QString, QVector<QVariant>> lookups, QHash<QString, QHash<QString, int>> lookupColumns,
                  QString title, QDateTime now);
@@ -41,6 +65,9 @@ public:
     // Places bands until budgetMs has passed; true once every page is laid out.
     bool layoutSome(int budgetMs);
     void renderPage(int index, QPainter *painter, double dotsPerMm) const;
+    // The bands of page index (0-based) from top to bottom, the page header and footer included.
+    QList<PlacedBand> pageBands(int index) const;
+    DocumentInfo documentInfo() const;
 
 private:
     // A band waiting to be placed, with what it shows.
@@ -73,19 +100,38 @@ private:
         bool placedOnPage = false;
     };
     enum class Place { Placed, PageFull, End };
+    // Where placed bands go: a painter, a list of placed bands, or nowhere (the first pass).
+    struct Sink
+    {
+        QPainter *painter = nullptr;
+        double dpm = 0; // device pixels per millimetre
+        QList<PlacedBand> *placed = nullptr;
+    };
 
-    // The next band to place; null at the end. pass1 reads from the query, else from the spill.
-    const Pending *peek(GenState &gen, bool pass1) const;
+    // The next band to place; null at the end. pass1 reads from the row source, else from the
+    // spill. The pointer holds until the queue grows.
+    const Pending *peek(GenState &gen, bool pass1) const { return peekAt(gen, 0, pass1); }
+    const Pending *peekAt(GenState &gen, int ahead, bool pass1) const;
     bool readRow(GenState &gen, bool pass1, QVector<QVariant> *row) const;
     void generate(GenState &gen, bool pass1) const;
+    // The height of what must go on the page together with the next band.
+    double keepHeight(GenState &gen, bool pass1) const;
+    double groupHeight(GenState &gen, int level, double limit, bool pass1) const;
 
-    void startPage(LayoutState &state, QPainter *painter, double dpm, bool pass1) const;
-    Place placeNext(LayoutState &state, QPainter *painter, double dpm, bool pass1) const;
-    void finishPage(LayoutState &state, QPainter *painter, double dpm) const;
-    void drawBand(const TReportBand &band, double y, const ReportContext &context, QPainter *painter, double dpm) const;
+    void startPage(LayoutState &state, const Sink &sink, bool pass1) const;
+    Place placeNext(LayoutState &state, const Sink &sink, bool pass1) const;
+    void finishPage(LayoutState &state, const Sink &sink) const;
+    void replayPage(int index, const Sink &sink) const;
+    void drawBand(const TReportBand &band, double y, const ReportContext &context, const Sink &sink) const;
+    void drawElement(const TReportElement &element, double left, double y, const ReportContext &context,
+                     QPainter *painter, double dpm) const;
     ReportContext context(const LayoutState &state, const Pending *pending) const;
 
     double bodyBottom() const;
+    // The room a page has below the page header and the headers repeated above level.
+    double freshPageRoom(int level) const;
+    int headerLevel(int band) const { return int(m_groupHeaders.indexOf(band)); }
+    int footerLevel(int band) const { return band < 0 ? -1 : int(m_groupFooters.indexOf(band)); }
     // How many group levels are open when next is placed (their headers are repeated when
     // next starts a page).
     int openGroupsBefore(const Pending &next) const;
@@ -95,7 +141,8 @@ private:
     int levelOf(const TReportBand *header) const;
 
     const TReport &m_report;
-    std::unique_ptr<ReportCursor> m_cursor;
+    ReportFonts m_fonts;
+    std::unique_ptr<RowSource> m_rows;
     std::unique_ptr<RowSpill> m_spill;
     std::unique_ptr<RowSpill> m_pageSpill;
     std::unique_ptr<TParams> m_params;

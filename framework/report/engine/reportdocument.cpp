@@ -2,6 +2,7 @@
 
 #include "pagecomposer_p.h"
 #include "reportcursor_p.h"
+#include "reportlookups.h"
 
 #include <report/definition/report.h>
 #include <report/definition/reportquery.h>
@@ -18,19 +19,6 @@ QDateTime &fixedNow()
     return now;
 }
 
-// A lookup query takes its parameters from the main query's values of the same names.
-TParams *lookupValues(const TReportQuery &lookup, const TParams &values, TParams *into)
-{
-    const TParams *declared = lookup.declaredParams();
-    for (int i = 0; i < declared->Count(); ++i) {
-        const TParam *param = declared->Items(i);
-        TParam *copy = into->CreateParam(param->DataType(), param->Name(), param->ParamType());
-        if (const TParam *value = values.FindParam(param->Name()))
-            copy->SetAsVariant(value->Value());
-    }
-    return into;
-}
-
 } // namespace
 
 ReportDocument::ReportDocument() = default;
@@ -41,32 +29,25 @@ void ReportDocument::setFixedNow(const QDateTime &now)
     fixedNow() = now;
 }
 
+QDateTime ReportDocument::emissionTime()
+{
+    return fixedNow().isValid() ? fixedNow() : QDateTime::currentDateTime();
+}
+
 std::shared_ptr<ReportDocument> ReportDocument::create(std::shared_ptr<const TReport> report, const TParams &params,
                                                        const QString &title)
 {
     const TReportQuery *main = report->dataSet();
     if (!main)
         throw EDefinitionError(QStringLiteral("%1: the report names no DataSet query").arg(report->Name()));
-    QHash<QString, QVector<QVariant>> lookups;
-    QHash<QString, QHash<QString, int>> lookupColumns;
-    for (const TReportQuery *query : report->queries()) {
-        if (query == main)
-            continue;
-        TParams values;
-        ReportCursor cursor(*query, *lookupValues(*query, params, &values));
-        QVector<QVariant> row;
-        const QString name = query->Name().toUpper();
-        lookupColumns.insert(name, cursor.columns());
-        if (cursor.next(&row))
-            lookups.insert(name, row);
-    }
+    ReportLookups lookups = ReportLookups::read(*report, params);
     auto cursor = std::make_unique<ReportCursor>(*main, params);
     std::shared_ptr<ReportDocument> document(new ReportDocument);
     document->m_report = std::move(report);
     document->m_title = title.isEmpty() ? document->m_report->title() : title;
-    const QDateTime now = fixedNow().isValid() ? fixedNow() : QDateTime::currentDateTime();
+    const QDateTime now = emissionTime();
     document->m_composer = std::make_unique<PageComposer>(*document->m_report, std::move(cursor), params,
-                                                          std::move(lookups), std::move(lookupColumns),
+                                                          std::move(lookups.rows), std::move(lookups.columns),
                                                           document->m_title, now);
     return document;
 }
@@ -74,6 +55,11 @@ std::shared_ptr<ReportDocument> ReportDocument::create(std::shared_ptr<const TRe
 QSizeF ReportDocument::pageSizeMm() const
 {
     return m_report->pageSizeMm();
+}
+
+DocumentInfo ReportDocument::documentInfo() const
+{
+    return m_composer->documentInfo();
 }
 
 int ReportDocument::pageCount() const
