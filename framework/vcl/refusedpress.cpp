@@ -41,9 +41,7 @@ void RefusedPress::exitRefused(Qt::FocusReason reason)
 bool RefusedPress::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
-    case QEvent::FocusIn:
-        m_lastFocusReason = static_cast<QFocusEvent *>(event)->reason();
-        break;
+    case QEvent::FocusIn: m_lastFocusReason = static_cast<QFocusEvent *>(event)->reason(); break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
         // A window passes the press on to the widget under the mouse: only that one counts.
@@ -64,8 +62,7 @@ bool RefusedPress::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return QObject::eventFilter(watched, event);
 }

@@ -103,9 +103,12 @@ void tst_RunnerClick::aRefusedClickIsTheSameByScriptAndByMouse_data()
     QTest::addColumn<bool>("listChecked");
     QTest::addColumn<QStringList>("messages");
 
-    QTest::newRow("an unknown company keeps the focus and the click") << "77" << "rbtLista" << "edtCdEmpresa" << false
-                                                                     << QStringList{QStringLiteral("Empresa não cadastrada.")};
-    QTest::newRow("a known company lets the click through") << "1" << "rbtLista" << "rbtLista" << true << QStringList();
+    const QString list = QStringLiteral("rbtLista");
+    QTest::newRow("an unknown company keeps the focus and the click")
+        << QStringLiteral("77") << list << QStringLiteral("edtCdEmpresa") << false
+        << QStringList{QStringLiteral("Empresa não cadastrada.")};
+    QTest::newRow("a known company lets the click through")
+        << QStringLiteral("1") << list << list << true << QStringList();
 }
 
 void tst_RunnerClick::aRefusedClickIsTheSameByScriptAndByMouse()
@@ -125,7 +128,8 @@ void tst_RunnerClick::aRefusedClickIsTheSameByScriptAndByMouse()
         host::Transcript transcript(&out);
         {
             host::ScenarioRunner runner(session.window(), &transcript);
-            QVERIFY(runner.run(host::parseScenario(QStringLiteral("type edtCdEmpresa %1\nclick %2\ndump\n").arg(company, clicked))));
+            QVERIFY(runner.run(
+                host::parseScenario(QStringLiteral("type edtCdEmpresa %1\nclick %2\ndump\n").arg(company, clicked))));
         }
         for (const QByteArray &line : out.data().split('\n')) {
             const QJsonObject event = QJsonDocument::fromJson(line).object();
