@@ -53,7 +53,8 @@ void ReportPageView::setDocument(std::shared_ptr<ReportDocument> document)
     m_current = -1;
     m_failed = false;
     if (m_document)
-        connect(m_document.get(), &ReportDocument::pagesChanged, this, vcl::dispatched(this, &ReportPageView::documentChanged));
+        connect(m_document.get(), &ReportDocument::pagesChanged, this,
+                vcl::dispatched(this, &ReportPageView::documentChanged));
     documentChanged();
     emit currentPageChanged(m_current);
 }
