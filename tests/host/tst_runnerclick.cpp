@@ -2,13 +2,13 @@
 // once as the window system's key and mouse events, leave the same state behind.
 #include <common/testapplication.h>
 
-#include <host/scenario/formstate.h>
 #include <host/mainwindow.h>
 #include <host/moduleloader.h>
+#include <host/scenario/formstate.h>
 #include <host/scenario/scenariorunner.h>
 #include <host/scenario/scenarioscript.h>
-#include <host/screencatalog.h>
 #include <host/scenario/transcript.h>
+#include <host/screencatalog.h>
 
 #include <QBuffer>
 #include <QJsonDocument>

@@ -9,8 +9,8 @@
 #include <host/scenario/scriptanswers.h>
 #include <host/scenario/scriptedreportpresenter.h>
 #include <host/scenario/scriptreportobserver.h>
-#include <host/screencatalog.h>
 #include <host/scenario/transcript.h>
+#include <host/screencatalog.h>
 
 #include <QBuffer>
 #include <QEventLoop>
