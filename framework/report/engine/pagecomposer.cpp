@@ -531,7 +531,7 @@ void PageComposer::drawElement(const TReportElement &element, double left, doubl
             return;
         }
     }
-    m_text->draw(painter, box, flags, text, face);
+    m_text->draw(painter, box, flags, text, face, &element);
 }
 
 } // namespace report

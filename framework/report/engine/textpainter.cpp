@@ -19,6 +19,9 @@ namespace {
 
 constexpr qreal kUnboundedLine = 0x01000000;
 constexpr int kMostFaces = 64;
+// How many texts of a kind show whether its texts come back: an entry's number or amount
+// hardly ever does, a date or an account's name often.
+constexpr int kTrialDraws = 200;
 
 void layOut(QTextLayout *layout, const QString &text, const QFont &font, Qt::LayoutDirection direction)
 {
@@ -83,11 +86,29 @@ bool TextPainter::isPlain(const QString &text)
     return true;
 }
 
-const TextPainter::Laid *TextPainter::laid(const Key &key)
+bool TextPainter::keeps(const void *kind, bool hit)
 {
-    if (const Laid *hit = m_texts.object(key))
+    if (!kind)
+        return true;
+    Use &use = m_uses[kind];
+    if (use.draws < kTrialDraws) {
+        ++use.draws;
+        use.hits += hit ? 1 : 0;
+        if (use.draws == kTrialDraws)
+            use.keeps = use.hits * 10 >= use.draws;
+    }
+    return use.keeps;
+}
+
+const TextPainter::Laid *TextPainter::laid(const Key &key, const void *kind)
+{
+    const Laid *hit = m_texts.object(key);
+    const bool keep = keeps(kind, hit != nullptr);
+    if (hit)
         return hit;
-    auto entry = std::make_unique<Laid>();
+    std::unique_ptr<Laid> entry = keep ? std::make_unique<Laid>() : std::move(m_scratch);
+    if (!entry)
+        entry = std::make_unique<Laid>();
     const QFont &font = m_faces.at(key.face).font;
     layOut(&entry->layout, key.text, font, m_faces.at(key.face).direction);
     entry->width = entry->layout.lineCount() > 0 ? entry->layout.lineAt(0).naturalTextWidth() : 0;
@@ -96,19 +117,23 @@ const TextPainter::Laid *TextPainter::laid(const Key &key)
         layOut(&entry->layout, elided, font, m_faces.at(key.face).direction);
         entry->width = entry->layout.lineCount() > 0 ? entry->layout.lineAt(0).naturalTextWidth() : 0;
     }
-    const Laid *kept = entry.get();
-    m_texts.insert(key, entry.release());
-    return kept;
+    const Laid *laidOut = entry.get();
+    if (keep)
+        m_texts.insert(key, entry.release());
+    else
+        m_scratch = std::move(entry);
+    return laidOut;
 }
 
 bool TextPainter::fits(const QString &text, int face, qreal width)
 {
     if (!isPlain(text))
         return QFontMetricsF(m_faces.at(face).font).horizontalAdvance(text) <= width;
-    return laid({text, face, -1})->width <= width;
+    return laid({text, face, -1}, nullptr)->width <= width;
 }
 
-void TextPainter::draw(QPainter *painter, const QRectF &box, int flags, const QString &text, int face)
+void TextPainter::draw(QPainter *painter, const QRectF &box, int flags, const QString &text, int face,
+                       const void *kind)
 {
     const QFont &font = m_faces.at(face).font;
     // A painter that lays out right to left mirrors the alignment first; drawText does that.
@@ -123,7 +148,7 @@ void TextPainter::draw(QPainter *painter, const QRectF &box, int flags, const QS
         painter->drawText(box, flags, shown);
         return;
     }
-    const Laid *entry = laid({text, face, box.width()});
+    const Laid *entry = laid({text, face, box.width()}, kind);
     if (entry->layout.lineCount() != 1) {
         painter->setFont(font);
         painter->drawText(box, flags, entry->layout.text());

@@ -4,9 +4,11 @@
 
 #include <QCache>
 #include <QFont>
+#include <QHash>
 #include <QHashFunctions>
 #include <QString>
 #include <QVector>
+#include <memory>
 
 class QPainter;
 class QRectF;
@@ -38,8 +40,11 @@ public:
     // Whether text is no wider than width (device pixels) in face.
     bool fits(const QString &text, int face, qreal width);
     // Draws text on one line in box as drawText(box, flags, text) would, elided on the right
-    // when it does not fit.
-    void draw(QPainter *painter, const QRectF &box, int flags, const QString &text, int face);
+    // when it does not fit. kind names where the text comes from (an element): the texts of a
+    // kind that hardly ever repeat are shaped and drawn without being kept, leaving the room to
+    // the texts that do.
+    void draw(QPainter *painter, const QRectF &box, int flags, const QString &text, int face,
+              const void *kind = nullptr);
 
     int cachedTexts() const { return int(m_texts.size()); }
 
@@ -65,13 +70,22 @@ private:
         friend size_t qHash(const Key &key, size_t seed = 0) { return qHashMulti(seed, key.text, key.face, key.width); }
     };
     struct Laid;
+    struct Use
+    {
+        int draws = 0;
+        int hits = 0;
+        bool keeps = true;
+    };
 
-    const Laid *laid(const Key &key);
+    const Laid *laid(const Key &key, const void *kind);
+    bool keeps(const void *kind, bool hit);
     static bool isPlain(const QString &text);
 
     ReportFonts m_fonts;
     QVector<Face> m_faces;
     QCache<Key, Laid> m_texts;
+    QHash<const void *, Use> m_uses;
+    std::unique_ptr<Laid> m_scratch; // the last text of a kind that is not kept
 };
 
 } // namespace report

@@ -39,13 +39,14 @@ QImage drawnByQt(const report::ReportFonts &fonts, const Step &step)
     return image;
 }
 
-QImage drawnKept(report::TextPainter *text, const Step &step)
+QImage drawnKept(report::TextPainter *text, const Step &step, const void *kind = nullptr)
 {
     QImage image(step.width + 20, kHeight, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter painter(&image);
     const int face = text->face(&painter, step.points, step.bold, step.italic);
-    text->draw(&painter, QRectF(10, 2, step.width, kHeight - 4), step.alignment | Qt::AlignVCenter, step.text, face);
+    text->draw(&painter, QRectF(10, 2, step.width, kHeight - 4), step.alignment | Qt::AlignVCenter, step.text, face,
+               kind);
     return image;
 }
 
@@ -59,6 +60,7 @@ class tst_TextPainter : public QObject
 private slots:
     void keptTextsNeverShowInPlaceOfAnother_data();
     void keptTextsNeverShowInPlaceOfAnother();
+    void textsOfAKindThatNeverRepeatsAreDrawnRight();
 };
 
 void tst_TextPainter::keptTextsNeverShowInPlaceOfAnother_data()
@@ -114,6 +116,25 @@ void tst_TextPainter::keptTextsNeverShowInPlaceOfAnother()
                                                     .arg(step.bold ? QStringLiteral(" bold") : QString())
                                                     .arg(step.italic ? QStringLiteral(" italic") : QString())));
     }
+}
+
+void tst_TextPainter::textsOfAKindThatNeverRepeatsAreDrawnRight()
+{
+    // An entry's amount: hardly ever the same twice, so its texts stop being kept, and each is
+    // shaped afresh into the same place.
+    const report::ReportFonts fonts = report::ReportFonts::forFamily(QStringLiteral("Liberation Sans"));
+    report::TextPainter text(fonts);
+    const int amounts = 0;
+    for (int i = 0; i < 300; ++i)
+        drawnKept(&text, {QStringLiteral("%1,%2").arg(1000 + i).arg(i % 100, 2, 10, QLatin1Char('0')), 120, 8, false, false,
+                          Qt::AlignRight},
+                  &amounts);
+    const QList<Step> steps = {{QStringLiteral("98.765,43"), 120, 8, false, false, Qt::AlignRight},
+                               {QStringLiteral("1010,10"), 120, 8, false, false, Qt::AlignRight},
+                               {QStringLiteral("123.456.789.012.345,67"), 60, 8, false, false, Qt::AlignRight},
+                               {QStringLiteral("98.765,43"), 120, 8, true, false, Qt::AlignRight}};
+    for (const Step &step : steps)
+        QVERIFY2(drawnKept(&text, step, &amounts) == drawnByQt(fonts, step), qPrintable(step.text));
 }
 
 QTEST_MAIN(tst_TextPainter)
