@@ -435,7 +435,11 @@ void PageComposer::renderPage(int index, QPainter *painter, double dotsPerMm) co
     Sink sink;
     sink.painter = painter;
     sink.dpm = dotsPerMm;
+    // Texts are drawn in black whatever pen the caller left on the painter.
+    painter->save();
+    painter->setPen(Qt::black);
     replayPage(index, sink);
+    painter->restore();
 }
 
 QList<PlacedBand> PageComposer::pageBands(int index) const
@@ -480,21 +484,25 @@ void PageComposer::drawBand(const TReportBand &band, double y, const ReportConte
     const double left = m_report.leftMargin();
     const double width = m_report.pageSizeMm().width() - m_report.leftMargin() - m_report.rightMargin();
     const QRectF area(left * dpm, y * dpm, width * dpm, band.height() * dpm);
-    painter->save();
-    if (band.isShaded())
-        painter->fillRect(area, QColor(235, 235, 235));
-    QPen pen(Qt::black);
-    pen.setWidthF(0.2 * dpm);
-    painter->setPen(pen);
-    // Lines sit inside the band, so that a shaded band below does not cover them.
-    const double inset = pen.widthF() / 2;
-    if (band.hasFrameTop())
-        painter->drawLine(QPointF(area.left(), area.top() + inset), QPointF(area.right(), area.top() + inset));
-    if (band.hasFrameBottom())
-        painter->drawLine(QPointF(area.left(), area.bottom() - inset), QPointF(area.right(), area.bottom() - inset));
+    // Only shading and lines change the pen and brush, and only they are wrapped in a save and
+    // restore: on a PDF each of those is written out, band after band.
+    if (band.isShaded() || band.hasFrameTop() || band.hasFrameBottom()) {
+        painter->save();
+        if (band.isShaded())
+            painter->fillRect(area, QColor(235, 235, 235));
+        QPen pen(Qt::black);
+        pen.setWidthF(0.2 * dpm);
+        painter->setPen(pen);
+        // Lines sit inside the band, so that a shaded band below does not cover them.
+        const double inset = pen.widthF() / 2;
+        if (band.hasFrameTop())
+            painter->drawLine(QPointF(area.left(), area.top() + inset), QPointF(area.right(), area.top() + inset));
+        if (band.hasFrameBottom())
+            painter->drawLine(QPointF(area.left(), area.bottom() - inset), QPointF(area.right(), area.bottom() - inset));
+        painter->restore();
+    }
     for (const TReportElement *element : band.elements())
         drawElement(*element, left, y, context, painter, dpm);
-    painter->restore();
 }
 
 void PageComposer::drawElement(const TReportElement &element, double left, double y, const ReportContext &context,
