@@ -46,8 +46,6 @@ public:
     void draw(QPainter *painter, const QRectF &box, int flags, const QString &text, int face,
               const void *kind = nullptr);
 
-    int cachedTexts() const { return int(m_texts.size()); }
-
 private:
     struct Face
     {
