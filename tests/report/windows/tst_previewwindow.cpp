@@ -8,6 +8,7 @@
 #include <common/recordingreportpresenter.h>
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -45,6 +46,7 @@ private slots:
     void printReachesThePresenterAndWritesEveryPage();
     void cancellingKeepsThePagesSoFar();
     void closingStopsTheLayout();
+    void aPageThatCannotBeDrawnIsToldOnce();
 
 private:
     TForm *open(const QString &definition);
@@ -411,6 +413,39 @@ void tst_PreviewWindow::closingStopsTheLayout()
     QTest::qWait(100);
     QCOMPARE(document->rowCount(), rows);
     QVERIFY(!document->isComplete());
+}
+
+void tst_PreviewWindow::aPageThatCannotBeDrawnIsToldOnce()
+{
+    // The report's temporary files go where this test can spoil them once the layout is done.
+    QTemporaryDir temp(TestApplication::scratchRoot() + QStringLiteral("/spill-XXXXXX"));
+    const QByteArray tmpBefore = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    TForm *opened = open(QStringLiteral("entries.rep"));
+    qputenv("TMPDIR", tmpBefore);
+    QVERIFY(opened);
+    waitComplete();
+    QTRY_VERIFY(view()->property("renderedPages").toInt() >= 1);
+    const QStringList spills = QDir(temp.path()).entryList(QDir::Files);
+    QVERIFY(!spills.isEmpty());
+    for (const QString &name : spills)
+        QVERIFY(QFile(temp.filePath(name)).resize(0));
+
+    // Pages not drawn yet must be read again: at another zoom, further on, and once more.
+    QTest::keyClick(view(), Qt::Key_Plus, Qt::ControlModifier);
+    QTRY_COMPARE(app->messages()->shown.size(), 1);
+    QTest::keyClick(view(), Qt::Key_PageDown);
+    QTest::keyClick(view(), Qt::Key_Minus, Qt::ControlModifier);
+    view()->viewport()->repaint();
+    QTest::qWait(50);
+    QCOMPARE(app->messages()->shown.size(), 1);
+    QVERIFY(app->messages()->shown.first().error);
+    QVERIFY2(app->messages()->shown.first().text.contains(QStringLiteral("arquivo temporário")),
+             qPrintable(app->messages()->shown.first().text));
+    // The window stays usable: it closes as ever.
+    preview->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!preview);
 }
 
 QTEST_MAIN(tst_PreviewWindow)
