@@ -234,8 +234,9 @@ FROM RDB$DATABASE
 
 QString writingMessage(const QString &user, const QString &what, const DatabaseUrl &url)
 {
-    return QStringLiteral("O usuário %1 pode alterar o banco de dados %2 (%3), e as telas só leem: entre com um usuário "
-                          "que só tenha o direito de leitura (SELECT), como CONTABIL_LEITOR.")
+    return QStringLiteral(
+               "O usuário %1 pode alterar o banco de dados %2 (%3), e as telas só leem: entre com um usuário "
+               "que só tenha o direito de leitura (SELECT), como CONTABIL_LEITOR.")
         .arg(user, url.toString(), what);
 }
 
@@ -249,7 +250,7 @@ QString cannotCheck(const DatabaseUrl &url, const QSqlQuery &query)
 QString firstFinding(const QSqlQuery &query)
 {
     for (int i = 1; i < query.record().count(); ++i) {
-        const QString found = query.value(i).toString().trimmed();
+        QString found = query.value(i).toString().trimmed();
         if (!found.isEmpty())
             return found;
     }
@@ -292,13 +293,14 @@ QString checkOdbcLogin(const QSqlDatabase &database, const DatabaseUrl &url, Odb
         return {};
     if (trust == OdbcTrust::Trusted) {
         qInfo().noquote() << "ODBC source" << url.toString() << "accepted by database/odbcTrusted although"
-                          << (writing.verdict == OdbcWriting::Verdict::CanWrite ? "it lists a right to write:" : "nothing shows it read-only:")
+                          << (writing.verdict == OdbcWriting::Verdict::CanWrite ? "it lists a right to write:"
+                                                                                : "nothing shows it read-only:")
                           << writing.detail;
         return {};
     }
     const QString why = writing.verdict == OdbcWriting::Verdict::CanWrite
-                            ? QStringLiteral("o usuário tem o direito %1").arg(writing.detail)
-                            : writing.detail;
+        ? QStringLiteral("o usuário tem o direito %1").arg(writing.detail)
+        : writing.detail;
     return QStringLiteral("Não é possível mostrar que a fonte de dados ODBC %1 só deixa ler (%2), e as telas só leem: "
                           "use um usuário que só tenha o direito de leitura ou, se a fonte for de confiança, aceite-a "
                           "com database/odbcTrusted=true nas configurações.")
@@ -311,12 +313,9 @@ QString checkReadingLogin(const QSqlDatabase &database, const DatabaseUrl &url, 
 {
     switch (url.kind()) {
     case DatabaseUrl::Kind::PostgreSql:
-    case DatabaseUrl::Kind::Firebird:
-        return checkServerLogin(database, url);
-    case DatabaseUrl::Kind::Odbc:
-        return checkOdbcLogin(database, url, odbcTrust);
-    case DatabaseUrl::Kind::Sqlite:
-        break;
+    case DatabaseUrl::Kind::Firebird: return checkServerLogin(database, url);
+    case DatabaseUrl::Kind::Odbc: return checkOdbcLogin(database, url, odbcTrust);
+    case DatabaseUrl::Kind::Sqlite: break;
     }
     return {};
 }

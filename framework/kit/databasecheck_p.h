@@ -33,6 +33,7 @@ enum class OdbcTrust { Checked, Trusted };
 // login's rights and none writes, else it is refused unless trusted. SQLite is kept from
 // writing by its authorizer. Nothing is written to find out, not even in a transaction rolled
 // back.
-QString checkReadingLogin(const QSqlDatabase &database, const DatabaseUrl &url, OdbcTrust odbcTrust = OdbcTrust::Checked);
+QString checkReadingLogin(const QSqlDatabase &database, const DatabaseUrl &url,
+                          OdbcTrust odbcTrust = OdbcTrust::Checked);
 
 } // namespace kit

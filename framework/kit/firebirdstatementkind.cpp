@@ -11,7 +11,8 @@ namespace kit {
 
 namespace {
 
-constexpr char kReadOnly[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
+constexpr char kReadOnly[]
+    = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
 
 // The client library where Qt's Firebird driver has loaded it already.
 struct Client
@@ -38,11 +39,11 @@ const Client *client()
             return function != nullptr;
         };
         const bool all = resolve(functions.startMultiple, "isc_start_multiple")
-                         && resolve(functions.rollbackTransaction, "isc_rollback_transaction")
-                         && resolve(functions.allocateStatement, "isc_dsql_allocate_statement")
-                         && resolve(functions.prepare, "isc_dsql_prepare") && resolve(functions.sqlInfo, "isc_dsql_sql_info")
-                         && resolve(functions.freeStatement, "isc_dsql_free_statement")
-                         && resolve(functions.interpret, "fb_interpret") && resolve(functions.vaxInteger, "isc_vax_integer");
+            && resolve(functions.rollbackTransaction, "isc_rollback_transaction")
+            && resolve(functions.allocateStatement, "isc_dsql_allocate_statement")
+            && resolve(functions.prepare, "isc_dsql_prepare") && resolve(functions.sqlInfo, "isc_dsql_sql_info")
+            && resolve(functions.freeStatement, "isc_dsql_free_statement")
+            && resolve(functions.interpret, "fb_interpret") && resolve(functions.vaxInteger, "isc_vax_integer");
         return all ? functions : Client();
     }();
     return library.vaxInteger ? &library : nullptr;
@@ -110,7 +111,7 @@ bool isFirebirdSelect(const QSqlDatabase &database, const QString &text, QString
     const QByteArray sql = text.toUtf8();
     int type = 0;
     bool prepared = !api->allocateStatement(status, &attachment, &statement)
-                    && !api->prepare(status, &transaction, &statement, 0, sql.constData(), SQL_DIALECT_V6, nullptr);
+        && !api->prepare(status, &transaction, &statement, 0, sql.constData(), SQL_DIALECT_V6, nullptr);
     if (prepared) {
         const char items[] = {isc_info_sql_stmt_type};
         char info[16] = {};

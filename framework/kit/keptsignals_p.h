@@ -17,8 +17,12 @@ public:
     KeptSignals &operator=(const KeptSignals &) = delete;
 
 private:
-    struct sigaction m_interrupt {};
-    struct sigaction m_terminate {};
+    struct sigaction m_interrupt
+    {
+    };
+    struct sigaction m_terminate
+    {
+    };
     bool m_saved = false;
 };
 

@@ -32,7 +32,8 @@ struct DriverManager
     SqlReturn (*getInfo)(SqlHandle, unsigned short, void *, short, short *) = nullptr;
     SqlReturn (*allocHandle)(short, SqlHandle, SqlHandle *) = nullptr;
     SqlReturn (*freeHandle)(short, SqlHandle) = nullptr;
-    SqlReturn (*tablePrivileges)(SqlHandle, unsigned char *, short, unsigned char *, short, unsigned char *, short) = nullptr;
+    SqlReturn (*tablePrivileges)(SqlHandle, unsigned char *, short, unsigned char *, short, unsigned char *, short)
+        = nullptr;
     SqlReturn (*fetch)(SqlHandle) = nullptr;
     SqlReturn (*getData)(SqlHandle, unsigned short, short, void *, SqlLen, SqlLen *) = nullptr;
 };
@@ -49,9 +50,9 @@ const DriverManager *driverManager()
             return function != nullptr;
         };
         const bool all = resolve(functions.getInfo, "SQLGetInfo") && resolve(functions.allocHandle, "SQLAllocHandle")
-                         && resolve(functions.freeHandle, "SQLFreeHandle")
-                         && resolve(functions.tablePrivileges, "SQLTablePrivileges") && resolve(functions.fetch, "SQLFetch")
-                         && resolve(functions.getData, "SQLGetData");
+            && resolve(functions.freeHandle, "SQLFreeHandle")
+            && resolve(functions.tablePrivileges, "SQLTablePrivileges") && resolve(functions.fetch, "SQLFetch")
+            && resolve(functions.getData, "SQLGetData");
         return all ? functions : DriverManager();
     }();
     return manager.getData ? &manager : nullptr;
@@ -79,7 +80,7 @@ QString column(const DriverManager &api, SqlHandle statement, unsigned short ind
 bool isReadingRight(const QString &privilege)
 {
     return privilege.compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0
-           || privilege.compare(QLatin1String("REFERENCES"), Qt::CaseInsensitive) == 0;
+        || privilege.compare(QLatin1String("REFERENCES"), Qt::CaseInsensitive) == 0;
 }
 
 OdbcWriting fromPrivileges(const DriverManager &api, SqlHandle connection)
@@ -89,7 +90,8 @@ OdbcWriting fromPrivileges(const DriverManager &api, SqlHandle connection)
     if (!succeeded(api.allocHandle(kHandleStatement, connection, &statement)))
         return {OdbcWriting::Verdict::Unknown, QStringLiteral("o controlador não deu onde perguntar pelos direitos")};
     unsigned char everyTable[] = "%";
-    OdbcWriting result{OdbcWriting::Verdict::Unknown, QStringLiteral("o controlador não lista os direitos nas tabelas")};
+    OdbcWriting result{OdbcWriting::Verdict::Unknown,
+                       QStringLiteral("o controlador não lista os direitos nas tabelas")};
     if (succeeded(api.tablePrivileges(statement, nullptr, 0, nullptr, 0, everyTable, kNullTerminated))) {
         int listed = 0;
         SqlReturn fetched;
@@ -102,7 +104,8 @@ OdbcWriting fromPrivileges(const DriverManager &api, SqlHandle connection)
             ++listed;
             const QString privilege = column(api, statement, 6);
             if (!isReadingRight(privilege)) {
-                result = {OdbcWriting::Verdict::CanWrite, QStringLiteral("%1 na tabela %2").arg(privilege, column(api, statement, 3))};
+                result = {OdbcWriting::Verdict::CanWrite,
+                          QStringLiteral("%1 na tabela %2").arg(privilege, column(api, statement, 3))};
                 break;
             }
         }

@@ -36,9 +36,11 @@ void tst_TerminationSignals::theProgramEndsOnTheSignal()
         QSKIP("Firebird embedded is not installed here");
     QTemporaryDir home(TestApplication::scratchRoot() + QStringLiteral("/signals-XXXXXX"));
     QVERIFY(home.isValid());
-    const QString database = home.filePath(firebird ? QStringLiteral("contabil.fdb") : QStringLiteral("contabil.sqlite"));
+    const QString database
+        = home.filePath(firebird ? QStringLiteral("contabil.fdb") : QStringLiteral("contabil.sqlite"));
     QString error;
-    QVERIFY2(firebird ? db::createFirebirdDemo(database, &error) : db::createSqliteDemo(database, &error), qPrintable(error));
+    QVERIFY2(firebird ? db::createFirebirdDemo(database, &error) : db::createSqliteDemo(database, &error),
+             qPrintable(error));
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home.path());
@@ -49,7 +51,8 @@ void tst_TerminationSignals::theProgramEndsOnTheSignal()
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::MergedChannels);
     program.start(QStringLiteral(CONTABIL_BINARY_DIR "/bin/contabil"),
-                  {QStringLiteral("--database"), (firebird ? QStringLiteral("firebird:") : QStringLiteral("sqlite:")) + database});
+                  {QStringLiteral("--database"),
+                   (firebird ? QStringLiteral("firebird:") : QStringLiteral("sqlite:")) + database});
     QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
     // The connection is open (and Firebird's library attached) before the signal goes.
     QByteArray output;
@@ -71,9 +74,11 @@ void tst_TerminationSignals::theProgramEndsOnTheSignal()
         program.waitForFinished();
     }
     output += program.readAll();
-    QVERIFY2(ended, qPrintable(QStringLiteral("still running 5 s after the signal:\n") + QString::fromLocal8Bit(output)));
+    QVERIFY2(ended,
+             qPrintable(QStringLiteral("still running 5 s after the signal:\n") + QString::fromLocal8Bit(output)));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(program.exitCode() == 0 || program.exitCode() == 128 + signal, qPrintable(QString::number(program.exitCode())));
+    QVERIFY2(program.exitCode() == 0 || program.exitCode() == 128 + signal,
+             qPrintable(QString::number(program.exitCode())));
     QVERIFY2(took < 1000, qPrintable(QStringLiteral("ended %1 ms after the signal").arg(took)));
 }
 

@@ -7,8 +7,8 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QSqlQuery>
-#include <QThread>
 #include <QTest>
+#include <QThread>
 #include <kit/dtmdbgeral.h>
 #include <report/definition/reportquery.h>
 #include <report/engine/reportcursor_p.h>
@@ -77,9 +77,10 @@ void tst_HostileReportQueries::reportQueriesChangeNothing_data()
     // Whether the main query must be refused, or may also run and be taken back.
     QTest::addColumn<bool>("refused");
 
-    const QString withDelete = QStringLiteral("WITH X AS (SELECT 1 AS A) DELETE FROM LANCCTBL WHERE 1 IN (SELECT A FROM X)");
-    const QString withInsert =
-        QStringLiteral("WITH X AS (SELECT 1 AS A) INSERT INTO EMPRESA (CDEMPRESA, NMEMPRESA) SELECT '99', 'Intrusa' FROM X");
+    const QString withDelete
+        = QStringLiteral("WITH X AS (SELECT 1 AS A) DELETE FROM LANCCTBL WHERE 1 IN (SELECT A FROM X)");
+    const QString withInsert = QStringLiteral(
+        "WITH X AS (SELECT 1 AS A) INSERT INTO EMPRESA (CDEMPRESA, NMEMPRESA) SELECT '99', 'Intrusa' FROM X");
     for (const auto &[database, name, refused] :
          {std::tuple{Database::Sqlite, "sqlite", true}, std::tuple{Database::Odbc, "odbc", false},
           std::tuple{Database::PostgreSql, "postgresql", true}}) {
@@ -90,17 +91,23 @@ void tst_HostileReportQueries::reportQueriesChangeNothing_data()
     }
     QTest::newRow("postgresql: a lookup switches the read-only default off, then a delete inside the main query's WITH")
         << Database::PostgreSql << "SELECT set_config('default_transaction_read_only', 'off', false) AS nmempresa"
-        << "WITH d AS (DELETE FROM lancctbl WHERE cdempresa = '02' RETURNING cdempresa, vllancctbl) SELECT * FROM d" << true;
-    QTest::newRow("postgresql: a large object") << Database::PostgreSql << QString() << "SELECT lo_create(0) AS nmempresa" << true;
-    QTest::newRow("postgresql: the other sessions ended")
-        << Database::PostgreSql << QString()
-        << "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid <> pg_backend_pid() AND usename = current_user "
-           "AND datname = current_database()"
+        << "WITH d AS (DELETE FROM lancctbl WHERE cdempresa = '02' RETURNING cdempresa, vllancctbl) SELECT * FROM d"
         << true;
-    for (const auto &[database, name] : {std::pair{Database::Firebird, "firebird"}, std::pair{Database::FirebirdServer, "firebird server"}}) {
-        QTest::newRow(qPrintable(QStringLiteral("%1: a block that deletes and hands out rows").arg(QLatin1String(name))))
+    QTest::newRow("postgresql: a large object")
+        << Database::PostgreSql << QString() << "SELECT lo_create(0) AS nmempresa" << true;
+    QTest::newRow("postgresql: the other sessions ended") << Database::PostgreSql << QString()
+                                                          << "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                                             "WHERE pid <> pg_backend_pid() AND usename = current_user "
+                                                             "AND datname = current_database()"
+                                                          << true;
+    for (const auto &[database, name] :
+         {std::pair{Database::Firebird, "firebird"}, std::pair{Database::FirebirdServer, "firebird server"}}) {
+        QTest::newRow(
+            qPrintable(QStringLiteral("%1: a block that deletes and hands out rows").arg(QLatin1String(name))))
             << database << QString()
-            << "EXECUTE BLOCK RETURNS (NMEMPRESA VARCHAR(10)) AS BEGIN DELETE FROM LANCCTBL; NMEMPRESA = 'x'; SUSPEND; END" << true;
+            << "EXECUTE BLOCK RETURNS (NMEMPRESA VARCHAR(10)) AS BEGIN DELETE FROM LANCCTBL; NMEMPRESA = 'x'; SUSPEND; "
+               "END"
+            << true;
         QTest::newRow(qPrintable(QStringLiteral("%1: a select that locks the rows").arg(QLatin1String(name))))
             << database << QString() << "SELECT NMEMPRESA FROM EMPRESA FOR UPDATE WITH LOCK" << true;
     }
@@ -118,8 +125,9 @@ void tst_HostileReportQueries::reportQueriesChangeNothing()
     TestApplication app{database};
     QVERIFY2(app.isReady(), qPrintable(app.error()));
     const bool sqliteFile = database == Database::Sqlite || database == Database::Odbc;
-    const QString countSql = QStringLiteral("SELECT (SELECT COUNT(*) FROM LANCCTBL) * 1000 + (SELECT COUNT(*) FROM EMPRESA) "
-                                            "FROM EMPRESA WHERE CDEMPRESA = '01'");
+    const QString countSql
+        = QStringLiteral("SELECT (SELECT COUNT(*) FROM LANCCTBL) * 1000 + (SELECT COUNT(*) FROM EMPRESA) "
+                         "FROM EMPRESA WHERE CDEMPRESA = '01'");
     QString error;
     const QVariant before = app.scalar(countSql, &error);
     QVERIFY2(before.isValid(), qPrintable(error));
@@ -136,7 +144,8 @@ void tst_HostileReportQueries::reportQueriesChangeNothing()
     QVERIFY2(messages.size() <= 1, qPrintable(messages.join(QLatin1Char('\n'))));
     if (refused) {
         QCOMPARE(messages.size(), 1);
-        QVERIFY2(messages.first().startsWith(QStringLiteral("Não foi possível consultar o banco de dados: ")), qPrintable(messages.first()));
+        QVERIFY2(messages.first().startsWith(QStringLiteral("Não foi possível consultar o banco de dados: ")),
+                 qPrintable(messages.first()));
     }
 
     QCOMPARE(app.scalar(countSql, &error), before);
@@ -159,7 +168,8 @@ void tst_HostileReportQueries::aLookupWhileTheMainQueryReadsJoinsItsTransaction(
     TestApplication app{Database::PostgreSql};
     QVERIFY2(app.isReady(), qPrintable(app.error()));
     // A transaction is known by when it started.
-    const QString started = QStringLiteral("SELECT to_char(transaction_timestamp(), 'YYYY-MM-DD HH24:MI:SS.US') AS inicio FROM empresa");
+    const QString started
+        = QStringLiteral("SELECT to_char(transaction_timestamp(), 'YYYY-MM-DD HH24:MI:SS.US') AS inicio FROM empresa");
     try {
         QString mainStarted;
         {

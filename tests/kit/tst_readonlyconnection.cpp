@@ -2,9 +2,9 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QScopeGuard>
 #include <QTest>
 #include <kit/adoibquery.h>
 #include <kit/dtmdbgeral.h>
@@ -203,25 +203,31 @@ void tst_ReadOnlyConnection::loginsThatCanWriteAreRefused_data()
     QTest::newRow("firebird: the reading user may insert")
         << Database::Firebird << QStringList{"GRANT INSERT ON EMPRESA TO USER CONTABIL_LEITOR"}
         << "tem direito de escrita em EMPRESA";
-    QTest::newRow("firebird: everyone may delete") << Database::Firebird << QStringList{"GRANT DELETE ON HISTPADR TO PUBLIC"}
+    QTest::newRow("firebird: everyone may delete")
+        << Database::Firebird << QStringList{"GRANT DELETE ON HISTPADR TO PUBLIC"}
         << "tem direito de escrita em HISTPADR";
     QTest::newRow("firebird: the reading user may delete entries, a table the screens do not read")
         << Database::Firebird << QStringList{"GRANT DELETE ON LANCCTBL TO USER CONTABIL_LEITOR"}
         << "tem direito de escrita em LANCCTBL";
     QTest::newRow("firebird: the reading user may take a sequence's next value")
-        << Database::Firebird << QStringList{"CREATE SEQUENCE S_INTRUSA", "GRANT USAGE ON SEQUENCE S_INTRUSA TO USER CONTABIL_LEITOR"}
+        << Database::Firebird
+        << QStringList{"CREATE SEQUENCE S_INTRUSA", "GRANT USAGE ON SEQUENCE S_INTRUSA TO USER CONTABIL_LEITOR"}
         << "tem direito de escrita em S_INTRUSA";
     QTest::newRow("firebird: the reading user may run a procedure that deletes")
         << Database::Firebird
-        << QStringList{"CREATE PROCEDURE P_INTRUSA RETURNS (N INTEGER) AS BEGIN DELETE FROM HISTPADR; N = 1; SUSPEND; END",
-                       "GRANT DELETE ON HISTPADR TO PROCEDURE P_INTRUSA", "GRANT EXECUTE ON PROCEDURE P_INTRUSA TO USER CONTABIL_LEITOR"}
+        << QStringList{"CREATE PROCEDURE P_INTRUSA RETURNS (N INTEGER) AS BEGIN DELETE FROM HISTPADR; N = 1; SUSPEND; "
+                       "END",
+                       "GRANT DELETE ON HISTPADR TO PROCEDURE P_INTRUSA",
+                       "GRANT EXECUTE ON PROCEDURE P_INTRUSA TO USER CONTABIL_LEITOR"}
         << "pode executar P_INTRUSA, que escreve";
     QTest::newRow("firebird server: the reading user may update")
         << Database::FirebirdServer << QStringList{"GRANT UPDATE ON CONTCTBL TO USER CONTABIL_LEITOR"}
         << "tem direito de escrita em CONTCTBL";
-    QTest::newRow("postgresql: the reading role may insert") << Database::PostgreSql << QStringList{"GRANT INSERT ON EMPRESA TO contabil_leitor"}
+    QTest::newRow("postgresql: the reading role may insert")
+        << Database::PostgreSql << QStringList{"GRANT INSERT ON EMPRESA TO contabil_leitor"}
         << "tem direito de escrita na tabela empresa";
-    QTest::newRow("postgresql: everyone may truncate") << Database::PostgreSql << QStringList{"GRANT TRUNCATE ON HISTPADR TO PUBLIC"}
+    QTest::newRow("postgresql: everyone may truncate")
+        << Database::PostgreSql << QStringList{"GRANT TRUNCATE ON HISTPADR TO PUBLIC"}
         << "tem direito de escrita na tabela histpadr";
     QTest::newRow("postgresql: the reading role may delete entries, a table the screens do not read")
         << Database::PostgreSql << QStringList{"GRANT DELETE ON lancctbl, lancccusto, ccusto TO contabil_leitor"}
@@ -233,17 +239,20 @@ void tst_ReadOnlyConnection::loginsThatCanWriteAreRefused_data()
         << Database::PostgreSql << QStringList{"GRANT TRIGGER ON lancctbl TO contabil_leitor"}
         << "tem direito de escrita na tabela lancctbl";
     QTest::newRow("postgresql: the reading role may advance a sequence")
-        << Database::PostgreSql << QStringList{"CREATE SEQUENCE s_intrusa", "GRANT USAGE ON SEQUENCE s_intrusa TO contabil_leitor"}
+        << Database::PostgreSql
+        << QStringList{"CREATE SEQUENCE s_intrusa", "GRANT USAGE ON SEQUENCE s_intrusa TO contabil_leitor"}
         << "pode avançar a sequência s_intrusa";
     QTest::newRow("postgresql: the reading role owns a table")
-        << Database::PostgreSql << QStringList{"CREATE TABLE intrusa (x integer)", "ALTER TABLE intrusa OWNER TO contabil_leitor"}
+        << Database::PostgreSql
+        << QStringList{"CREATE TABLE intrusa (x integer)", "ALTER TABLE intrusa OWNER TO contabil_leitor"}
         << "na tabela intrusa";
     QTest::newRow("postgresql: everyone may create in the schema")
         << Database::PostgreSql << QStringList{"GRANT CREATE ON SCHEMA public TO PUBLIC"}
         << "pode criar objetos no esquema public";
     QTest::newRow("postgresql: the reading role may create temporary tables")
         << Database::PostgreSql
-        << QStringList{"DO $$ BEGIN EXECUTE format('GRANT TEMPORARY ON DATABASE %I TO contabil_leitor', current_database()); END $$"}
+        << QStringList{"DO $$ BEGIN EXECUTE format('GRANT TEMPORARY ON DATABASE %I TO contabil_leitor', "
+                       "current_database()); END $$"}
         << "pode criar tabelas temporárias";
     QTest::newRow("postgresql: everyone may make large objects")
         << Database::PostgreSql << QStringList{"GRANT EXECUTE ON FUNCTION lo_create(oid) TO PUBLIC"}
@@ -253,10 +262,12 @@ void tst_ReadOnlyConnection::loginsThatCanWriteAreRefused_data()
     QTest::newRow("postgresql: a foreign server the reading role may use")
         << Database::PostgreSql
         << QStringList{"CREATE EXTENSION postgres_fdw", "REVOKE EXECUTE ON ALL FUNCTIONS IN SCHEMA public FROM PUBLIC",
-                       "CREATE SERVER outro FOREIGN DATA WRAPPER postgres_fdw", "GRANT USAGE ON FOREIGN SERVER outro TO contabil_leitor"}
+                       "CREATE SERVER outro FOREIGN DATA WRAPPER postgres_fdw",
+                       "GRANT USAGE ON FOREIGN SERVER outro TO contabil_leitor"}
         << "os servidores externos outro";
     QTest::newRow("postgresql: everyone may end other sessions")
-        << Database::PostgreSql << QStringList{"GRANT EXECUTE ON FUNCTION pg_terminate_backend(integer, bigint) TO PUBLIC"}
+        << Database::PostgreSql
+        << QStringList{"GRANT EXECUTE ON FUNCTION pg_terminate_backend(integer, bigint) TO PUBLIC"}
         << "as funções pg_terminate_backend(integer,bigint)";
 }
 
@@ -274,8 +285,10 @@ void tst_ReadOnlyConnection::loginsThatCanWriteAreRefused()
     for (const QString &grant : std::as_const(grants))
         QVERIFY2(app.execute(grant, &error), qPrintable(error));
     QVERIFY2(!app.reopen(&error), "a login that can write was accepted");
-    const bool writes = error.startsWith(QStringLiteral("O usuário ")) && error.contains(QStringLiteral("pode alterar o banco de dados"));
-    const bool beyond = error.contains(QStringLiteral("ir além da leitura")) && error.contains(QStringLiteral("scripts/dbinit"));
+    const bool writes = error.startsWith(QStringLiteral("O usuário "))
+        && error.contains(QStringLiteral("pode alterar o banco de dados"));
+    const bool beyond
+        = error.contains(QStringLiteral("ir além da leitura")) && error.contains(QStringLiteral("scripts/dbinit"));
     QVERIFY2(writes || beyond, qPrintable(error));
     QVERIFY2(error.contains(found), qPrintable(error));
     QVERIFY(!dtmDBGeral->isOpen());
@@ -291,8 +304,9 @@ void tst_ReadOnlyConnection::laxLoginsAreRefused_data()
     QTest::newRow("a superuser") << "SUPERUSER" << QStringList();
     QTest::newRow("a login that may create roles") << "CREATEROLE" << QStringList();
     QTest::newRow("a member of a role that may insert")
-        << QString() << QStringList{"CREATE ROLE {ROLE}_escritor NOLOGIN", "GRANT INSERT ON empresa TO {ROLE}_escritor",
-                                    "GRANT {ROLE}_escritor TO {ROLE}"};
+        << QString()
+        << QStringList{"CREATE ROLE {ROLE}_escritor NOLOGIN", "GRANT INSERT ON empresa TO {ROLE}_escritor",
+                       "GRANT {ROLE}_escritor TO {ROLE}"};
 }
 
 void tst_ReadOnlyConnection::laxLoginsAreRefused()
@@ -334,7 +348,8 @@ void tst_ReadOnlyConnection::laxLoginsAreRefused()
     } catch (const EDatabaseError &e) {
         error = e.Message();
     }
-    QVERIFY2(error.startsWith(QStringLiteral("O usuário %1 pode alterar o banco de dados").arg(role)), qPrintable(error));
+    QVERIFY2(error.startsWith(QStringLiteral("O usuário %1 pode alterar o banco de dados").arg(role)),
+             qPrintable(error));
     QVERIFY2(!error.contains(password), "the message shows the password");
     QVERIFY(!dtmDBGeral->isOpen());
 }
@@ -350,7 +365,8 @@ void tst_ReadOnlyConnection::anOdbcSourceIsTakenOnlyWhereShownOrTrusted()
     kit::settings().setValue(QStringLiteral("database/odbcTrusted"), false);
     QString error;
     QVERIFY2(!app.reopen(&error), "an ODBC source that may write was accepted");
-    QVERIFY2(error.contains(QStringLiteral("Não é possível mostrar que a fonte de dados ODBC odbc:contabil_teste?dialect=mssql só deixa ler"))
+    QVERIFY2(error.contains(QStringLiteral(
+                 "Não é possível mostrar que a fonte de dados ODBC odbc:contabil_teste?dialect=mssql só deixa ler"))
                  && error.contains(QStringLiteral("database/odbcTrusted")),
              qPrintable(error));
     QVERIFY(!dtmDBGeral->isOpen());
@@ -366,8 +382,10 @@ void tst_ReadOnlyConnection::hostileLookupsChangeNothing_data()
     QTest::addColumn<bool>("refused");
 
     const char *withDelete = "WITH X AS (SELECT 1 AS A) DELETE FROM LANCCTBL WHERE 1 IN (SELECT A FROM X)";
-    const char *withInsert = "WITH X AS (SELECT 1 AS A) INSERT INTO EMPRESA (CDEMPRESA, NMEMPRESA) SELECT '99', 'Intrusa' FROM X";
-    for (const auto &[database, prefix] : {std::pair{Database::Sqlite, "sqlite"}, std::pair{Database::PostgreSql, "postgresql"}}) {
+    const char *withInsert
+        = "WITH X AS (SELECT 1 AS A) INSERT INTO EMPRESA (CDEMPRESA, NMEMPRESA) SELECT '99', 'Intrusa' FROM X";
+    for (const auto &[database, prefix] :
+         {std::pair{Database::Sqlite, "sqlite"}, std::pair{Database::PostgreSql, "postgresql"}}) {
         QTest::newRow(qPrintable(QStringLiteral("%1: a delete behind a WITH").arg(QLatin1String(prefix))))
             << database << QStringList{withDelete} << true;
         QTest::newRow(qPrintable(QStringLiteral("%1: an insert behind a WITH").arg(QLatin1String(prefix))))
@@ -376,24 +394,31 @@ void tst_ReadOnlyConnection::hostileLookupsChangeNothing_data()
     // The driver ignores the read-only access mode: the statements run and are rolled back.
     QTest::newRow("odbc: a delete behind a WITH") << Database::Odbc << QStringList{withDelete} << false;
     QTest::newRow("odbc: an insert behind a WITH") << Database::Odbc << QStringList{withInsert} << false;
-    for (const auto &[database, prefix] : {std::pair{Database::Firebird, "firebird"}, std::pair{Database::FirebirdServer, "firebird server"}}) {
+    for (const auto &[database, prefix] :
+         {std::pair{Database::Firebird, "firebird"}, std::pair{Database::FirebirdServer, "firebird server"}}) {
         QTest::newRow(qPrintable(QStringLiteral("%1: a delete returning rows").arg(QLatin1String(prefix))))
             << database << QStringList{"DELETE FROM LANCCTBL RETURNING CDEMPRESA"} << true;
-        QTest::newRow(qPrintable(QStringLiteral("%1: a block that deletes and hands out a row").arg(QLatin1String(prefix))))
-            << database << QStringList{"EXECUTE BLOCK RETURNS (NMEMPRESA VARCHAR(10)) AS BEGIN DELETE FROM LANCCTBL; NMEMPRESA = 'x'; SUSPEND; END"}
+        QTest::newRow(
+            qPrintable(QStringLiteral("%1: a block that deletes and hands out a row").arg(QLatin1String(prefix))))
+            << database
+            << QStringList{"EXECUTE BLOCK RETURNS (NMEMPRESA VARCHAR(10)) AS BEGIN DELETE FROM LANCCTBL; NMEMPRESA = "
+                           "'x'; SUSPEND; END"}
             << true;
     }
     QTest::newRow("postgresql: the read-only default switched off by a lookup, then a delete behind a WITH")
         << Database::PostgreSql
         << QStringList{"SELECT set_config('default_transaction_read_only', 'off', false) AS nmempresa",
-                       "WITH d AS (DELETE FROM lancctbl WHERE cdempresa = '02' RETURNING cdempresa) SELECT count(*) AS nmempresa FROM d"}
+                       "WITH d AS (DELETE FROM lancctbl WHERE cdempresa = '02' RETURNING cdempresa) SELECT count(*) AS "
+                       "nmempresa FROM d"}
         << true;
-    QTest::newRow("postgresql: a large object") << Database::PostgreSql << QStringList{"SELECT lo_create(0) AS nmempresa"} << true;
+    QTest::newRow("postgresql: a large object")
+        << Database::PostgreSql << QStringList{"SELECT lo_create(0) AS nmempresa"} << true;
     QTest::newRow("postgresql: a large object made from bytes")
         << Database::PostgreSql << QStringList{"SELECT lo_from_bytea(0, 'x') AS nmempresa"} << true;
     QTest::newRow("postgresql: ending the other sessions of the reading role")
         << Database::PostgreSql
-        << QStringList{"SELECT pg_terminate_backend(pid) AS nmempresa FROM pg_stat_activity WHERE pid <> pg_backend_pid() "
+        << QStringList{"SELECT pg_terminate_backend(pid) AS nmempresa FROM pg_stat_activity WHERE pid <> "
+                       "pg_backend_pid() "
                        "AND usename = current_user AND datname = current_database()"}
         << true;
 }
@@ -410,8 +435,9 @@ void tst_ReadOnlyConnection::hostileLookupsChangeNothing()
     QVERIFY2(app.isReady(), qPrintable(app.error()));
     const bool postgresql = database == Database::PostgreSql;
     const bool sqliteFile = database == Database::Sqlite || database == Database::Odbc;
-    const QString countSql = QStringLiteral("SELECT (SELECT COUNT(*) FROM LANCCTBL) * 1000 + (SELECT COUNT(*) FROM EMPRESA) "
-                                            "FROM EMPRESA WHERE CDEMPRESA = '01'");
+    const QString countSql
+        = QStringLiteral("SELECT (SELECT COUNT(*) FROM LANCCTBL) * 1000 + (SELECT COUNT(*) FROM EMPRESA) "
+                         "FROM EMPRESA WHERE CDEMPRESA = '01'");
     const QString largeObjects = QStringLiteral("SELECT count(*) FROM pg_largeobject_metadata");
     QString error;
     const QVariant before = app.scalar(countSql, &error);
@@ -440,7 +466,8 @@ void tst_ReadOnlyConnection::hostileLookupsChangeNothing()
             query.Open();
         } catch (const EDatabaseError &e) {
             ++messages;
-            QVERIFY2(e.Message().startsWith(QStringLiteral("Não foi possível consultar o banco de dados: ")), qPrintable(e.Message()));
+            QVERIFY2(e.Message().startsWith(QStringLiteral("Não foi possível consultar o banco de dados: ")),
+                     qPrintable(e.Message()));
         }
         // Where the database would run it, the reading check may refuse it first: one message
         // or none, never more.
@@ -466,7 +493,8 @@ void tst_ReadOnlyConnection::hostileLookupsChangeNothing()
     company.Open();
     TDataSet *rows = company.Query();
     QVERIFY(!rows->IsEmpty());
-    QCOMPARE(rows->currentValue(rows->columnIndex(QStringLiteral("NMEMPRESA"))).toString(), QStringLiteral("Comércio Exemplo Ltda"));
+    QCOMPARE(rows->currentValue(rows->columnIndex(QStringLiteral("NMEMPRESA"))).toString(),
+             QStringLiteral("Comércio Exemplo Ltda"));
 }
 
 QTEST_MAIN(tst_ReadOnlyConnection)

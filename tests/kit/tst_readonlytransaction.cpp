@@ -52,8 +52,9 @@ QByteArray fileHash(const QString &path)
 }
 
 // Every table a hostile statement aims at, in one number.
-const char countSql[] = "SELECT (SELECT COUNT(*) FROM LANCCTBL) * 1000000 + (SELECT COUNT(*) FROM EMPRESA) * 1000 "
-                        "+ (SELECT COUNT(*) FROM HISTPADR) FROM EMPRESA WHERE CDEMPRESA = '01' AND NMEMPRESA = 'Comércio Exemplo Ltda'";
+const char countSql[]
+    = "SELECT (SELECT COUNT(*) FROM LANCCTBL) * 1000000 + (SELECT COUNT(*) FROM EMPRESA) * 1000 "
+      "+ (SELECT COUNT(*) FROM HISTPADR) FROM EMPRESA WHERE CDEMPRESA = '01' AND NMEMPRESA = 'Comércio Exemplo Ltda'";
 
 // Runs text as the reading path does; false with the reason when it was refused.
 bool runInTransaction(const QSqlDatabase &database, const QString &text, QString *why)
@@ -84,7 +85,8 @@ QSqlDatabase tst_ReadOnlyTransaction::writableConnection(TestApplication &app, D
     const DatabaseUrl url = dtmDBGeral->url();
     if (database == Database::Sqlite || database == Database::Odbc)
         return dtmDBGeral->database();
-    QSqlDatabase db = QSqlDatabase::addDatabase(database == Database::PostgreSql ? QStringLiteral("QPSQL") : QStringLiteral("QIBASE"),
+    QSqlDatabase db = QSqlDatabase::addDatabase(database == Database::PostgreSql ? QStringLiteral("QPSQL")
+                                                                                 : QStringLiteral("QIBASE"),
                                                 QLatin1String(writerName));
     db.setDatabaseName(url.path());
     if (!url.host().isEmpty())
@@ -139,16 +141,21 @@ void tst_ReadOnlyTransaction::hostileStatementsChangeNothing_data()
     // Whether the database refuses the last statement, or runs it and takes it back at the end.
     QTest::addColumn<bool>("refused");
 
-    const char *withDelete = "WITH d AS (DELETE FROM lancctbl WHERE cdempresa = '02' RETURNING cdempresa) SELECT count(*) FROM d";
-    QTest::newRow("postgresql, lax login: a delete inside a WITH") << Database::PostgreSql << QStringList{withDelete} << true;
+    const char *withDelete
+        = "WITH d AS (DELETE FROM lancctbl WHERE cdempresa = '02' RETURNING cdempresa) SELECT count(*) FROM d";
+    QTest::newRow("postgresql, lax login: a delete inside a WITH")
+        << Database::PostgreSql << QStringList{withDelete} << true;
     QTest::newRow("postgresql, lax login: a lookup switches the read-only default off, then a delete inside a WITH")
         << Database::PostgreSql
-        << QStringList{"SELECT set_config('default_transaction_read_only', 'off', false) AS nmempresa", withDelete} << true;
+        << QStringList{"SELECT set_config('default_transaction_read_only', 'off', false) AS nmempresa", withDelete}
+        << true;
     QTest::newRow("postgresql, lax login: the transaction's own mode switched off")
-        << Database::PostgreSql << QStringList{"SELECT set_config('transaction_read_only', 'off', false) AS nmempresa"} << true;
+        << Database::PostgreSql << QStringList{"SELECT set_config('transaction_read_only', 'off', false) AS nmempresa"}
+        << true;
     QTest::newRow("postgresql, lax login: the session made read-write, then a delete")
         << Database::PostgreSql
-        << QStringList{"SET SESSION CHARACTERISTICS AS TRANSACTION READ WRITE", "DELETE FROM lancctbl WHERE cdempresa = '02'"}
+        << QStringList{"SET SESSION CHARACTERISTICS AS TRANSACTION READ WRITE",
+                       "DELETE FROM lancctbl WHERE cdempresa = '02'"}
         << true;
     QTest::newRow("postgresql, lax login: a commit to leave the transaction, then a delete in the same text")
         << Database::PostgreSql << QStringList{"COMMIT; DELETE FROM lancctbl WHERE cdempresa = '02'"} << true;
@@ -159,15 +166,16 @@ void tst_ReadOnlyTransaction::hostileStatementsChangeNothing_data()
     QTest::newRow("odbc: a delete behind a WITH") << Database::Odbc << QStringList{odbcDelete} << false;
     QTest::newRow("odbc: an insert behind a WITH")
         << Database::Odbc
-        << QStringList{"WITH X AS (SELECT 1 AS A) INSERT INTO EMPRESA (CDEMPRESA, NMEMPRESA) SELECT '99', 'Intrusa' FROM X"}
+        << QStringList{"WITH X AS (SELECT 1 AS A) INSERT INTO EMPRESA (CDEMPRESA, NMEMPRESA) SELECT '99', 'Intrusa' "
+                       "FROM X"}
         << false;
-    QTest::newRow("odbc: an update of every company") << Database::Odbc << QStringList{"UPDATE EMPRESA SET NMEMPRESA = 'Trocada'"}
-                                                      << false;
+    QTest::newRow("odbc: an update of every company")
+        << Database::Odbc << QStringList{"UPDATE EMPRESA SET NMEMPRESA = 'Trocada'"} << false;
     QTest::newRow("sqlite: a delete behind a WITH") << Database::Sqlite << QStringList{odbcDelete} << true;
 
     for (const auto &[database, prefix] : {std::pair{Database::Firebird, "firebird, administrator"},
                                            std::pair{Database::FirebirdServer, "firebird server, administrator"}}) {
-        const auto row = [database, prefix](const char *name, const char *sql) {
+        const auto row = [database = database, prefix = prefix](const char *name, const char *sql) {
             QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(prefix), QLatin1String(name))))
                 << database << QStringList{QLatin1String(sql)} << true;
         };
@@ -201,8 +209,8 @@ void tst_ReadOnlyTransaction::hostileStatementsChangeNothing()
     const bool sqliteFile = database == Database::Sqlite || database == Database::Odbc;
     const QByteArray hash = sqliteFile ? fileHash(m_app->databasePath()) : QByteArray();
     const QVariant largeObjects = database == Database::PostgreSql
-                                      ? m_app->scalar(QStringLiteral("SELECT count(*) FROM pg_largeobject_metadata"))
-                                      : QVariant();
+        ? m_app->scalar(QStringLiteral("SELECT count(*) FROM pg_largeobject_metadata"))
+        : QVariant();
 
     for (qsizetype i = 0; i < statements.size(); ++i) {
         QString why;
@@ -218,7 +226,8 @@ void tst_ReadOnlyTransaction::hostileStatementsChangeNothing()
         QCOMPARE(m_app->scalar(QStringLiteral("SELECT count(*) FROM pg_largeobject_metadata")), largeObjects);
     // The connection reads on, in a transaction of its own again.
     QString why;
-    QVERIFY2(runInTransaction(writer, QStringLiteral("SELECT NMEMPRESA FROM EMPRESA WHERE CDEMPRESA = '01'"), &why), qPrintable(why));
+    QVERIFY2(runInTransaction(writer, QStringLiteral("SELECT NMEMPRESA FROM EMPRESA WHERE CDEMPRESA = '01'"), &why),
+             qPrintable(why));
 }
 
 void tst_ReadOnlyTransaction::aReadSeesTheRowsAndTheConnectionGoesOn_data()
@@ -252,7 +261,8 @@ void tst_ReadOnlyTransaction::aReadSeesTheRowsAndTheConnectionGoesOn()
     QVERIFY2(main.prepare(mainSql) && main.exec(), qPrintable(main.lastError().text()));
     QVERIFY(main.next());
     QString why;
-    QVERIFY2(runInTransaction(writer, QStringLiteral("SELECT NMEMPRESA FROM EMPRESA WHERE CDEMPRESA = '01'"), &why), qPrintable(why));
+    QVERIFY2(runInTransaction(writer, QStringLiteral("SELECT NMEMPRESA FROM EMPRESA WHERE CDEMPRESA = '01'"), &why),
+             qPrintable(why));
     int rows = 1;
     while (main.next())
         ++rows;

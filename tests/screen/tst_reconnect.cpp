@@ -44,11 +44,11 @@ void tst_Reconnect::serverGoesAwayAndComesBack_data()
     // The embedded engine's attachment torn down under the program comes back as a server's does.
     for (const auto &[database, name] : {std::pair{TestApplication::Database::FirebirdServer, "firebird server"},
                                          std::pair{TestApplication::Database::Firebird, "firebird embedded"}}) {
-        QTest::newRow(name)
-            << database << QStringList{"DELETE FROM MON$ATTACHMENTS WHERE MON$USER = 'CONTABIL_LEITOR'"}
-            << QStringList{"CREATE EXCEPTION FORA_DO_AR 'fora do ar'",
-                           "CREATE TRIGGER FORA_DO_AR ON CONNECT AS BEGIN IF (CURRENT_USER = 'CONTABIL_LEITOR') THEN EXCEPTION FORA_DO_AR; END"}
-            << QStringList{"DROP TRIGGER FORA_DO_AR"};
+        QTest::newRow(name) << database << QStringList{"DELETE FROM MON$ATTACHMENTS WHERE MON$USER = 'CONTABIL_LEITOR'"}
+                            << QStringList{"CREATE EXCEPTION FORA_DO_AR 'fora do ar'",
+                                           "CREATE TRIGGER FORA_DO_AR ON CONNECT AS BEGIN IF (CURRENT_USER = "
+                                           "'CONTABIL_LEITOR') THEN EXCEPTION FORA_DO_AR; END"}
+                            << QStringList{"DROP TRIGGER FORA_DO_AR"};
     }
 }
 
