@@ -269,7 +269,8 @@ double PageComposer::keepHeight(GenState &gen, bool pass1) const
     // groups are deep, however many rows the report has.
     double height = 0;
     int ahead = 0;
-    const Pending *next = first;
+    // Asked again: reading ahead for the group above may have moved the queue's items.
+    const Pending *next = peek(gen, pass1);
     for (int inner = -1; next && headerLevel(next->band) > inner; next = peekAt(gen, ++ahead, pass1)) {
         inner = headerLevel(next->band);
         height += m_bands.at(next->band)->height();
