@@ -114,9 +114,14 @@ QString TdtmDBGeral::readingUser()
 
 QString TdtmDBGeral::withoutSecrets(const QString &text) const
 {
+    return withoutSecrets(text, m_password);
+}
+
+QString TdtmDBGeral::withoutSecrets(const QString &text, const QString &password)
+{
     QString result = DatabaseUrl::withoutPassword(text);
-    if (!m_password.isEmpty())
-        result.replace(m_password, QStringLiteral("***"));
+    if (!password.isEmpty())
+        result.replace(password, QStringLiteral("***"));
     return result;
 }
 
@@ -141,13 +146,19 @@ void TdtmDBGeral::open(const DatabaseUrl &url, const QString &password)
 
 void TdtmDBGeral::connect(const DatabaseUrl &url, const QString &password)
 {
+    openConnection({url, password}, connectionName());
+}
+
+QSqlDatabase TdtmDBGeral::openConnection(const ConnectionSetup &setup, const QString &name)
+{
+    const DatabaseUrl &url = setup.url;
     const QString driver = driverOf(url.kind());
     if (!QSqlDatabase::isDriverAvailable(driver))
         throw EDatabaseError(QStringLiteral("O controlador de banco de dados %1 não está instalado.").arg(driver));
-    QSqlDatabase db = QSqlDatabase::addDatabase(driver, connectionName());
+    QSqlDatabase db = QSqlDatabase::addDatabase(driver, name);
     setAddress(db, url);
-    if (!password.isEmpty())
-        db.setPassword(password);
+    if (!setup.password.isEmpty())
+        db.setPassword(setup.password);
     QString why;
     if (!db.open())
         why = db.lastError().text();
@@ -155,10 +166,23 @@ void TdtmDBGeral::connect(const DatabaseUrl &url, const QString &password)
         why = QStringLiteral("não foi possível restringir a conexão à leitura: %1").arg(why);
     if (!why.isEmpty()) {
         db = QSqlDatabase();
-        removeConnection();
+        closeConnection(name);
         throw EDatabaseError(withoutSecrets(QStringLiteral("Falha na conexão com %1: %2")
-                                                .arg(url.toString(), why.simplified())));
+                                                .arg(url.toString(), why.simplified()),
+                                            setup.password));
     }
+    return db;
+}
+
+void TdtmDBGeral::closeConnection(const QString &name)
+{
+    if (!QSqlDatabase::contains(name))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
 }
 
 bool TdtmDBGeral::reconnect(QString *error)
@@ -182,11 +206,7 @@ void TdtmDBGeral::removeConnection()
     if (!QSqlDatabase::contains(connectionName()))
         return;
     emit connectionClosing();
-    {
-        QSqlDatabase db = QSqlDatabase::database(connectionName(), false);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(connectionName());
+    closeConnection(connectionName());
 }
 
 void TdtmDBGeral::close()

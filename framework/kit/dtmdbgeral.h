@@ -43,6 +43,21 @@ public:
 
     // The text without the password, for any message or log that may carry a driver's text.
     QString withoutSecrets(const QString &text) const;
+    static QString withoutSecrets(const QString &text, const QString &password);
+
+    // What another connection to the same database needs: taken where the module lives, used
+    // on any thread (a report's query runs on a thread and a connection of its own).
+    struct ConnectionSetup
+    {
+        DatabaseUrl url;
+        QString password;
+    };
+    ConnectionSetup connectionSetup() const { return {m_url, m_password}; }
+    // Opens a connection named name in the calling thread, the way the shared one is opened
+    // (same login, read-only). Raises EDatabaseError naming the database, never the password.
+    static QSqlDatabase openConnection(const ConnectionSetup &setup, const QString &name);
+    // Closes and removes a connection that openConnection opened, in the same thread.
+    static void closeConnection(const QString &name);
 
     static QString connectionName();
 

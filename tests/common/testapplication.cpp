@@ -1,5 +1,7 @@
 #include "testapplication.h"
 
+#include <report/engine/reportdocument.h>
+
 #include "demodatabase.h"
 #include "serverdatabase.h"
 
@@ -178,6 +180,9 @@ bool TestApplication::reopen(QString *error)
 
 TestApplication::~TestApplication()
 {
+    // A report's query runs on a connection of its own: it lets go before the database goes.
+    if (!report::ReportDocument::endAllQueries(10000))
+        qWarning("A report query did not end before its test database went");
     kit::setSearchPresenter(nullptr);
     m_application.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

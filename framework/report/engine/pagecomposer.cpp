@@ -1,19 +1,21 @@
 #include "pagecomposer_p.h"
 
 #include "elementtext.h"
-#include "reportcursor_p.h"
+#include "queryrun_p.h"
 #include "rowspill_p.h"
 
 #include <QDataStream>
+#include <QIODevice>
 #include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <report/definition/report.h>
 #include <report/definition/reportband.h>
 #include <report/definition/reportelement.h>
 #include <vcl/params.h>
-#include <vcl/vclexception.h>
+#include "tempfileerror.h"
 
 namespace report {
 
@@ -52,7 +54,9 @@ PageComposer::LayoutState PageComposer::pageStart(int index) const
     QByteArray record;
     qint64 next = 0;
     if (!m_pageSpill->readRecord(m_pageStarts.at(index), &record, &next))
-        throw EDatabaseError(QStringLiteral("Não foi possível ler o arquivo temporário do relatório (página %1).").arg(index + 1));
+        throw ETempFileError(QStringLiteral("Não foi possível ler o arquivo temporário do relatório %1 (página %2).")
+                                 .arg(m_pageSpill->fileName())
+                                 .arg(index + 1));
     QDataStream in(record);
     in.setVersion(QDataStream::Qt_6_4);
     LayoutState state;
@@ -71,21 +75,22 @@ PageComposer::LayoutState PageComposer::pageStart(int index) const
     in >> page >> state.y >> state.pageOpen >> state.placedOnPage;
     state.page = page;
     if (in.status() != QDataStream::Ok)
-        throw EDatabaseError(QStringLiteral("Não foi possível ler o arquivo temporário do relatório (página %1).").arg(index + 1));
+        throw ETempFileError(QStringLiteral("Não foi possível ler o arquivo temporário do relatório %1 (página %2).")
+                                 .arg(m_pageSpill->fileName())
+                                 .arg(index + 1));
     return state;
 }
 
-PageComposer::PageComposer(const TReport &report, std::unique_ptr<ReportCursor> cursor, const TParams &params,
+PageComposer::PageComposer(const TReport &report, std::shared_ptr<const QueryRun> rows, const TParams &params,
                            QHash<QString, QVector<QVariant>> lookups,
                            QHash<QString, QHash<QString, int>> lookupColumns, QString title, QDateTime now)
     : m_report(report)
-    , m_cursor(std::move(cursor))
-    , m_spill(std::make_unique<RowSpill>())
+    , m_rows(std::move(rows))
     , m_pageSpill(std::make_unique<RowSpill>())
     , m_params(std::make_unique<TParams>())
     , m_lookups(std::move(lookups))
     , m_lookupColumns(std::move(lookupColumns))
-    , m_columns(m_cursor->columns())
+    , m_columns(m_rows->columns())
     , m_title(std::move(title))
     , m_now(std::move(now))
 {
@@ -138,26 +143,25 @@ double PageComposer::bodyBottom() const
 
 // Rows and bands ----------------------------------------------------------------------------
 
-bool PageComposer::readRow(GenState &gen, bool pass1, QVector<QVariant> *row) const
+bool PageComposer::readRow(GenState &gen, bool, QVector<QVariant> *row) const
 {
-    if (pass1) {
-        if (!m_cursor || !m_cursor->next(row))
-            return false;
-        m_spill->append(*row);
-        gen.nextRow = m_spill->end();
-        return true;
-    }
+    // Both passes read the spill the query's thread fills; a failed read raises, so that an
+    // unreadable file never passes for the end of the rows.
     qint64 next = 0;
-    if (!m_spill->read(gen.nextRow, row, &next))
-        return false;
-    gen.nextRow = next;
-    return true;
+    switch (m_rows->read(gen.nextRow, row, &next)) {
+    case QueryRun::Fetch::Row: gen.nextRow = next; return true;
+    case QueryRun::Fetch::Later: m_waiting = true; return false;
+    case QueryRun::Fetch::End: return false;
+    }
+    return false;
 }
 
 void PageComposer::generate(GenState &gen, bool pass1) const
 {
     QVector<QVariant> row;
     if (!readRow(gen, pass1, &row)) {
+        if (m_waiting)
+            return;
         const int levels = int(m_groupHeaders.size());
         if (gen.started) {
             for (int level = levels - 1; level >= 0; --level)
@@ -206,7 +210,7 @@ void PageComposer::generate(GenState &gen, bool pass1) const
 
 const PageComposer::Pending *PageComposer::peek(GenState &gen, bool pass1) const
 {
-    while (gen.queue.isEmpty() && !gen.finished)
+    while (gen.queue.isEmpty() && !gen.finished && !m_waiting)
         generate(gen, pass1);
     return gen.queue.isEmpty() ? nullptr : &gen.queue.first();
 }
@@ -274,7 +278,7 @@ PageComposer::Place PageComposer::placeNext(LayoutState &state, QPainter *painte
 {
     const Pending *next = peek(state.gen, pass1);
     if (!next)
-        return Place::End;
+        return m_waiting ? Place::Wait : Place::End;
     const TReportBand &band = *m_bands.at(next->band);
     // A band that does not fit goes to the next page, unless the page is still empty.
     if (state.y + band.height() > bodyBottom() + 1e-6 && state.placedOnPage)
@@ -303,18 +307,22 @@ bool PageComposer::layoutSome(int budgetMs)
     QElapsedTimer clock;
     clock.start();
     int steps = 0;
-    while (!m_complete) {
+    m_waiting = false;
+    while (!m_complete && !m_waiting) {
         if (!m_layout.pageOpen) {
+            // A page starts only once its first band is known (its row may not have come yet).
+            if (!peek(m_layout.gen, true) && m_waiting)
+                break;
             keepPageStart(m_layout);
             startPage(m_layout, nullptr, 0, true);
         }
         switch (placeNext(m_layout, nullptr, 0, true)) {
+        case Place::Wait:
         case Place::Placed: break;
         case Place::PageFull: finishPage(m_layout, nullptr, 0); break;
         case Place::End:
             finishPage(m_layout, nullptr, 0);
             m_complete = true;
-            m_cursor.reset(); // the query is done with
             break;
         }
         if ((++steps & 63) == 0 && clock.elapsed() >= budgetMs)
@@ -328,6 +336,7 @@ void PageComposer::renderPage(int index, QPainter *painter, double dotsPerMm) co
     if (index < 0 || index >= m_pageStarts.size())
         return;
     LayoutState state = pageStart(index);
+    const QScopedValueRollback<bool> waiting(m_waiting, false);
     startPage(state, painter, dotsPerMm, false);
     for (;;) {
         const Place place = placeNext(state, painter, dotsPerMm, false);

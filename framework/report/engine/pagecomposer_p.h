@@ -17,7 +17,7 @@ class TReportBand;
 
 namespace report {
 
-class ReportCursor;
+class QueryRun;
 class RowSpill;
 
 // Lays a report out band by band: rows come from the query (first pass, spilling them) or from
@@ -27,7 +27,8 @@ class RowSpill;
 class PageComposer
 {
 public:
-    PageComposer(const TReport &report, std::unique_ptr<ReportCursor> cursor, const TParams &params,
+    // rows: the running query the rows come from, as its thread spills them.
+    PageComposer(const TReport &report, std::shared_ptr<const QueryRun> rows, const TParams &params,
                  QHash<QString, QVector<QVariant>> lookups, QHash<QString, QHash<QString, int>> lookupColumns,
                  QString title, QDateTime now);
     ~PageComposer();
@@ -36,9 +37,12 @@ public:
     int pageCount() const { return int(m_pageStarts.size()) - (!m_complete && m_layout.pageOpen ? 1 : 0); }
     qint64 rowCount() const { return m_layout.gen.rowsRead; }
     bool isComplete() const { return m_complete; }
+    // The last slice stopped because the next row has not come from the database yet.
+    bool isWaiting() const { return m_waiting; }
     const TParams &params() const { return *m_params; }
 
-    // Places bands until budgetMs has passed; true once every page is laid out.
+    // Places bands until budgetMs has passed or the rows run out for now; true once every page
+    // is laid out. Raises what ended the query when it failed.
     bool layoutSome(int budgetMs);
     void renderPage(int index, QPainter *painter, double dotsPerMm) const;
 
@@ -72,10 +76,12 @@ private:
         bool pageOpen = false;
         bool placedOnPage = false;
     };
-    enum class Place { Placed, PageFull, End };
+    enum class Place { Placed, PageFull, End, Wait };
 
-    // The next band to place; null at the end. pass1 reads from the query, else from the spill.
+    // The next band to place; null at the end, or (m_waiting) until more rows come. pass1 lays
+    // the rows out for the first time, else a page is drawn again.
     const Pending *peek(GenState &gen, bool pass1) const;
+    // False at the end of the rows, or (m_waiting) when the next row has not come yet.
     bool readRow(GenState &gen, bool pass1, QVector<QVariant> *row) const;
     void generate(GenState &gen, bool pass1) const;
 
@@ -95,8 +101,7 @@ private:
     int levelOf(const TReportBand *header) const;
 
     const TReport &m_report;
-    std::unique_ptr<ReportCursor> m_cursor;
-    std::unique_ptr<RowSpill> m_spill;
+    std::shared_ptr<const QueryRun> m_rows;
     std::unique_ptr<RowSpill> m_pageSpill;
     std::unique_ptr<TParams> m_params;
     QHash<QString, QVector<QVariant>> m_lookups;
@@ -114,6 +119,7 @@ private:
     mutable LayoutState m_layout;
     QVector<qint64> m_pageStarts; // offset in m_pageSpill of the state at the start of each page
     bool m_complete = false;
+    mutable bool m_waiting = false;
 };
 
 } // namespace report

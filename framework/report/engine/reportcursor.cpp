@@ -4,38 +4,39 @@
 
 #include <QSqlError>
 #include <QSqlRecord>
-#include <kit/dtmdbgeral.h>
 #include <kit/sqlplaceholders.h>
+#include <kit/statementcancel.h>
 #include <report/definition/reportquery.h>
 #include <vcl/params.h>
 #include <vcl/vclexception.h>
 
 namespace report {
 
-ReportCursor::ReportCursor(const TReportQuery &query, const TParams &values)
+ReportCursor::ReportCursor(const TReportQuery &query, const TParams &values, const QSqlDatabase &database,
+                           kit::StatementCancel *cancel)
     : m_name(query.Name())
+    , m_query(database)
+    , m_cancel(cancel)
 {
-    if (!dtmDBGeral || (!dtmDBGeral->isOpen() && !dtmDBGeral->canReconnect()))
-        throw EDatabaseError(QStringLiteral("Não foi possível consultar o banco de dados: não há conexão aberta."));
     const QString text = query.activeSQL().join(QLatin1Char('\n'));
     const QString notReading = whyNotReading(text);
     if (!notReading.isEmpty())
         throw EDatabaseError(QStringLiteral("Não foi possível consultar o banco de dados: %1 (%2).").arg(notReading, m_name));
-    const kit::PositionalSql statement = kit::toPositional(text);
-    if (start(statement, values))
-        return;
-    // A server may have dropped the connection: one new connection and one more try, no more.
-    QString ignored;
-    if (!dtmDBGeral->canReconnect() || !dtmDBGeral->reconnect(&ignored) || !start(statement, values))
-        fail();
+    // A fresh connection of the report's own: a refusal is the database's answer, never retried.
+    start(kit::toPositional(text), values);
 }
 
-bool ReportCursor::start(const kit::PositionalSql &statement, const TParams &values)
+ReportCursor::~ReportCursor()
 {
-    m_query = QSqlQuery(dtmDBGeral->database());
+    if (m_cancel)
+        m_cancel->clearStatement();
+}
+
+void ReportCursor::start(const kit::PositionalSql &statement, const TParams &values)
+{
     m_query.setForwardOnly(true);
     if (!m_query.prepare(statement.text))
-        return false;
+        fail();
     for (const QString &name : statement.names) {
         const TParam *param = values.FindParam(name);
         if (!param)
@@ -46,14 +47,15 @@ bool ReportCursor::start(const kit::PositionalSql &statement, const TParams &val
             value = kit::emptyText();
         m_query.addBindValue(value);
     }
+    if (m_cancel)
+        m_cancel->setStatement(m_query);
     if (!m_query.exec())
-        return false;
+        fail();
     const QSqlRecord record = m_query.record();
     m_count = record.count();
     m_columns.clear();
     for (int i = 0; i < m_count; ++i)
         m_columns.insert(record.fieldName(i).toUpper(), i);
-    return true;
 }
 
 bool ReportCursor::next(QVector<QVariant> *row)
@@ -71,9 +73,7 @@ bool ReportCursor::next(QVector<QVariant> *row)
 
 void ReportCursor::fail() const
 {
-    const QString why = dtmDBGeral ? dtmDBGeral->withoutSecrets(m_query.lastError().text()) : m_query.lastError().text();
-    qWarning().noquote() << "Report query" << m_name << "failed:" << why;
-    throw EDatabaseError(QStringLiteral("Não foi possível consultar o banco de dados: %1").arg(why));
+    throw EDatabaseError(QStringLiteral("Não foi possível consultar o banco de dados: %1").arg(m_query.lastError().text()));
 }
 
 } // namespace report

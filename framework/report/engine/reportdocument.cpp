@@ -1,7 +1,8 @@
 #include "reportdocument.h"
 
 #include "pagecomposer_p.h"
-#include "reportcursor_p.h"
+#include "queryrun_p.h"
+#include "querythread_p.h"
 
 #include <report/definition/report.h>
 #include <report/definition/reportquery.h>
@@ -18,23 +19,26 @@ QDateTime &fixedNow()
     return now;
 }
 
-// A lookup query takes its parameters from the main query's values of the same names.
-TParams *lookupValues(const TReportQuery &lookup, const TParams &values, TParams *into)
-{
-    const TParams *declared = lookup.declaredParams();
-    for (int i = 0; i < declared->Count(); ++i) {
-        const TParam *param = declared->Items(i);
-        TParam *copy = into->CreateParam(param->DataType(), param->Name(), param->ParamType());
-        if (const TParam *value = values.FindParam(param->Name()))
-            copy->SetAsVariant(value->Value());
-    }
-    return into;
-}
-
 } // namespace
 
 ReportDocument::ReportDocument() = default;
-ReportDocument::~ReportDocument() = default;
+
+ReportDocument::~ReportDocument()
+{
+    // Nobody shows these pages any more: the database's work on them ends now.
+    if (m_rows)
+        m_rows->cancel();
+}
+
+bool ReportDocument::endAllQueries(int timeoutMs)
+{
+    return QueryThread::endAll(timeoutMs);
+}
+
+int ReportDocument::runningQueries()
+{
+    return QueryThread::runningCount();
+}
 
 void ReportDocument::setFixedNow(const QDateTime &now)
 {
@@ -44,30 +48,15 @@ void ReportDocument::setFixedNow(const QDateTime &now)
 std::shared_ptr<ReportDocument> ReportDocument::create(std::shared_ptr<const TReport> report, const TParams &params,
                                                        const QString &title)
 {
-    const TReportQuery *main = report->dataSet();
-    if (!main)
+    if (!report->dataSet())
         throw EDefinitionError(QStringLiteral("%1: the report names no DataSet query").arg(report->Name()));
-    QHash<QString, QVector<QVariant>> lookups;
-    QHash<QString, QHash<QString, int>> lookupColumns;
-    for (const TReportQuery *query : report->queries()) {
-        if (query == main)
-            continue;
-        TParams values;
-        ReportCursor cursor(*query, *lookupValues(*query, params, &values));
-        QVector<QVariant> row;
-        const QString name = query->Name().toUpper();
-        lookupColumns.insert(name, cursor.columns());
-        if (cursor.next(&row))
-            lookups.insert(name, row);
-    }
-    auto cursor = std::make_unique<ReportCursor>(*main, params);
     std::shared_ptr<ReportDocument> document(new ReportDocument);
+    document->m_params = std::make_unique<TParams>();
+    document->m_params->Assign(params);
+    document->m_title = title.isEmpty() ? report->title() : title;
+    document->m_now = fixedNow().isValid() ? fixedNow() : QDateTime::currentDateTime();
+    document->m_rows = QueryRun::start(report, params);
     document->m_report = std::move(report);
-    document->m_title = title.isEmpty() ? document->m_report->title() : title;
-    const QDateTime now = fixedNow().isValid() ? fixedNow() : QDateTime::currentDateTime();
-    document->m_composer = std::make_unique<PageComposer>(*document->m_report, std::move(cursor), params,
-                                                          std::move(lookups), std::move(lookupColumns),
-                                                          document->m_title, now);
     return document;
 }
 
@@ -78,21 +67,38 @@ QSizeF ReportDocument::pageSizeMm() const
 
 int ReportDocument::pageCount() const
 {
-    return m_composer->pageCount();
+    return m_composer ? m_composer->pageCount() : 0;
 }
 
 int ReportDocument::rowCount() const
 {
-    return int(m_composer->rowCount());
+    return m_composer ? int(m_composer->rowCount()) : 0;
 }
 
 bool ReportDocument::isComplete() const
 {
-    return m_composer->isComplete();
+    return m_composer && m_composer->isComplete();
+}
+
+bool ReportDocument::hasStarted() const
+{
+    return m_composer != nullptr;
+}
+
+bool ReportDocument::isWaiting() const
+{
+    return !m_composer || m_composer->isWaiting();
 }
 
 bool ReportDocument::layoutSome(int budgetMs)
 {
+    if (!m_composer) {
+        m_rows->raiseIfEnded();
+        if (!m_rows->hasStarted())
+            return false;
+        m_composer = std::make_unique<PageComposer>(*m_report, m_rows, *m_params, m_rows->lookups(),
+                                                    m_rows->lookupColumns(), m_title, m_now);
+    }
     const int before = pageCount();
     const bool wasComplete = isComplete();
     const bool complete = m_composer->layoutSome(budgetMs);
@@ -101,9 +107,15 @@ bool ReportDocument::layoutSome(int budgetMs)
     return complete;
 }
 
+void ReportDocument::cancelReading()
+{
+    m_rows->cancel();
+}
+
 void ReportDocument::renderPage(int index, QPainter *painter, double dotsPerMm) const
 {
-    m_composer->renderPage(index, painter, dotsPerMm);
+    if (m_composer)
+        m_composer->renderPage(index, painter, dotsPerMm);
 }
 
 } // namespace report

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QSaveFile>
 #include <algorithm>
 #include <report/definition/report.h>
@@ -13,7 +14,7 @@
 #include <report/definition/reportquery.h>
 #include <report/engine/elementtext.h>
 #include <report/engine/reportcontext.h>
-#include <report/engine/reportcursor_p.h>
+#include <report/engine/queryrun_p.h>
 #include <report/engine/reportformat.h>
 #include <vcl/params.h>
 #include <vcl/vclexception.h>
@@ -85,9 +86,28 @@ RowExportJob::RowExportJob(std::shared_ptr<const TReport> report, const TParams 
 
 RowExportJob::~RowExportJob() = default;
 
+QString RowExportJob::progressText() const
+{
+    if (!m_saveFile)
+        return QStringLiteral("Consultando o banco de dados...");
+    return QStringLiteral("Gravando os lançamentos: %1 linhas...")
+        .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(m_rows));
+}
+
 bool RowExportJob::runSlice()
 {
+    if (!m_run) {
+        startQuery();
+        return false;
+    }
+    m_waiting = false;
     if (!m_saveFile) {
+        // The file is made once the database has taken the query, so that a refusal leaves none.
+        m_run->raiseIfEnded();
+        if (!m_run->hasStarted()) {
+            m_waiting = true;
+            return false;
+        }
         open();
         return false;
     }
@@ -96,15 +116,22 @@ bool RowExportJob::runSlice()
     QVector<QVariant> row;
     QStringList cells;
     while (clock.elapsed() < kSliceMs) {
-        if (!m_cursor->next(&row)) {
+        qint64 next = 0;
+        const QueryRun::Fetch fetched = m_run->read(m_nextRow, &row, &next);
+        if (fetched == QueryRun::Fetch::Later) {
+            m_waiting = true;
+            return false;
+        }
+        if (fetched == QueryRun::Fetch::End) {
             commit();
             return true;
         }
+        m_nextRow = next;
         cells.clear();
         for (int i = 0; i < m_fields.size(); ++i) {
             const int column = m_columns.at(i);
             ReportContext context;
-            context.columns = &m_cursor->columns();
+            context.columns = &m_queryColumns;
             context.row = &row;
             context.params = m_params.get();
             cells.append(column >= 0 ? elementText(*m_fields.at(i), context) : QString());
@@ -115,11 +142,16 @@ bool RowExportJob::runSlice()
     return false;
 }
 
-void RowExportJob::open()
+void RowExportJob::startQuery()
 {
     const TReportQuery *query = m_report->dataSet();
     if (!query)
         throw EDefinitionError(QStringLiteral("%1: o relatório não tem consulta (DataSet)").arg(m_report->Name()));
+    m_run = QueryRun::start(m_report, *m_params);
+}
+
+void RowExportJob::open()
+{
     if (const TReportBand *detail = bandOf(*m_report, TReportBand::rbDetail)) {
         for (const TReportElement *element : detail->elements())
             if (const auto *field = qobject_cast<const TReportDBText *>(element); field && field->lookupQuery().isEmpty())
@@ -127,9 +159,9 @@ void RowExportJob::open()
     }
     std::stable_sort(m_fields.begin(), m_fields.end(),
                      [](const TReportDBText *a, const TReportDBText *b) { return a->rect().left() < b->rect().left(); });
-    m_cursor = std::make_unique<ReportCursor>(*query, *m_params);
+    m_queryColumns = m_run->columns();
     for (const TReportDBText *field : m_fields) {
-        m_columns.append(m_cursor->columns().value(field->dataField().toUpper(), -1));
+        m_columns.append(m_queryColumns.value(field->dataField().toUpper(), -1));
         m_numeric.append(field->alignment() == TReportElement::taRightJustify);
     }
 
@@ -188,7 +220,7 @@ void RowExportJob::commit()
 {
     if (m_format == Format::Html)
         writeText(QStringLiteral("</table>\n<p>%1 linhas.</p>\n</body>\n</html>\n").arg(m_rows));
-    m_cursor.reset();
+    m_run.reset();
     if (!m_saveFile->commit())
         throw Exception(QStringLiteral("Não foi possível gravar o arquivo '%1': %2")
                             .arg(QDir::toNativeSeparators(m_file), m_saveFile->errorString()));
@@ -198,7 +230,9 @@ void RowExportJob::commit()
 
 void RowExportJob::abandon()
 {
-    m_cursor.reset();
+    if (m_run)
+        m_run->cancel();
+    m_run.reset();
     if (m_saveFile)
         m_saveFile->cancelWriting();
     m_saveFile.reset();

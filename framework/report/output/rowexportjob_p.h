@@ -2,6 +2,7 @@
 
 #include "reportjob.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QVector>
 #include <memory>
@@ -14,7 +15,7 @@ class TReportDBText;
 
 namespace report {
 
-class ReportCursor;
+class QueryRun;
 
 // Writes the rows of a report's query as a table, the columns its detail band shows, headed by
 // the page header's captions above them: CSV (";" between fields, as a Brazilian spreadsheet
@@ -30,12 +31,16 @@ public:
                  const QString &file, Format format, ReportAction action, QWidget *window);
     ~RowExportJob() override;
 
+    QString progressText() const override;
+
 protected:
     bool runSlice() override;
     void abandon() override;
     void ended() override;
+    bool isWaiting() const override { return m_waiting; }
 
 private:
+    void startQuery();
     void open();
     void writeRow(const QStringList &cells, bool header);
     void writeText(const QString &text);
@@ -48,7 +53,10 @@ private:
     Format m_format;
     ReportAction m_action;
     std::unique_ptr<QSaveFile> m_saveFile;
-    std::unique_ptr<ReportCursor> m_cursor;
+    std::shared_ptr<QueryRun> m_run;
+    QHash<QString, int> m_queryColumns;
+    qint64 m_nextRow = 0;
+    bool m_waiting = false;
     QList<const TReportDBText *> m_fields;
     QVector<int> m_columns; // the query column of each field, -1 when the query has none
     QVector<bool> m_numeric;

@@ -1,5 +1,7 @@
 #include "qtreportpresenter_p.h"
 
+#include "reportprogresswindow_p.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -47,6 +49,11 @@ QString QtReportPresenter::chooseSaveFile(const QString &caption, const QString 
     vcl::ModalGuard guard;
     const QString suggested = QDir::home().absoluteFilePath(reportCode + QStringLiteral(".pdf"));
     return QFileDialog::getSaveFileName(parent, caption, suggested, filters.join(QStringLiteral(";;")));
+}
+
+void QtReportPresenter::showProgress(ReportJob *job)
+{
+    new ReportProgressWindow(job); // goes when the job ends
 }
 
 } // namespace report

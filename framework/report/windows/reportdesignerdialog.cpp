@@ -3,6 +3,8 @@
 #include "reportwindows.h"
 
 #include <QFileInfo>
+#include <QPointer>
+#include <QWidget>
 #include <report/definition/report.h>
 #include <report/definition/reportquery.h>
 #include <report/engine/reportdocument.h>
@@ -71,9 +73,14 @@ void TReportDesignerDialog::execute(Action action, const QString &definitionFile
     case Action::Print:
         report::startPrint(report::ReportDocument::create(report, params), action, window);
         break;
-    case Action::Preview:
-        report::showPreview(report::ReportDocument::create(report, params), window);
+    case Action::Preview: {
+        // The preview opens once the database runs the query: a refusal is one message, no window.
+        std::shared_ptr<report::ReportDocument> document = report::ReportDocument::create(report, params);
+        report::whenQueryStarted(document, window, [document, window = QPointer<QWidget>(window)] {
+            report::showPreview(document, window);
+        });
         break;
+    }
     case Action::Edit:
         report::showDesigner(definitionFile, report, params, window);
         break;

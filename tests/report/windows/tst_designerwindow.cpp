@@ -358,7 +358,8 @@ void tst_DesignerWindow::aQueryTheDatabaseRefusesLeavesTheEditorUsable()
         target.write(text);
     }
     QVERIFY(open());
-    QVERIFY(!report::reportDocumentOf(designer));
+    // The refusal comes from the query's own thread: the preview then drops its pages.
+    QTRY_VERIFY(!report::reportDocumentOf(designer));
     QVERIFY(app->messages()->texts().isEmpty());
     QVERIFY(outlineRows(child<QTreeWidget>("trvOutline")).contains(QStringLiteral("TESTLANC/Bandas/bndDetalhe=Detalhe, altura 5 mm")));
 

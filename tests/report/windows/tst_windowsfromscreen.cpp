@@ -86,6 +86,8 @@ void tst_WindowsFromScreen::previewButtonOpensThePreviewOverTheScreen()
 {
     reportscreen::fill(form, "1", "1", "4", "01012026", "31012026");
     QTest::mouseClick(form->sbtPreview, Qt::LeftButton);
+    // The preview opens once the database runs the query.
+    QTRY_VERIFY(activeForm() && activeForm() != form);
     QVERIFY2(app->messages()->texts().isEmpty(), qPrintable(app->messages()->texts().join(QLatin1Char('\n'))));
 
     TForm *preview = activeForm();
