@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <optional>
 
 namespace host {
 
@@ -40,14 +41,17 @@ int runScenario(const HostOptions &given, QIODevice *device)
         return fail(script.error());
 
     HostOptions options = given;
-    // Runs repeat exactly: without --database each one gets the demo database as shipped.
-    QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/contabil-script-XXXXXX"));
+    // Runs repeat exactly: without --database each one gets the demo database as shipped (in a
+    // folder made only then, so that a run on a given database leaves nothing in the temporary
+    // folder however it ends).
+    std::optional<QTemporaryDir> scratch;
     if (options.databaseUrl.isEmpty()) {
-        const QString path = scratch.filePath(QStringLiteral("contabil.sqlite"));
+        scratch.emplace(QDir::tempPath() + QStringLiteral("/contabil-script-XXXXXX"));
+        const QString path = scratch->filePath(QStringLiteral("contabil.sqlite"));
         QString error;
-        if (!scratch.isValid() || !db::createSqliteDemo(path, &error))
+        if (!scratch->isValid() || !db::createSqliteDemo(path, &error))
             return fail(QStringLiteral("Não foi possível abrir o banco de dados: %1")
-                            .arg(scratch.isValid() ? error : scratch.errorString()));
+                            .arg(scratch->isValid() ? error : scratch->errorString()));
         options.databaseUrl = QStringLiteral("sqlite:") + path;
     }
     if (!options.outputDir.isEmpty() && !QDir().mkpath(options.outputDir))

@@ -58,10 +58,16 @@ SQLCancelFn odbcCancel()
     return function;
 }
 
-// The pointer a driver's or result's handle holds, when it is of that type.
+// The pointer a driver's or result's handle holds, when it is of that type (or a pointer the
+// driver registered under another spelling).
 void *pointerIn(const QVariant &handle, const char *typeName)
 {
-    if (!handle.isValid() || qstrcmp(handle.typeName(), typeName) != 0)
+    if (!handle.isValid())
+        return nullptr;
+    const bool named = qstrcmp(handle.typeName(), typeName) == 0;
+    const bool pointer = handle.metaType().flags().testFlag(QMetaType::IsPointer)
+                         && handle.metaType().sizeOf() == int(sizeof(void *));
+    if (!named && !pointer)
         return nullptr;
     return *static_cast<void *const *>(handle.constData());
 }
@@ -96,7 +102,8 @@ void StatementCancel::attach(const QSqlDatabase &database)
         m_kind = Kind::Odbc;
     }
     if (m_kind == Kind::None)
-        qWarning().noquote() << "No way to cancel statements on a" << driver << "connection";
+        qWarning().noquote() << "No way to cancel statements on a" << driver << "connection (handle"
+                             << handle.typeName() << ")";
 }
 
 void StatementCancel::setStatement(const QSqlQuery &query)

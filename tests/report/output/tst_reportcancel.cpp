@@ -174,8 +174,10 @@ int tst_ReportCancel::serverStatements()
 {
     QString sql;
     if (screensession::currentDatabase() == TestApplication::Database::PostgreSql)
-        sql = QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE state = 'active' "
-                             "AND query LIKE '%MARCA_CANCEL%' AND pid <> pg_backend_pid()");
+        // The reading login's running statements on this test's own database (the driver runs
+        // them as EXECUTE of a prepared statement, so the text does not show the query).
+        sql = QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
+                             "AND state = 'active' AND usename <> current_user AND pid <> pg_backend_pid()");
     else if (TestApplication::isFirebird(screensession::currentDatabase()))
         sql = QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE <> 0 "
                              "AND MON$SQL_TEXT CONTAINING 'MARCA_CANCEL' AND MON$ATTACHMENT_ID <> CURRENT_CONNECTION");
