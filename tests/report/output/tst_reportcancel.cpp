@@ -263,8 +263,12 @@ void tst_ReportCancel::closingTheWindowStopsTheDatabaseWork_data()
 void tst_ReportCancel::closingTheWindowStopsTheDatabaseWork()
 {
     QFETCH(Action, action);
+    // Drivers that read the whole result before they give the first row open no preview for an
+    // endless query (the cancel table covers them before the first row).
     if (action == Action::Preview && screensession::currentDatabase() == TestApplication::Database::Odbc)
         QSKIP("the SQLite ODBC driver reads the whole result before it gives the first row");
+    if (action == Action::Preview && screensession::currentDatabase() == TestApplication::Database::PostgreSql)
+        QSKIP("Qt's PostgreSQL driver reads a prepared statement's whole result before it gives the first row");
     useDefinition(kStreaming);
     start(action);
     waitUntilRunning();
@@ -296,6 +300,11 @@ void tst_ReportCancel::aQueryPastTheTimeoutEndsWithAMessage()
 
 void tst_ReportCancel::rowsPastTheSpillLimitEndWithAMessage()
 {
+    // Drivers that read the whole result into memory before the first row never reach the file.
+    if (screensession::currentDatabase() == TestApplication::Database::PostgreSql)
+        QSKIP("Qt's PostgreSQL driver reads a prepared statement's whole result before it gives the first row");
+    if (screensession::currentDatabase() == TestApplication::Database::Odbc)
+        QSKIP("the SQLite ODBC driver reads the whole result before it gives the first row");
     kit::settings().setValue(QStringLiteral("reports/maxSpillMiB"), 1);
     kit::settings().sync();
     useDefinition(kStreaming);
