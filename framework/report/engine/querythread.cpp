@@ -108,14 +108,14 @@ private:
 
     void remove(QueryThread *thread)
     {
-        for (qsizetype i = 0; i < m_threads.size(); ++i) {
-            if (m_threads.at(i).thread == thread) {
-                m_threads.removeAt(i);
-                break;
-            }
-        }
+        const auto found = std::find_if(m_threads.cbegin(), m_threads.cend(),
+                                        [thread](const Entry &entry) { return entry.thread == thread; });
+        if (found == m_threads.cend())
+            return; // gone already, at shut-down
+        m_threads.erase(found);
+        // Finished: it goes now, not at a later turn of the loop that quitting would skip.
         thread->wait();
-        thread->deleteLater();
+        delete thread;
     }
 
     static void shutDown()
