@@ -268,7 +268,7 @@ void tst_ReportCancel::closingTheWindowStopsTheDatabaseWork()
     if (action == Action::Preview && screensession::currentDatabase() == TestApplication::Database::Odbc)
         QSKIP("the SQLite ODBC driver reads the whole result before it gives the first row");
     if (action == Action::Preview && screensession::currentDatabase() == TestApplication::Database::PostgreSql)
-        QSKIP("Qt's PostgreSQL driver reads a prepared statement's whole result before it gives the first row");
+        QSKIP("Qt's PostgreSQL driver runs a prepared statement as EXECUTE, which the server computes whole before the first row");
     useDefinition(kStreaming);
     start(action);
     waitUntilRunning();
@@ -300,9 +300,9 @@ void tst_ReportCancel::aQueryPastTheTimeoutEndsWithAMessage()
 
 void tst_ReportCancel::rowsPastTheSpillLimitEndWithAMessage()
 {
-    // Drivers that read the whole result into memory before the first row never reach the file.
+    // Where the whole result is made before the first row, the rows never reach the file.
     if (screensession::currentDatabase() == TestApplication::Database::PostgreSql)
-        QSKIP("Qt's PostgreSQL driver reads a prepared statement's whole result before it gives the first row");
+        QSKIP("Qt's PostgreSQL driver runs a prepared statement as EXECUTE, which the server computes whole before the first row");
     if (screensession::currentDatabase() == TestApplication::Database::Odbc)
         QSKIP("the SQLite ODBC driver reads the whole result before it gives the first row");
     kit::settings().setValue(QStringLiteral("reports/maxSpillMiB"), 1);
