@@ -4,6 +4,8 @@
 #include "sqlitebuilder.h"
 #include "sqlscript.h"
 
+#include <QRegularExpression>
+
 #include <type_traits>
 
 namespace db {
@@ -12,6 +14,27 @@ namespace {
 
 enum class Content { Schema, SchemaAndDemo };
 
+// The planner's statistics once the rows are in, so that a fresh database reads the report's
+// rows in the order of its index as a loaded one does (without them SQLite guesses and may sort).
+template<typename Builder>
+QStringList statisticsStatements()
+{
+    if constexpr (std::is_same_v<Builder, FirebirdBuilder>) {
+        // Firebird measured each index when it was created, over the empty tables.
+        static const QRegularExpression createIndex(QStringLiteral("^CREATE INDEX (\\w+)"),
+                                                    QRegularExpression::CaseInsensitiveOption);
+        QStringList statements;
+        for (const QString &statement : schemaStatements()) {
+            const QRegularExpressionMatch match = createIndex.match(statement);
+            if (match.hasMatch())
+                statements.append(QStringLiteral("SET STATISTICS INDEX ") + match.captured(1));
+        }
+        return statements;
+    } else {
+        return {QStringLiteral("ANALYZE")};
+    }
+}
+
 template<typename Builder>
 bool build(const QString &path, Content content, QString *error)
 {
@@ -19,7 +42,7 @@ bool build(const QString &path, Content content, QString *error)
     QString *message = error ? error : &ignored;
     QStringList statements = schemaStatements();
     if (content == Content::SchemaAndDemo)
-        statements += demoStatements();
+        statements += demoStatements() + statisticsStatements<Builder>();
     if constexpr (std::is_same_v<Builder, FirebirdBuilder>)
         statements += firebirdReaderStatements();
     // An empty script only comes from a build that lost its resources; never write an empty database.

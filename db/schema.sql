@@ -56,5 +56,8 @@ CREATE TABLE LANCCCUSTO (
 
 -- The report filters by company and period first, then by account range and history.
 CREATE INDEX IX_LANCCTBL_EMPRESA_DATA ON LANCCTBL (CDEMPRESA, DTLANCCTBL);
+-- The report's order: a company's entries account by account, each by date and number, so that
+-- its rows come in the order of its pages without a sort before the first.
+CREATE INDEX IX_LANCCTBL_EMPRESA_CONTA ON LANCCTBL (CDEMPRESA, CDCONTCTBL, DTLANCCTBL, NRLANCCTBL);
 CREATE INDEX IX_LANCCTBL_CONTA ON LANCCTBL (CDCONTCTBL);
 CREATE INDEX IX_LANCCTBL_HISTORICO ON LANCCTBL (CDHISTPADR);

@@ -12,67 +12,59 @@ namespace db {
 
 namespace {
 
-bool restOfLineIsBlank(const QString &text, qsizetype from)
+using Kind = kit::SqlToken::Kind;
+
+// Only blanks, or a "--" comment, between here and the end of the line.
+bool restOfLineIsBlank(QStringView text, const QList<kit::SqlToken> &tokens, qsizetype from)
 {
-    for (qsizetype i = from; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\n'))
-            return true;
-        if (c == QLatin1Char('-') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('-'))
-            return true;
-        if (!c.isSpace())
-            return false;
+    for (qsizetype i = from; i < tokens.size(); ++i) {
+        const kit::SqlToken &token = tokens.at(i);
+        if (token.kind == Kind::Space) {
+            if (token.in(text).contains(QLatin1Char('\n')))
+                return true;
+            continue;
+        }
+        return token.kind == Kind::Comment && token.in(text).startsWith(QLatin1String("--"));
     }
     return true;
 }
 
 } // namespace
 
-QStringList SqlScript::split(const QString &text)
+vcl::Result<QStringList> SqlScript::split(const QString &text, kit::SqlDialect dialect)
 {
+    const auto tokens = kit::scanSql(text, dialect);
+    if (!tokens)
+        return vcl::ResultError(tokens.error());
     QStringList statements;
     QString current;
-    const qsizetype n = text.size();
-    qsizetype i = 0;
     auto finish = [&] {
         const QString statement = current.trimmed();
         if (!statement.isEmpty())
             statements.append(statement);
         current.clear();
     };
-    while (i < n) {
-        const QChar c = text.at(i);
-        const QChar next = i + 1 < n ? text.at(i + 1) : QChar();
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            // Copy the literal or quoted name whole; a doubled quote stays inside it.
-            qsizetype end = i + 1;
-            while (end < n) {
-                if (text.at(end) == c) {
-                    if (end + 1 < n && text.at(end + 1) == c) {
-                        end += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++end;
-            }
-            end = qMin(end + 1, n);
-            current += QStringView(text).mid(i, end - i);
-            i = end;
-        } else if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
-            while (i < n && text.at(i) != QLatin1Char('\n'))
-                ++i;
-        } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
-            const qsizetype end = text.indexOf(QLatin1String("*/"), i + 2);
-            i = end < 0 ? n : end + 2;
-            current += QLatin1Char(' ');
-        } else if (c == QLatin1Char(';') && restOfLineIsBlank(text, i + 1)) {
-            finish();
-            ++i;
-        } else {
-            if (c != QLatin1Char('\r') || next != QLatin1Char('\n'))
-                current += c == QLatin1Char('\r') ? QLatin1Char('\n') : c;
-            ++i;
+    for (qsizetype i = 0; i < tokens->size(); ++i) {
+        const kit::SqlToken &token = tokens->at(i);
+        const QStringView piece = token.in(text);
+        switch (token.kind) {
+        case Kind::Comment:
+            if (piece.startsWith(QLatin1String("/*")))
+                current += QLatin1Char(' ');
+            break;
+        case Kind::Semicolon:
+            if (restOfLineIsBlank(text, *tokens, i + 1))
+                finish();
+            else
+                current += piece;
+            break;
+        case Kind::Space:
+            // Windows line ends become plain ones.
+            current += piece.toString().replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+            break;
+        default:
+            current += piece;
+            break;
         }
     }
     finish();
@@ -87,7 +79,13 @@ QStringList SqlScript::fromResource(const QString &name)
         qWarning("contabildb: script resource %s is missing", qPrintable(file.fileName()));
         return {};
     }
-    return split(QString::fromUtf8(file.readAll()));
+    const auto statements = split(QString::fromUtf8(file.readAll()));
+    if (!statements) {
+        qWarning("contabildb: script resource %s cannot be read: %s", qPrintable(file.fileName()),
+                 qPrintable(statements.error()));
+        return {};
+    }
+    return *statements;
 }
 
 } // namespace db

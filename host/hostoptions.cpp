@@ -1,6 +1,7 @@
 #include "hostoptions.h"
 
 #include <QCommandLineParser>
+#include <kit/databaseurl.h>
 
 #ifndef CONTABIL_VERSION_TEXT
 #define CONTABIL_VERSION_TEXT "0.00.000"
@@ -94,6 +95,11 @@ ParsedArguments parseArguments(const QStringList &arguments)
     parsed.options.moduleDir = parser.value(modules);
     if (!parsed.options.isScriptRun() && (parser.isSet(out) || parser.isSet(outputDir)))
         return ends(ParseOutcome::Error, QStringLiteral("--out e --output-dir só valem com --script."));
+    // A window would only show this later, and a start without a display not at all. A script
+    // run reports it in its transcript, as every other failure to open the database.
+    QString why;
+    if (!parsed.options.isScriptRun() && parser.isSet(database) && !DatabaseUrl::parse(parsed.options.databaseUrl, &why))
+        return ends(ParseOutcome::Error, QStringLiteral("Não foi possível abrir o banco de dados: %1").arg(why));
     return parsed;
 }
 

@@ -22,7 +22,7 @@ struct HostOptions
 enum class ParseOutcome { Run, Help, Version, Error };
 
 // What the command line asks for: Run with the options it gives, or Help, Version or Error
-// with the text to print.
+// with the text to print (help and version end the run with status 0, an error with 1).
 struct ParsedArguments
 {
     ParseOutcome outcome = ParseOutcome::Run;

@@ -37,7 +37,7 @@ std::optional<int> readCommandLine(int argc, char **argv, host::HostOptions *opt
     case host::ParseOutcome::Help:
     case host::ParseOutcome::Version:
         std::fputs(qPrintable(parsed.text), stdout);
-        return 1;
+        return 0;
     case host::ParseOutcome::Error:
         std::fprintf(stderr, "contabil: %s\n", qPrintable(parsed.text));
         return 1;

@@ -2,6 +2,7 @@
 
 #include "helpwindow.h"
 #include "moduleloader.h"
+#include "reportsavednotice.h"
 #include "windowsystem.h"
 
 #include <QApplication>
@@ -25,6 +26,7 @@ MainWindow::MainWindow(ModuleLoader *modules, const QVector<ScreenEntry> &catalo
     , m_catalog(catalog)
     , m_mdiArea(new QMdiArea(this))
     , m_databaseLabel(new QLabel(this))
+    , m_reportSaved(new ReportSavedNotice(this))
     , m_helpFolder(kit::dataFolder(QStringLiteral("help")))
 {
     setObjectName(QStringLiteral("mainWindow"));
@@ -34,6 +36,7 @@ MainWindow::MainWindow(ModuleLoader *modules, const QVector<ScreenEntry> &catalo
     m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdiArea);
+    statusBar()->addWidget(m_reportSaved);
     statusBar()->addWidget(m_databaseLabel, 1);
     buildMenus();
     resize(1024, 720);

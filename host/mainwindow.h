@@ -13,9 +13,11 @@ namespace host {
 
 class HelpWindow;
 class ModuleLoader;
+class ReportSavedNotice;
 
 // The application's main window: the MDI area where screens live, the menu that opens them
-// from the screen catalog, and the database address in the status bar.
+// from the screen catalog, and in the status bar the database address and where the last
+// report file went.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -47,6 +49,8 @@ public:
     // Opens the topic's page in the help window, or tells the user that the topic has none.
     void showHelp(int topic);
     HelpWindow *helpWindow() const { return m_helpWindow; }
+    // Where the last report file went, in the status bar.
+    ReportSavedNotice *reportSavedNotice() const { return m_reportSaved; }
     QString helpFolder() const { return m_helpFolder; }
     void setHelpFolder(const QString &folder) { m_helpFolder = folder; }
 
@@ -57,6 +61,7 @@ private:
     QVector<ScreenEntry> m_catalog;
     QMdiArea *m_mdiArea;
     QLabel *m_databaseLabel;
+    ReportSavedNotice *m_reportSaved;
     QHash<QString, QAction *> m_screenActions;
     QString m_helpFolder;
     HelpWindow *m_helpWindow = nullptr;

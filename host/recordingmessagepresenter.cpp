@@ -34,7 +34,7 @@ bool RecordingMessagePresenter::askText(const QString &, const QString &prompt, 
 bool RecordingMessagePresenter::askYesNo(const QString &text)
 {
     m_transcript->message(text, false);
-    return false;
+    return m_answers && m_answers->takeYes();
 }
 
 } // namespace host

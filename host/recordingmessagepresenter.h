@@ -19,7 +19,8 @@ public:
     // The input box is confirmed with the script's answer, else with the text it proposes, as
     // its default button would.
     bool askText(const QString &caption, const QString &prompt, QString *value) override;
-    // A question is recorded and answered with its default button, "Não".
+    // A question is recorded and answered with its default button, "Não", unless a step
+    // said to answer yes.
     bool askYesNo(const QString &text) override;
 
 private:

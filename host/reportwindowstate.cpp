@@ -52,7 +52,7 @@ std::shared_ptr<report::ReportDocument> documentOf(const TForm *form)
 
 bool isReportWindow(const TForm *form)
 {
-    return documentOf(form) != nullptr;
+    return documentOf(form) != nullptr || report::designerAccessOf(form) != nullptr;
 }
 
 QWidget *namedWidget(const QWidget *window, const QString &name)

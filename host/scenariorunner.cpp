@@ -4,8 +4,10 @@
 #include "mainwindow.h"
 #include "modalwatchdog.h"
 #include "recordingmessagepresenter.h"
+#include "reportsavednotice.h"
 #include "reportwindowstate.h"
 #include "scriptanswers.h"
+#include "scriptdesignersteps.h"
 #include "scriptedreportpresenter.h"
 #include "scriptinput.h"
 #include "scriptreportobserver.h"
@@ -18,10 +20,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScopedValueRollback>
+#include <QStatusBar>
 #include <kit/btnpesquisa.h>
 #include <report/engine/reportdocument.h>
 #include <report/output/reportjob.h>
 #include <report/output/reportlayoutjob.h>
+#include <report/windows/reportwindows.h>
 #include <vcl/application.h>
 #include <vcl/form.h>
 
@@ -43,10 +47,22 @@ ScenarioRunner::ScenarioRunner(MainWindow *window, Transcript *transcript)
     kit::setSearchPresenter(std::move(search));
     report::setReportPresenter(std::make_unique<ScriptedReportPresenter>(m_answers.get(), transcript));
     report::setReportObserver(m_reportObserver.get());
+    // Every text the main window's status bar shows goes into the transcript.
+    if (m_window) {
+        m_statusConnections.append(QObject::connect(m_window->reportSavedNotice(), &ReportSavedNotice::shown, m_window,
+                                                    [transcript](const QString &text) { transcript->status(text); }));
+        m_statusConnections.append(QObject::connect(m_window->statusBar(), &QStatusBar::messageChanged, m_window,
+                                                    [transcript](const QString &text) {
+                                                        if (!text.isEmpty())
+                                                            transcript->status(text);
+                                                    }));
+    }
 }
 
 ScenarioRunner::~ScenarioRunner()
 {
+    for (const QMetaObject::Connection &connection : std::as_const(m_statusConnections))
+        QObject::disconnect(connection);
     if (report::reportObserver() == m_reportObserver.get())
         report::setReportObserver(nullptr);
     report::setReportPresenter(nullptr);
@@ -166,6 +182,22 @@ void ScenarioRunner::runStep(const ScenarioStep &step)
     case Kind::Cancel: return cancel();
     case Kind::Wait: return wait();
     case Kind::Dump: return dump();
+    case Kind::Select:
+    case Kind::Move:
+    case Kind::Resize:
+    case Kind::Set:
+    case Kind::AddField:
+    case Kind::Delete:
+    case Kind::Undo:
+    case Kind::Redo:
+    case Kind::Save:
+    case Kind::Original:
+        if (TForm *form = requireScreen()) {
+            const QString why = runDesignerStep(form, step, m_answers.get());
+            if (!why.isEmpty())
+                m_transcript->error(QStringLiteral("line %1: %2").arg(step.line).arg(why));
+        }
+        return;
     case Kind::Invalid: break;
     }
     m_transcript->error(QStringLiteral("line %1: %2").arg(step.line).arg(step.error));
@@ -308,6 +340,17 @@ void ScenarioRunner::dump()
         state.insert(QStringLiteral("pages"), document->pageCount());
         state.insert(QStringLiteral("rows"), document->rowCount());
         state.insert(QStringLiteral("complete"), document->isComplete());
+    } else if (isReportWindow(form)) {
+        // A designer whose definition does not run yet has no pages so far.
+        state.insert(QStringLiteral("controls"), namedWidgetStates(form));
+        state.insert(QStringLiteral("pages"), 0);
+        state.insert(QStringLiteral("rows"), 0);
+        state.insert(QStringLiteral("complete"), false);
+    }
+    if (const report::DesignerAccess *designer = report::designerAccessOf(form)) {
+        const QJsonObject extra = designer->state();
+        for (auto it = extra.constBegin(); it != extra.constEnd(); ++it)
+            state.insert(it.key(), it.value());
     }
     m_transcript->record(state);
 }

@@ -105,6 +105,7 @@ private:
     QString m_lastFocus;
     QHash<const TForm *, QPointer<TForm>> m_openedFrom;
     std::chrono::milliseconds m_waitLimit{120000};
+    QList<QMetaObject::Connection> m_statusConnections;
 };
 
 } // namespace host

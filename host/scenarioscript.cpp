@@ -17,6 +17,9 @@ enum class Arguments {
     Key,       // one key (key)
     Text,      // the rest of the line as written, possibly empty (answer)
     FileName,  // the rest of the line, one file name in the output folder (file)
+    Names,     // comma-separated names (select)
+    Offsets,   // two numbers of millimetres (move, resize)
+    TwoNames,  // two words (addfield)
 };
 
 struct StepWord
@@ -43,6 +46,16 @@ const StepWord stepWords[] = {
     {"cancel", Kind::Cancel, Arguments::None},
     {"wait", Kind::Wait, Arguments::None},
     {"dump", Kind::Dump, Arguments::None},
+    {"select", Kind::Select, Arguments::Names, "an element or band name"},
+    {"move", Kind::Move, Arguments::Offsets},
+    {"resize", Kind::Resize, Arguments::Offsets},
+    {"set", Kind::Set, Arguments::NameText, "a property name"},
+    {"addfield", Kind::AddField, Arguments::TwoNames, "a column and a band"},
+    {"delete", Kind::Delete, Arguments::None},
+    {"undo", Kind::Undo, Arguments::None},
+    {"redo", Kind::Redo, Arguments::None},
+    {"save", Kind::Save, Arguments::None},
+    {"original", Kind::Original, Arguments::None},
 };
 
 // The formats a file step may choose, by extension.
@@ -102,6 +115,34 @@ void parseArguments(ScenarioStep &step, const StepWord &word, const QString &res
         if (!problem.isEmpty())
             return invalid(problem);
         step.name = name;
+        return;
+    }
+    case Arguments::Offsets: {
+        const QStringList numbers = rest.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        bool okX = false, okY = false;
+        if (numbers.size() == 2) {
+            step.dx = numbers.at(0).toDouble(&okX);
+            step.dy = numbers.at(1).toDouble(&okY);
+        }
+        if (!okX || !okY)
+            invalid(QStringLiteral("step '%1' needs two numbers of millimetres, not '%2'").arg(QLatin1String(word.word), rest.trimmed()));
+        return;
+    }
+    case Arguments::Names: {
+        for (const QString &name : rest.trimmed().split(QLatin1Char(','))) {
+            if (name.trimmed().isEmpty() || name.trimmed().contains(QLatin1Char(' ')))
+                return invalid(QStringLiteral("step 'select' needs names separated by commas, not '%1'").arg(rest.trimmed()));
+            step.codes.append(name.trimmed());
+        }
+        step.name = step.codes.first();
+        return;
+    }
+    case Arguments::TwoNames: {
+        const QStringList names = rest.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (names.size() != 2)
+            return invalid(QStringLiteral("step '%1' needs %2, not '%3'").arg(QLatin1String(word.word), QLatin1String(word.needs), rest.trimmed()));
+        step.codes = names;
+        step.name = names.first();
         return;
     }
     default:

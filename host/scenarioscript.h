@@ -13,6 +13,8 @@ struct ScenarioStep
 {
     enum class Kind {
         Open, Focus, Type, Key, Click, Pick, Minimize, Maximize, Restore, Close, File, Answer, Cancel, Wait, Dump,
+        // The report designer's.
+        Select, Move, Resize, Set, AddField, Delete, Undo, Redo, Save, Original,
         Invalid
     };
 
@@ -21,7 +23,9 @@ struct ScenarioStep
     Kind kind = Kind::Invalid;
     QString name;      // screen code (open), control name, or file name (file)
     QString argument;  // the text to type (type) or to answer (answer)
-    QStringList codes; // pick: the codes, empty to cancel
+    QStringList codes; // pick: the codes, empty to cancel; select: the names; addfield: column, band
+    double dx = 0;     // move, resize: millimetres
+    double dy = 0;
     ScriptKey key;
     QString error;     // Invalid: why the line is no step
 };

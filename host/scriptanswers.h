@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QString>
 #include <optional>
+#include <utility>
 
 namespace host {
 
@@ -26,11 +27,15 @@ public:
     QString takeFile(const QString &reportCode);
     // The answer of the last answer step, if one waits.
     std::optional<QString> takeAnswer();
+    // The next question is answered yes (a step that asks and means it, as "original" does).
+    void setNextYes() { m_yes = true; }
+    bool takeYes() { return std::exchange(m_yes, false); }
 
 private:
     QString m_outputDir;
     std::optional<QString> m_file;
     std::optional<QString> m_answer;
+    bool m_yes = false;
     QHash<QString, int> m_filesMade;
 };
 

@@ -60,4 +60,10 @@ void ScriptReportObserver::fileWritten(report::ReportAction action, const QStrin
                           {QStringLiteral("rows"), rows}});
 }
 
+void ScriptReportObserver::definitionSaved(const QString &file)
+{
+    m_transcript->record({{QStringLiteral("event"), QStringLiteral("saved")},
+                          {QStringLiteral("file"), QDir::cleanPath(QDir().absoluteFilePath(file))}});
+}
+
 } // namespace host

@@ -8,7 +8,8 @@ namespace host {
 class Transcript;
 
 // Records what reports do in a scenario's transcript: the parameters each report query receives
-// ("params") and each file printed or saved ("output").
+// ("params"), each file printed or saved ("output") and each definition the designer wrote
+// ("saved").
 class ScriptReportObserver : public report::ReportObserver
 {
 public:
@@ -16,6 +17,7 @@ public:
 
     void queryParams(report::ReportAction action, const TParams &params) override;
     void fileWritten(report::ReportAction action, const QString &file, int pages, int rows) override;
+    void definitionSaved(const QString &file) override;
 
 private:
     Transcript *m_transcript;

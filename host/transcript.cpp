@@ -34,6 +34,11 @@ void Transcript::error(const QString &text)
     record({{QStringLiteral("event"), QStringLiteral("error")}, {QStringLiteral("text"), text}});
 }
 
+void Transcript::status(const QString &text)
+{
+    record({{QStringLiteral("event"), QStringLiteral("status")}, {QStringLiteral("text"), text}});
+}
+
 void Transcript::done(bool ok)
 {
     record({{QStringLiteral("event"), QStringLiteral("done")}, {QStringLiteral("ok"), ok}});

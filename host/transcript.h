@@ -19,6 +19,8 @@ public:
     void focus(const QString &control);
     // An error the application showed or a step that cannot run: the run stops after it.
     void error(const QString &text);
+    // A text the main window's status bar shows.
+    void status(const QString &text);
     void done(bool ok);
     // Any other event ({"event":"state"...}, and those of reports).
     void record(const QJsonObject &event);

@@ -19,6 +19,7 @@
 #include <vcl/maskedit.h>
 #include <vcl/params.h>
 #include <vcl/radiobutton.h>
+#include <vcl/windows1252.h>
 
 // The code pictures by the names this unit was written with.
 using enum KitTypes::TPictType;
@@ -287,8 +288,9 @@ void TfrmLancSemCodGer::Valid(bool Completo)
         if (EmptyString(required.text))
             failField(required.field, QLatin1String(required.key), true);
     }
-    // Account codes compare as the boxes hold them, byte by byte.
-    if (medContIni->Text().toLatin1() > medContFim->Text().toLatin1())
+    // Account codes compare as the boxes hold them, byte by byte, in the code page the database
+    // keeps them in.
+    if (vcl::compareWindows1252(medContIni->Text(), medContFim->Text()) > 0)
         failField(medContIni, QStringLiteral("ContI_MContF"), true);
     if (depFinal->GetDate() < depInicial->GetDate())
         failField(depInicial, QStringLiteral("Dt_Inv"), true);

@@ -32,8 +32,20 @@ struct BenchHost
     // False, with the reason on stderr, when the file cannot be opened.
     bool open(const QString &sqlitePath)
     {
+        return openUrl(QStringLiteral("sqlite:") + sqlitePath, QString());
+    }
+
+    // Any database the data module reaches (postgresql://user@host:port/database, ...).
+    bool openUrl(const QString &address, const QString &password)
+    {
+        QString error;
+        const std::optional<DatabaseUrl> url = DatabaseUrl::parse(address, &error);
+        if (!url) {
+            std::fprintf(stderr, "database: %s\n", qPrintable(error));
+            return false;
+        }
         try {
-            data->open(*DatabaseUrl::parse(QStringLiteral("sqlite:") + sqlitePath, nullptr));
+            data->open(*url, password);
         } catch (const Exception &e) {
             std::fprintf(stderr, "database: %s\n", qPrintable(e.Message()));
             return false;

@@ -11,13 +11,33 @@
 // sides timed in turn, and the figure lines a regression check reads.
 namespace benchtiming {
 
-inline double median(QVector<double> values)
+// The value below which a fraction of the values lie, interpolated between neighbours.
+inline double quantile(QVector<double> values, double fraction)
 {
     std::sort(values.begin(), values.end());
     if (values.isEmpty())
         return 0;
-    const qsizetype middle = values.size() / 2;
-    return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
+    const double at = fraction * double(values.size() - 1);
+    const qsizetype below = qsizetype(at);
+    const qsizetype above = std::min(below + 1, values.size() - 1);
+    return values.at(below) + (values.at(above) - values.at(below)) * (at - double(below));
+}
+
+inline double median(const QVector<double> &values)
+{
+    return quantile(values, 0.5);
+}
+
+// How far the runs spread: the middle half of them, from the first to the third quartile.
+struct Spread
+{
+    double low = 0;
+    double high = 0;
+};
+
+inline Spread spreadOf(const QVector<double> &values)
+{
+    return {quantile(values, 0.25), quantile(values, 0.75)};
 }
 
 inline double timeMs(const std::function<void()> &work)
@@ -92,9 +112,27 @@ inline void printFigure(const char *bench, const QString &figure, double ours, d
     std::fflush(stdout);
 }
 
-inline void printFigure(const char *bench, const QString &figure, const Pair &pair, double goal)
+// A figure of runs taken in turn: the medians, each side's quartiles and the ratio's, and the
+// number of pairs; the JSON line carries them too ("ours_q1", "ours_q3", "baseline_q1",
+// "baseline_q3", "ratio_q1", "ratio_q3", "runs").
+inline void printFigure(const char *bench, const QString &figure, const Pair &pair, double goal, const char *unit = "ms")
 {
-    printFigure(bench, figure, pair.oursMedian(), pair.baselineMedian(), goal, "ms");
+    const double ours = pair.oursMedian(), baseline = pair.baselineMedian();
+    const double ratio = baseline > 0 ? ours / baseline : 0;
+    QVector<double> ratios;
+    for (qsizetype i = 0; i < std::min(pair.ours.size(), pair.baseline.size()); ++i)
+        if (pair.baseline.at(i) > 0)
+            ratios.append(pair.ours.at(i) / pair.baseline.at(i));
+    const Spread o = spreadOf(pair.ours), b = spreadOf(pair.baseline), r = spreadOf(ratios);
+    std::printf("%s: ours %.3f %s [%.3f-%.3f], baseline %.3f %s [%.3f-%.3f], ratio %.2f [%.2f-%.2f] (goal <= %.2f, %lld runs)%s\n",
+                qPrintable(figure), ours, unit, o.low, o.high, baseline, unit, b.low, b.high, ratio, r.low, r.high, goal,
+                qlonglong(pair.ours.size()), ratio <= goal ? "" : "  MISSED");
+    std::printf("{\"bench\":\"%s\",\"figure\":\"%s\",\"ours\":%.3f,\"baseline\":%.3f,\"ratio\":%.3f,\"goal\":%.2f,"
+                "\"unit\":\"%s\",\"ours_q1\":%.3f,\"ours_q3\":%.3f,\"baseline_q1\":%.3f,\"baseline_q3\":%.3f,"
+                "\"ratio_q1\":%.3f,\"ratio_q3\":%.3f,\"runs\":%lld}\n",
+                bench, qPrintable(jsonString(figure)), ours, baseline, ratio, goal, unit, o.low, o.high, b.low, b.high, r.low,
+                r.high, qlonglong(pair.ours.size()));
+    std::fflush(stdout);
 }
 
 // --quick anywhere on the command line: fewer repetitions.

@@ -297,13 +297,20 @@ int main(int argc, char **argv)
     Finalize();
     kit::setSearchPresenter(nullptr);
 
-    // (d) peak memory of the tree open, each in a fresh process; the budget is twice the codes
-    // and names as UTF-16 text plus 40 MiB.
-    const QPair<double, double> withTree = memoryOf(path, false);
-    const QPair<double, double> screenAlone = memoryOf(path, true);
+    // (d) peak memory of the tree open, each in a fresh process, the screen alone and with the
+    // tree in turn; the budget is twice the codes and names as UTF-16 text plus 40 MiB.
+    benchtiming::Pair memory;
+    QVector<double> screenAlone;
+    double text = 0;
+    for (int run = 0; run < (quick ? 2 : 5); ++run) {
+        const QPair<double, double> withTree = memoryOf(path, false);
+        screenAlone.append(memoryOf(path, true).first);
+        text = withTree.second;
+        memory.ours.append(withTree.first);
+        memory.baseline.append(2 * withTree.second + 40);
+    }
     std::printf("peak memory: screen with the account tree %.1f MiB, screen alone %.1f MiB, codes and names %.1f MiB\n",
-                withTree.first, screenAlone.first, withTree.second);
-    printFigure(benchName, QStringLiteral("account_tree_peak_memory"), withTree.first, 2 * withTree.second + 40, 1,
-                "MiB");
+                memory.oursMedian(), benchtiming::median(screenAlone), text);
+    printFigure(benchName, QStringLiteral("account_tree_peak_memory"), memory, 1, "MiB");
     return 0;
 }

@@ -211,9 +211,13 @@ int main(int argc, char **argv)
                     periods[p].name, figures[p].rows, figures[p].pages, ms, ms * 1000 / qMax(1, figures[p].rows),
                     benchtiming::median(figures[p].peakKiB) / 1024, benchtiming::median(raw), rows);
     }
-    // Memory stays flat however many rows: the larger run against the smaller one.
+    // Memory stays flat however many rows: the larger run against the smaller one, turn by turn.
+    benchtiming::Pair memory;
+    for (int round = 0; round < rounds; ++round) {
+        memory.ours.append(figures[1].peakKiB.at(round) / 1024);
+        memory.baseline.append(figures[0].peakKiB.at(round) / 1024);
+    }
     benchtiming::printFigure("report", QStringLiteral("peak_memory_%1_vs_%2").arg(QLatin1String(periods[1].name), QLatin1String(periods[0].name)),
-                             benchtiming::median(figures[1].peakKiB) / 1024, benchtiming::median(figures[0].peakKiB) / 1024, 1.3,
-                             "MiB");
+                             memory, 1.3, "MiB");
     return 0;
 }

@@ -3,8 +3,11 @@
 //  - the account tree, the account list and the multi-pick over 10 000 rows: the rows read from
 //    the file and the real dialog shown until its first paint, against raw SQLite reading the
 //    same rows with the same SQL;
-//  - one filter keystroke typed into the tree, until the tree's first paint after it, against
-//    the plain scan of the folded codes and names; the headline is the worst filter.
+//  - one filter keystroke typed into the tree, until the tree's first paint after it, against a
+//    hand-written Qt dialog of the same size (a line edit over a plain view) that narrows its
+//    previous matches as ours does (a text that holds the last one searches only the rows the
+//    last one found, in the folded codes and names with QString::contains) and shows the rows
+//    found; the headline is the worst filter.
 // Usage: bench_searchdialogs [--quick]
 
 #include "../common/benchtiming.h"
@@ -19,7 +22,11 @@
 #include "kit/searchtreedialog.h"
 #include "vcl/datasetrows.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -185,6 +192,87 @@ double readMs(RawSqlite &db, const char *sql, int expected)
     });
 }
 
+// The rows a plain filter found, shown as code and name: all a hand-written view needs.
+class MatchModel : public QAbstractTableModel
+{
+public:
+    MatchModel(const QVector<QString> &codes, const QVector<QString> &names) : m_codes(codes), m_names(names) {}
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 2; }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        const int row = m_rows.at(index.row());
+        return index.column() == 0 ? m_codes.at(row) : m_names.at(row);
+    }
+    void setRows(QVector<int> rows)
+    {
+        beginResetModel();
+        m_rows = std::move(rows);
+        endResetModel();
+    }
+
+private:
+    const QVector<QString> &m_codes;
+    const QVector<QString> &m_names;
+    QVector<int> m_rows;
+};
+
+// The yardstick's dialog: a line edit whose text narrows the rows of a plain view.
+class PlainFilterDialog : public QDialog
+{
+public:
+    PlainFilterDialog(const QVector<QString> &codes, const QVector<QString> &names, const QVector<QString> &foldedCodes,
+                      const QVector<QString> &foldedNames)
+        : m_model(codes, names), m_foldedCodes(foldedCodes), m_foldedNames(foldedNames)
+    {
+        auto *layout = new QVBoxLayout(this);
+        edit = new QLineEdit(this);
+        view = new QTreeView(this);
+        view->setRootIsDecorated(false);
+        view->setUniformRowHeights(true);
+        view->setModel(&m_model);
+        layout->addWidget(edit);
+        layout->addWidget(view);
+        m_all.resize(codes.size());
+        std::iota(m_all.begin(), m_all.end(), 0);
+        m_found = m_all;
+        m_model.setRows(m_found);
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) { filter(text); });
+    }
+
+    QLineEdit *edit = nullptr;
+    QTreeView *view = nullptr;
+    qsizetype found() const { return m_found.size(); }
+
+private:
+    void filter(const QString &text)
+    {
+        const QString needle = kit::searchFold(text);
+        const QVector<int> &among = !m_needle.isEmpty() && needle.contains(m_needle) ? m_found : m_all;
+        QVector<int> found;
+        if (needle.isEmpty()) {
+            found = m_all;
+        } else {
+            for (const int r : among) {
+                if (m_foldedCodes.at(r).contains(needle) || m_foldedNames.at(r).contains(needle))
+                    found.append(r);
+            }
+        }
+        m_found = std::move(found);
+        m_needle = needle;
+        m_model.setRows(m_found);
+    }
+
+    MatchModel m_model;
+    const QVector<QString> &m_foldedCodes;
+    const QVector<QString> &m_foldedNames;
+    QVector<int> m_all;
+    QVector<int> m_found;
+    QString m_needle;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -225,8 +313,10 @@ int main(int argc, char **argv)
     // the whole tree), timed until the tree has painted; every filter ends in a plain letter. The yardstick is the plain scan of
     // every folded code and name for the same text.
     const kit::SearchTable chart = readTable(db, accountSql, true);
-    QVector<QString> foldedCodes, foldedNames;
+    QVector<QString> codes, names, foldedCodes, foldedNames;
     for (const QStringList &row : chart.rows) {
+        codes.append(row.at(0));
+        names.append(row.at(1));
         foldedCodes.append(kit::searchFold(row.at(0)));
         foldedNames.append(kit::searchFold(row.at(1)));
     }
@@ -235,6 +325,36 @@ int main(int argc, char **argv)
     if (!QTest::qWaitForWindowExposed(&dialog))
         std::fprintf(stderr, "tree: not exposed\n");
     dialog.filterEdit()->setFocus();
+    PlainFilterDialog plain(codes, names, foldedCodes, foldedNames);
+    plain.resize(dialog.size());
+    plain.show();
+    if (!QTest::qWaitForWindowExposed(&plain))
+        std::fprintf(stderr, "plain dialog: not exposed\n");
+    plain.edit->setFocus();
+    const auto paintNow = [](QTreeView *view) {
+        PaintWatcher watcher;
+        view->viewport()->installEventFilter(&watcher);
+        view->viewport()->update();
+        return waitForPaint(view, watcher);
+    };
+    // One keystroke into a dialog whose filter holds the text before it, until its view has
+    // painted.
+    const auto typeLast = [&](QLineEdit *edit, QTreeView *view, const QString &filter) {
+        edit->setText(filter.chopped(1));
+        paintNow(view);
+        PaintWatcher watcher;
+        view->viewport()->installEventFilter(&watcher);
+        QElapsedTimer timer;
+        timer.start();
+        QTest::keyClick(edit, filter.back().toLatin1());
+        view->viewport()->update();
+        if (!waitForPaint(view, watcher))
+            std::fprintf(stderr, "filter \"%s\": no paint\n", qPrintable(filter));
+        const double ms = timer.nsecsElapsed() / 1e6;
+        if (edit->text() != filter)
+            std::fprintf(stderr, "filter \"%s\": typed \"%s\"\n", qPrintable(filter), qPrintable(edit->text()));
+        return ms;
+    };
     const QStringList filters = {QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("o"), QStringLiteral("1"),
                                  QStringLiteral("ação"), QStringLiteral("caixa b"), QStringLiteral("1.2.03"),
                                  QStringLiteral("3.4.05.017.0009"), QStringLiteral("zzz")};
@@ -243,48 +363,25 @@ int main(int argc, char **argv)
     for (const QString &filter : filters) {
         int matched = 0;
         const QString before = filter.chopped(1);
-        const QChar letter = filter.back();
-        const auto keystroke = [&] {
-            dialog.filterEdit()->setText(before);
-            {
-                PaintWatcher settle;
-                dialog.view()->viewport()->installEventFilter(&settle);
-                dialog.view()->viewport()->update();
-                waitForPaint(dialog.view(), settle);
-            }
-            PaintWatcher watcher;
-            dialog.view()->viewport()->installEventFilter(&watcher);
-            QElapsedTimer timer;
-            timer.start();
-            QTest::keyClick(dialog.filterEdit(), letter.toLatin1());
-            dialog.view()->viewport()->update();
-            if (!waitForPaint(dialog.view(), watcher))
-                std::fprintf(stderr, "filter \"%s\": no paint\n", qPrintable(filter));
-            const double ms = timer.nsecsElapsed() / 1e6;
-            if (dialog.filterEdit()->text() != filter)
-                std::fprintf(stderr, "filter \"%s\": typed \"%s\"\n", qPrintable(filter),
-                             qPrintable(dialog.filterEdit()->text()));
+        qsizetype beforeMatches = 0;
+        const auto keystroke = [&] { return typeLast(dialog.filterEdit(), dialog.view(), filter); };
+        const auto plainKeystroke = [&] {
+            plain.edit->setText(before);
+            beforeMatches = plain.found();
+            const double ms = typeLast(plain.edit, plain.view, filter);
+            matched = int(plain.found());
             return ms;
         };
-        const auto scan = [&] {
-            return timeMs([&] {
-                const QString needle = kit::searchFold(filter);
-                matched = 0;
-                for (int r = 0; r < foldedCodes.size(); ++r) {
-                    if (foldedCodes.at(r).contains(needle) || foldedNames.at(r).contains(needle))
-                        ++matched;
-                }
-            });
-        };
-        const benchtiming::Pair pair = alternate(warmUp, keyRuns, keystroke, scan);
-        std::printf("filter \"%s\" typed after \"%s\": %d matches\n", qPrintable(filter), qPrintable(before), matched);
-        printFigure(benchName, QStringLiteral("keystroke \"%1\"").arg(filter), pair, 2);
+        const benchtiming::Pair pair = alternate(warmUp, keyRuns, keystroke, plainKeystroke);
+        std::printf("filter \"%s\" typed after \"%s\" (%lld matches): %d matches\n", qPrintable(filter), qPrintable(before),
+                    qlonglong(beforeMatches), matched);
+        printFigure(benchName, QStringLiteral("keystroke \"%1\"").arg(filter), pair, 1.7);
         if (worstFilter.isEmpty() || pair.ratio() > worst.ratio()) {
             worst = pair;
             worstFilter = filter;
         }
     }
     std::printf("worst filter \"%s\"\n", qPrintable(worstFilter));
-    printFigure(benchName, QStringLiteral("keystroke_worst"), worst, 2);
+    printFigure(benchName, QStringLiteral("keystroke_worst"), worst, 1.7);
     return 0;
 }

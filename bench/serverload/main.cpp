@@ -2,22 +2,20 @@
 // connection as the reading user, run the company lookup (by code and list-all) and the history
 // list, kept prepared and read as the kit's query reads them, for a bounded time and check
 // every answer against the demo data. Then one lookup's latency through the kit's query against
-// the same SQL through psql / isql-fb, in turn.
+// the same SQL through a minimal client of fbclient / libpq that keeps it prepared, in turn.
 //
 //   eval "$(scripts/test-servers start build/testtmp/servers)"
 //   build/bin/bench_serverload [--clients 20] [--seconds 5]
 //   scripts/test-servers stop build/testtmp/servers
 #include "../common/benchtiming.h"
+#include "preparedclient.h"
+#include "server.h"
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
-#include <QFile>
-#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStandardPaths>
-#include <QTemporaryFile>
 #include <QThread>
 #include <cstdio>
 #include <kit/adoibquery.h>
@@ -37,14 +35,6 @@ const QString kHistorySql = QStringLiteral("SELECT CDHISTPADR, DSHISTPADR\nFROM 
 const QStringList kCompanies = {QStringLiteral("Comércio Exemplo Ltda"), QStringLiteral("Indústria Modelo S.A."),
                                 QStringLiteral("Serviços Alfa Ltda"), QStringLiteral("Agropecuária São João Ltda")};
 constexpr int kHistories = 15;
-
-struct Server
-{
-    QString name;
-    QString address;
-    QString password;
-    DatabaseUrl url;
-};
 
 bool openConnection(QSqlDatabase *db, const Server &server, const QString &name, QString *error)
 {
@@ -278,75 +268,53 @@ private:
     TADOIBQuery m_query;
 };
 
-// The client's run of count lookups in one session, in ms; -1 when it failed.
-double clientRunMs(const Server &server, int count)
+// Per-lookup time of count lookups through the minimal client, in ms; -1 when one failed or
+// found the wrong row.
+double preparedClientMs(PreparedClient &client, int count)
 {
-    const bool firebird = server.url.kind() == DatabaseUrl::Kind::Firebird;
-    QTemporaryFile script;
-    if (!script.open())
-        return -1;
-    QByteArray text;
-    if (firebird) {
-        text += "SET NAMES UTF8;\nCONNECT '" + (server.url.host() + QLatin1Char('/') + QString::number(server.url.port())
-                                                + QLatin1Char(':') + server.url.path()).toUtf8() + "';\n";
-    }
-    for (int i = 0; i < count; ++i)
-        text += "SELECT CDEMPRESA, NMEMPRESA FROM EMPRESA WHERE ((CDEMPRESA = '04') OR ('T'= '' )) ORDER BY CDEMPRESA;\n";
-    script.write(text);
-    script.flush();
-    QProcess client;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    if (firebird) {
-        environment.insert(QStringLiteral("ISC_USER"), server.url.user());
-        environment.insert(QStringLiteral("ISC_PASSWORD"), server.password);
-        client.setProgram(QStringLiteral("isql-fb"));
-        client.setArguments({QStringLiteral("-q"), QStringLiteral("-i"), script.fileName()});
-    } else {
-        environment.insert(QStringLiteral("PGPASSWORD"), server.password);
-        client.setProgram(QStringLiteral("psql"));
-        client.setArguments({QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"), QStringLiteral("-t"),
-                             QStringLiteral("-h"), server.url.host(), QStringLiteral("-p"), QString::number(server.url.port()),
-                             QStringLiteral("-U"), server.url.user(), QStringLiteral("-d"), server.url.path(),
-                             QStringLiteral("-f"), script.fileName()});
-    }
-    client.setProcessEnvironment(environment);
-    client.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer timer;
-    timer.start();
-    client.start();
-    if (!client.waitForFinished(120000) || client.exitCode() != 0)
-        return -1;
-    return timer.nsecsElapsed() / 1e6;
+    bool right = true;
+    QString error;
+    const double ms = benchtiming::timeMs([&] {
+        for (int i = 0; i < count && right; ++i) {
+            QStringList names;
+            right = client.lookUp("04", "", &names, &error) && names == QStringList{kCompanies.at(3)};
+        }
+    });
+    if (!right)
+        std::fprintf(stderr, "minimal client: %s\n", error.isEmpty() ? "wrong answer" : qPrintable(error));
+    return right ? ms / count : -1;
 }
 
-// Per-lookup time through the client: the difference of a long and a short run, so the start
-// of the program and its connection do not count.
-double clientLatencyMs(const Server &server, int lookups)
-{
-    const double longRun = clientRunMs(server, lookups + 1);
-    const double shortRun = clientRunMs(server, 1);
-    return longRun < 0 || shortRun < 0 ? -1 : (longRun - shortRun) / lookups;
-}
-
-// One lookup through the kit's query against the same SQL through the server's client, the two
-// sides in turn after a warm-up round.
-void latency(const Server &server, int lookups)
+// One lookup through the kit's query against the same SQL through a minimal client of the
+// server's own library that keeps its statement prepared, the two sides in turn after a
+// warm-up round.
+void latency(const Server &server, int lookups, int runs)
 {
     KitLookup kit;
     if (!kit.open(server))
         return;
-    const benchtiming::Pair pair = benchtiming::alternate(1, 5, [&] { return kit.timeMs(lookups); },
-                                                          [&] { return clientLatencyMs(server, lookups); });
     const bool firebird = server.url.kind() == DatabaseUrl::Kind::Firebird;
-    if (pair.ours.contains(-1) || pair.baseline.contains(-1)) {
-        std::printf("%-16s one company lookup: failed (%s)\n", qPrintable(server.name),
-                    pair.ours.contains(-1) ? "kit query" : firebird ? "isql-fb" : "psql");
+    QString error;
+    QString sql = kCompanySql;
+    if (!firebird)
+        sql.replace(QStringLiteral("= ?) OR ('T'= ? )"), QStringLiteral("= $1) OR ('T'= $2 )"));
+    const std::unique_ptr<PreparedClient> client = firebird ? openFirebirdClient(server, sql, &error)
+                                                            : openPostgresqlClient(server, sql, &error);
+    if (!client) {
+        std::printf("%-16s one company lookup: the minimal client failed: %s\n", qPrintable(server.name), qPrintable(error));
         return;
     }
-    std::printf("%-16s one company lookup: kit query %.3f ms, %s %.3f ms\n", qPrintable(server.name), pair.oursMedian(),
-                firebird ? "isql-fb" : "psql", pair.baselineMedian());
+    const benchtiming::Pair pair = benchtiming::alternate(1, runs, [&] { return kit.timeMs(lookups); },
+                                                          [&] { return preparedClientMs(*client, lookups); });
+    const char *baseline = firebird ? "fbclient" : "libpq";
+    if (pair.ours.contains(-1) || pair.baseline.contains(-1)) {
+        std::printf("%-16s one company lookup: failed (%s)\n", qPrintable(server.name),
+                    pair.ours.contains(-1) ? "kit query" : baseline);
+        return;
+    }
+    std::printf("%-16s one company lookup: kit query against %s kept prepared\n", qPrintable(server.name), baseline);
     benchtiming::printFigure("serverload", firebird ? QStringLiteral("firebird_lookup_latency") : QStringLiteral("postgresql_lookup_latency"),
-                             pair, 2);
+                             pair, 1.5);
 }
 
 int option(const QStringList &arguments, const QString &name, int fallback)
@@ -384,6 +352,6 @@ int main(int argc, char **argv)
     for (const Server &server : std::as_const(servers))
         load(server, clients, seconds);
     for (const Server &server : std::as_const(servers))
-        latency(server, 200);
+        latency(server, 200, seconds > 1 ? 9 : 5);
     return 0;
 }

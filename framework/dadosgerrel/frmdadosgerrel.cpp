@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <kit/datafolders.h>
 #include <kit/kitroutines.h>
 #include <kit/kitsettings.h>
@@ -54,23 +55,36 @@ QString TfrmDadosGerRel::reportsDirectory()
     return QDir::cleanPath(QDir(folder).absolutePath());
 }
 
+QString TfrmDadosGerRel::userReportsDirectory()
+{
+    QString folder = kit::folderOverride(QStringLiteral("userReports"));
+    if (folder.isEmpty())
+        folder = kit::settings().value(QStringLiteral("reports/userDir")).toString();
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Contabil/reports");
+    return QDir::cleanPath(QDir(folder).absolutePath());
+}
+
+report::ReportLocation TfrmDadosGerRel::reportLocation() const
+{
+    return report::ReportLocation::of(lblCodRel->Caption().trimmed(), userReportsDirectory(), reportsDirectory());
+}
+
 QString TfrmDadosGerRel::reportFile() const
 {
-    const QString code = lblCodRel->Caption().trimmed();
-    const QFileInfo file(QDir(reportsDirectory()), code + QStringLiteral(".rep"));
-    return file.isFile() ? file.absoluteFilePath() : QString();
+    return reportLocation().activeFile();
 }
 
 void TfrmDadosGerRel::runReport(TReportDesignerDialog::Action action)
 {
-    const QString file = reportFile();
-    if (file.isEmpty()) {
+    const report::ReportLocation location = reportLocation();
+    if (location.activeFile().isEmpty()) {
         const QString text = Format(msgPadrao->Msg(QStringLiteral("Arq_Rel_Err")),
                                     {lblCodRel->Caption().trimmed(), QDir::toNativeSeparators(reportsDirectory())});
         MensErro(text, true);
     }
     rpddPadrao->setTitlePrompt(msgPadrao->Msg(QStringLiteral("NovoCaption")), msgPadrao->Msg(QStringLiteral("NovoPrompt")));
-    rpddPadrao->execute(action, file, this);
+    rpddPadrao->execute(action, location, this);
 }
 
 void TfrmDadosGerRel::sbtPrintClick(QObject *)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <report/definition/reportlocation.h>
 #include <report/windows/reportdesignerdialog.h>
 #include <vcl/form.h>
 
@@ -35,7 +36,14 @@ public:
     // Where report definition files are looked for: the folder the command line names, else
     // the setting "reports/dir", else the application's reports folder; a clean absolute path.
     static QString reportsDirectory();
-    // The report definition file of the report code; empty when there is none.
+    // The user's own reports folder, searched first and the only one the designer writes: the
+    // folder a scripted run gives, else the setting "reports/userDir", else reports/ in the
+    // application's data folder; a clean absolute path.
+    static QString userReportsDirectory();
+    // Where the definition of the report code lives (the user's copy and the shipped one).
+    report::ReportLocation reportLocation() const;
+    // The report definition file of the report code, the user's copy first; empty when there
+    // is none.
     QString reportFile() const;
 
 public slots:

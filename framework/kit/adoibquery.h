@@ -8,13 +8,11 @@
 #include <vcl/dataset.h>
 
 namespace kit {
-class LookupStatement;
-struct PositionalSql;
+class ReadingPath;
 }
 
-class QSqlDriver;
-class QSqlQuery;
 class TDataSource;
+class TdtmDBGeral;
 class TField;
 class TParam;
 class TParams;
@@ -87,33 +85,14 @@ public:
 private:
     QStringList paramNames() const;
     void fetch(QStringList &columns, TDataSetRows &rows);
-    // One try; false with the driver's text in *why when the database refused it.
-    bool run(QStringList &columns, TDataSetRows &rows, QString *why);
-    // The parameters' values in the order of the statement's placeholders.
-    QVector<QVariant> boundValues(const kit::PositionalSql &statement) const;
-    // The two ways of one try: the database's own reader, else Qt's SQL layer.
-    bool readThrough(kit::LookupStatement &reader, const QVector<QVariant> &values, QStringList &columns,
-                     TDataSetRows &rows, QString *why);
-    bool readThroughQt(const QString &text, const QVector<QVariant> &values, QStringList &columns, TDataSetRows &rows,
-                       QString *why);
-    // The statement prepared on the current connection for this text, prepared now if need be;
-    // null with *why when the database refused it.
-    QSqlQuery *preparedStatement(const QString &text, QString *why);
-    // The same read through the database's own library where one serves the connection; null
-    // with *why empty where none carries the text.
-    kit::LookupStatement *lookupStatement(const QString &text, QString *why);
-    void releaseStatement();
-    void forgetConnection();
+    // The kit's reading path on the shared connection, made anew when the data module is.
+    kit::ReadingPath &readingPath();
 
     TDataSet *m_query;
     TParams *m_params;
-    // Kept prepared between openings: a lookup is one round trip to a server, not three.
-    std::unique_ptr<QSqlQuery> m_statement;
-    std::unique_ptr<kit::LookupStatement> m_lookupStatement;
-    QPointer<QSqlDriver> m_statementDriver;
-    QString m_statementText;
-    // A text the connection's own reader declined: it goes through Qt's driver.
-    QString m_declinedText;
+    // Keeps the statement prepared between openings: a lookup is one round trip to a server.
+    std::unique_ptr<kit::ReadingPath> m_path;
+    QPointer<TdtmDBGeral> m_pathConnection;
     QStringList m_sql, m_sqlOracle, m_sqlMssql, m_sqlIb, m_constraints, m_executeOptions;
     QPointer<QObject> m_adoConnection, m_database, m_transaction, m_dataSource;
     TCursorLocation m_cursorLocation = clUseClient;

@@ -77,6 +77,27 @@ void setAddress(QSqlDatabase &db, const DatabaseUrl &url)
     }
 }
 
+// The Portuguese sentence a connection failure opens with; the driver's own text follows it.
+QString couldNotConnect(const DatabaseUrl &url)
+{
+    const auto server = [&url](const char *name, int defaultPort) {
+        const QString host = url.host().isEmpty() ? QStringLiteral("localhost") : url.host();
+        return QStringLiteral("Não foi possível conectar ao servidor %1 em %2:%3.")
+            .arg(QLatin1String(name), host)
+            .arg(url.port() >= 0 ? url.port() : defaultPort);
+    };
+    switch (url.kind()) {
+    case DatabaseUrl::Kind::PostgreSql: return server("PostgreSQL", 5432);
+    case DatabaseUrl::Kind::Firebird:
+        if (!url.isEmbedded())
+            return server("Firebird", 3050);
+        break;
+    case DatabaseUrl::Kind::Odbc: return QStringLiteral("Não foi possível conectar à fonte de dados ODBC %1.").arg(url.path());
+    case DatabaseUrl::Kind::Sqlite: break;
+    }
+    return QStringLiteral("Não foi possível abrir o banco de dados %1.").arg(url.toString());
+}
+
 } // namespace
 
 TdtmDBGeral::TdtmDBGeral(TComponent *owner)
@@ -167,8 +188,7 @@ QSqlDatabase TdtmDBGeral::openConnection(const ConnectionSetup &setup, const QSt
     if (!why.isEmpty()) {
         db = QSqlDatabase();
         closeConnection(name);
-        throw EDatabaseError(withoutSecrets(QStringLiteral("Falha na conexão com %1: %2")
-                                                .arg(url.toString(), why.simplified()),
+        throw EDatabaseError(withoutSecrets(QStringLiteral("%1 %2").arg(couldNotConnect(url), why.simplified()),
                                             setup.password));
     }
     return db;
@@ -185,20 +205,44 @@ void TdtmDBGeral::closeConnection(const QString &name)
     QSqlDatabase::removeDatabase(name);
 }
 
-bool TdtmDBGeral::reconnect(QString *error)
+vcl::Result<> TdtmDBGeral::reconnect()
 {
-    if (!canReconnect()) {
-        *error = QStringLiteral("a conexão não pode ser refeita");
-        return false;
-    }
+    if (!canReconnect())
+        return vcl::ResultError(QStringLiteral("a conexão não pode ser refeita"));
     removeConnection();
     try {
         connect(m_url, m_password);
     } catch (const Exception &e) {
-        *error = e.Message();
-        return false;
+        return vcl::ResultError(e.Message());
     }
-    return true;
+    return vcl::ResultOk;
+}
+
+void TdtmDBGeral::whenClosing(QObject *context, std::function<void()> closing)
+{
+    QObject::connect(this, &TdtmDBGeral::connectionClosing, context, std::move(closing));
+}
+
+kit::SqlDialect TdtmDBGeral::sqlDialect() const
+{
+    return sqlDialectOf(m_url);
+}
+
+kit::SqlDialect TdtmDBGeral::sqlDialectOf(const DatabaseUrl &url)
+{
+    switch (url.kind()) {
+    case DatabaseUrl::Kind::Sqlite: return kit::SqlDialect::Sqlite;
+    case DatabaseUrl::Kind::Firebird: return kit::SqlDialect::Firebird;
+    case DatabaseUrl::Kind::PostgreSql: return kit::SqlDialect::PostgreSql;
+    case DatabaseUrl::Kind::Odbc:
+        switch (url.odbcDialect()) {
+        case DatabaseUrl::OdbcDialect::MSSQL: return kit::SqlDialect::SqlServer;
+        case DatabaseUrl::OdbcDialect::Oracle: return kit::SqlDialect::Oracle;
+        case DatabaseUrl::OdbcDialect::Default: break;
+        }
+        break;
+    }
+    return kit::SqlDialect::Standard;
 }
 
 void TdtmDBGeral::removeConnection()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "databaseurl.h"
+#include "readingconnection.h"
 
 #include <QSqlDatabase>
 #include <vcl/datamodule.h>
@@ -11,8 +12,8 @@ class TIBTransaction;
 
 // The shared data module: one read-only connection to the application's database, with the
 // components adcGeral, dtbGeral and ibtGeral that screens' queries refer to, and the SQL dialect
-// that tells a query which of its texts to run.
-class TdtmDBGeral : public TDataModule
+// that tells a query which of its texts to run. The kit's queries read through it.
+class TdtmDBGeral : public TDataModule, public kit::ReadingConnection
 {
     Q_OBJECT
 public:
@@ -30,20 +31,24 @@ public:
     // message naming the database (never the password).
     void open(const DatabaseUrl &url, const QString &password = QString());
     void close();
-    bool isOpen() const;
-    QSqlDatabase database() const;
+    bool isOpen() const override;
+    QSqlDatabase database() const override;
     Dialect dialect() const { return m_dialect; }
+    // The rules the server reads SQL text by.
+    kit::SqlDialect sqlDialect() const override;
+    static kit::SqlDialect sqlDialectOf(const DatabaseUrl &url);
     DatabaseUrl url() const { return m_url; }
 
-    // Opens the same database again after the server dropped the connection; false with the
-    // reason (password removed) in *error.
-    bool reconnect(QString *error);
+    // Opens the same database again after the server dropped the connection; the reason
+    // (password removed) on failure.
+    vcl::Result<> reconnect() override;
     // True where a lost connection can come back: a database server.
-    bool canReconnect() const { return isOpenedOnce() && !m_url.isEmbedded(); }
+    bool canReconnect() const override { return isOpenedOnce() && !m_url.isEmbedded(); }
 
     // The text without the password, for any message or log that may carry a driver's text.
-    QString withoutSecrets(const QString &text) const;
+    QString withoutSecrets(const QString &text) const override;
     static QString withoutSecrets(const QString &text, const QString &password);
+    void whenClosing(QObject *context, std::function<void()> closing) override;
 
     // What another connection to the same database needs: taken where the module lives, used
     // on any thread (a report's query runs on a thread and a connection of its own).

@@ -1,8 +1,45 @@
 #include "searchtreemodel.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 
 namespace kit {
+
+namespace {
+
+// The rows and their ancestors in tree order when they are few, as a narrowed filter leaves
+// them: sorted by their paths of positions from the root (a path before its extensions), where
+// AccountTree::filteredOrder would pass over every account of the chart.
+QVector<int> fewInTreeOrder(const AccountTree &tree, const QVector<int> &rows)
+{
+    QVector<int> kept;
+    for (const int row : rows)
+        for (int r = row; r >= 0; r = tree.parent(r))
+            kept.append(r);
+    std::sort(kept.begin(), kept.end());
+    kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+    using Path = QVarLengthArray<int, 8>;
+    QVector<std::pair<Path, int>> keyed;
+    keyed.reserve(kept.size());
+    for (const int row : std::as_const(kept)) {
+        Path path;
+        for (int r = row; r >= 0; r = tree.parent(r))
+            path.append(tree.position(r));
+        std::reverse(path.begin(), path.end());
+        keyed.append({path, row});
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) {
+        return std::lexicographical_compare(a.first.begin(), a.first.end(), b.first.begin(), b.first.end());
+    });
+    QVector<int> ordered;
+    ordered.reserve(keyed.size());
+    for (const auto &entry : std::as_const(keyed))
+        ordered.append(entry.second);
+    return ordered;
+}
+
+} // namespace
 
 SearchTreeModel::SearchTreeModel(const SearchTable &table, QObject *parent)
     : QAbstractItemModel(parent)
@@ -100,9 +137,13 @@ void SearchTreeModel::setFilter(const QString &filter)
         m_matches = m_folded.matchingRows(filter, narrows ? &m_matches : nullptr);
         m_matchedNeedle = needle;
         const QVector<int> &matches = m_matches;
-        m_shown = m_tree.filteredOrder(matches);
-        m_shownPosition.fill(-1, m_tree.size());
+        // Only the places of the rows shown before go back to -1, not the whole chart's.
+        if (m_shownPosition.size() != m_tree.size())
+            m_shownPosition.fill(-1, m_tree.size());
         int *position = m_shownPosition.data();
+        for (const int row : std::as_const(m_shown))
+            position[row] = -1;
+        m_shown = matches.size() * 64 < m_tree.size() ? fewInTreeOrder(m_tree, matches) : m_tree.filteredOrder(matches);
         for (qsizetype i = 0; i < m_shown.size(); ++i)
             position[m_shown.at(i)] = int(i);
         m_fetched = int(std::min<qsizetype>(m_shown.size(), fetchStep));

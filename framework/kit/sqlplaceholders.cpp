@@ -2,36 +2,31 @@
 
 namespace kit {
 
-PositionalSql toPositional(const QString &sql)
+vcl::Result<PositionalSql> toPositional(const QString &sql, SqlDialect dialect)
 {
+    const auto tokens = scanSql(sql, dialect);
+    if (!tokens)
+        return vcl::ResultError(tokens.error());
     PositionalSql result;
-    QChar quote;
-    for (int i = 0; i < sql.size(); ++i) {
-        const QChar c = sql.at(i);
-        if (!quote.isNull()) {
-            result.text += c;
-            if (c == quote)
-                quote = QChar();
-            continue;
+    result.text.reserve(sql.size());
+    for (const SqlToken &token : *tokens) {
+        const QStringView text = token.in(sql);
+        switch (token.kind) {
+        case SqlToken::Kind::Parameter:
+            result.names.append(text.mid(1).toString());
+            result.text += QLatin1Char('?');
+            break;
+        case SqlToken::Kind::Comment:
+            // Oracle reads a hint from a comment that opens with '+'; every other comment is a blank.
+            if (dialect == SqlDialect::Oracle && text.startsWith(QLatin1String("/*+")))
+                result.text += text;
+            else
+                result.text += QLatin1Char(' ');
+            break;
+        default:
+            result.text += text;
+            break;
         }
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            quote = c;
-            result.text += c;
-            continue;
-        }
-        const bool startsName = c == QLatin1Char(':') && i + 1 < sql.size()
-                                && (sql.at(i + 1).isLetter() || sql.at(i + 1) == QLatin1Char('_'))
-                                && (i == 0 || sql.at(i - 1) != QLatin1Char(':'));
-        if (!startsName) {
-            result.text += c;
-            continue;
-        }
-        int end = i + 1;
-        while (end < sql.size() && (sql.at(end).isLetterOrNumber() || sql.at(end) == QLatin1Char('_')))
-            ++end;
-        result.names.append(sql.mid(i + 1, end - i - 1));
-        result.text += QLatin1Char('?');
-        i = end - 1;
     }
     return result;
 }

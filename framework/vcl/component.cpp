@@ -8,15 +8,22 @@
 
 TComponent::TComponent(TComponent *owner)
 {
-    SetOwner(owner);
+    // The object is not built yet and has no name: it is indexed when it gets one.
+    m_owner = owner;
+    if (m_owner)
+        m_owner->m_components.append(this);
 }
 
 TComponent::~TComponent()
 {
     for (TComponent *owned : std::as_const(m_components))
         owned->m_owner = nullptr;
-    if (m_owner)
+    // A derived class's object is gone by now: the name cannot be read, the key was kept.
+    if (m_owner) {
         m_owner->m_components.removeOne(this);
+        if (!m_indexedAs.isEmpty())
+            m_owner->m_byName.remove(m_indexedAs);
+    }
 }
 
 void TComponent::SetOwner(TComponent *owner)
@@ -24,14 +31,54 @@ void TComponent::SetOwner(TComponent *owner)
     if (m_owner == owner)
         return;
     if (m_owner)
-        m_owner->m_components.removeOne(this);
+        m_owner->removeOwned(this);
     m_owner = owner;
     if (m_owner)
-        m_owner->m_components.append(this);
+        m_owner->addOwned(this);
+}
+
+void TComponent::addOwned(TComponent *owned)
+{
+    m_components.append(owned);
+    indexName(owned);
+}
+
+void TComponent::removeOwned(TComponent *owned)
+{
+    unindexName(owned);
+    m_components.removeOne(owned);
+}
+
+void TComponent::indexName(TComponent *owned)
+{
+    const QString name = owned->Name();
+    if (name.isEmpty())
+        return;
+    const QString key = name.toCaseFolded();
+    TComponent *&slot = m_byName[key]; // one look-up: a new name gets an empty slot
+    if (slot) {
+        m_namesClash = true;
+        return;
+    }
+    slot = owned;
+    owned->m_indexedAs = key;
+}
+
+void TComponent::unindexName(TComponent *owned)
+{
+    if (owned->m_indexedAs.isEmpty())
+        return;
+    m_byName.remove(owned->m_indexedAs);
+    owned->m_indexedAs.clear();
 }
 
 void TComponent::SetParentComponent(TComponent *)
 {
+}
+
+std::optional<ValueProblem> TComponent::valueProblem() const
+{
+    return std::nullopt;
 }
 
 void TComponent::Loaded()
@@ -46,15 +93,25 @@ QString TComponent::Name() const
 
 void TComponent::SetName(const QString &name)
 {
+    if (m_owner)
+        m_owner->unindexName(this);
     object()->setObjectName(name);
+    if (m_owner)
+        m_owner->indexName(this);
 }
 
 TComponent *TComponent::FindComponent(const QString &name) const
 {
-    // Names differing in length never match, whatever their case: most are passed over on that.
-    for (TComponent *owned : m_components) {
+    const auto sameName = [&name](const TComponent *owned) {
         const QString ownedName = owned->Name();
-        if (ownedName.size() == name.size() && ownedName.compare(name, Qt::CaseInsensitive) == 0)
+        return ownedName.size() == name.size() && ownedName.compare(name, Qt::CaseInsensitive) == 0;
+    };
+    if (!m_namesClash && !name.isEmpty()) {
+        TComponent *found = m_byName.value(name.toCaseFolded());
+        return found && sameName(found) ? found : nullptr;
+    }
+    for (TComponent *owned : m_components) {
+        if (sameName(owned))
             return owned;
     }
     return nullptr;

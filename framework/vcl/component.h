@@ -4,8 +4,17 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <optional>
 
 class QObject;
+
+// A value a definition gave a component that the component cannot work with: the property
+// (as the definition spells it) and why, in Portuguese, for the user.
+struct ValueProblem
+{
+    QString property;
+    QString message;
+};
 
 // Event types of the class library, as the parameter lists their handlers must have.
 namespace vcl::events {
@@ -37,6 +46,7 @@ public:
 
     int ComponentCount() const { return int(m_components.size()); }
     TComponent *Components(int index) const { return m_components.at(index); }
+    // Ignores case; a hash keeps it constant-time however many components a definition holds.
     TComponent *FindComponent(const QString &name) const;
 
     // Called by the definition reader for a component nested in another one (a control inside
@@ -45,6 +55,9 @@ public:
     // Called once the whole definition has been read and every reference resolved; overrides
     // call the base first. Until then the component is loading (the class library's csLoading).
     virtual void Loaded();
+    // Asked by the definition reader once the whole definition is read and every reference
+    // resolved, before Loaded(): the first value out of range, if any.
+    virtual std::optional<ValueProblem> valueProblem() const;
     bool isLoading() const { return m_loading; }
     void setLoading() { m_loading = true; }
 
@@ -67,9 +80,19 @@ private:
         int methodIndex = -1;
     };
 
+    void addOwned(TComponent *owned);
+    void removeOwned(TComponent *owned);
+    void indexName(TComponent *owned);
+    void unindexName(TComponent *owned);
+
     TComponent *m_owner = nullptr;
     bool m_loading = false;
+    // Two owned components share a name (in any case): lookups then walk the list, as the
+    // first of them wins.
+    bool m_namesClash = false;
     QList<TComponent *> m_components;
+    QHash<QString, TComponent *> m_byName; // case-folded name -> component
+    QString m_indexedAs; // this component's key in its owner's m_byName, empty when not there
     QHash<QString, Binding> m_events;
 };
 

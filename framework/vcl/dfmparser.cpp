@@ -51,7 +51,7 @@ public:
         DfmObject root = parseObject();
         skipSpace();
         if (!atEnd())
-            fail(QStringLiteral("unexpected text after the final 'end'"));
+            fail(QStringLiteral("texto depois do 'end' final"));
         return root;
     }
 
@@ -59,9 +59,17 @@ private:
     [[noreturn]] void fail(const QString &what) const
     {
         // Inside a value, name the property being read: the line alone may not show it.
-        if (!m_property.isEmpty())
-            throw EDefinitionError(QStringLiteral("%1 line %2: %3: %4").arg(m_name).arg(m_line).arg(m_property, what));
-        throw EDefinitionError(QStringLiteral("%1 line %2: %3").arg(m_name).arg(m_line).arg(what));
+        if (m_property.word)
+            throw EDefinitionError(QStringLiteral("%1, linha %2: %3.%4: %5")
+                                       .arg(m_name)
+                                       .arg(m_line)
+                                       .arg(*m_property.object, *m_property.word, what));
+        failAtLine(what);
+    }
+
+    [[noreturn]] void failAtLine(const QString &what) const
+    {
+        throw EDefinitionError(QStringLiteral("%1, linha %2: %3").arg(m_name).arg(m_line).arg(what));
     }
 
     bool atEnd() const { return m_pos >= m_text.size(); }
@@ -99,7 +107,7 @@ private:
     {
         skipSpace();
         if (atEnd() || !isIdentStart(peek()))
-            fail(QStringLiteral("identifier expected"));
+            fail(QStringLiteral("esperado um nome"));
         const int start = m_pos;
         while (!atEnd() && (isIdentPart(peek()) || (dotted && peek() == QLatin1Char('.'))))
             next();
@@ -110,15 +118,19 @@ private:
     [[nodiscard]] QScopedValueRollback<int> nest()
     {
         if (m_depth >= kMaxDepth)
-            fail(QStringLiteral("nested more than %1 levels deep").arg(kMaxDepth));
+            fail(QStringLiteral("aninhado em mais de %1 níveis").arg(kMaxDepth));
         return QScopedValueRollback<int>(m_depth, m_depth + 1);
     }
 
     void expect(QChar c)
     {
         skipSpace();
-        if (atEnd() || peek() != c)
-            fail(QStringLiteral("'%1' expected").arg(c));
+        if (atEnd() || peek() != c) {
+            // A name with no '=' after it: say what was being read.
+            if (c == QLatin1Char('=') && m_property.word)
+                failAtLine(QStringLiteral("esperado '=' depois de %1.%2").arg(*m_property.object, *m_property.word));
+            fail(QStringLiteral("esperado '%1'").arg(c));
+        }
         next();
     }
 
@@ -133,7 +145,7 @@ private:
         else if (keyword.compare(QLatin1String("inherited"), Qt::CaseInsensitive) == 0)
             object.inherited = true;
         else
-            fail(QStringLiteral("'object' or 'inherited' expected, found '%1'").arg(keyword));
+            fail(QStringLiteral("esperado 'object' ou 'inherited', encontrado '%1'").arg(keyword));
         object.name = identifier(false);
         expect(QLatin1Char(':'));
         object.className = identifier(false);
@@ -144,7 +156,7 @@ private:
         for (;;) {
             skipSpace();
             if (atEnd())
-                fail(QStringLiteral("'end' expected for %1").arg(object.name));
+                fail(QStringLiteral("esperado 'end' de %1").arg(object.name));
             const int save = m_pos;
             const int saveLine = m_line;
             const QString word = identifier(true);
@@ -157,7 +169,7 @@ private:
                 object.children.append(parseObject());
                 continue;
             }
-            const QScopedValueRollback property(m_property, object.name + QLatin1Char('.') + word);
+            const QScopedValueRollback property(m_property, PropertyBeingRead{&object.name, &word});
             object.properties.append(parseProperty(saveLine, word));
         }
     }
@@ -166,7 +178,7 @@ private:
     {
         skipSpace();
         if (atEnd())
-            fail(QStringLiteral("value expected"));
+            fail(QStringLiteral("esperado um valor"));
         const QChar c = peek();
         if (c == QLatin1Char('\'') || c == QLatin1Char('#'))
             return stringValue();
@@ -182,7 +194,7 @@ private:
             return parseBinary();
         if (isIdentStart(c))
             return identValue();
-        fail(QStringLiteral("unexpected character '%1'").arg(c));
+        fail(QStringLiteral("caractere inesperado '%1'").arg(c));
     }
 
     DfmValue stringValue()
@@ -218,7 +230,7 @@ private:
             if (peek() == QLatin1Char(','))
                 next();
             else if (peek() != QLatin1Char(']'))
-                fail(QStringLiteral("',' or ']' expected in a set"));
+                fail(QStringLiteral("esperado ',' ou ']' no conjunto"));
         }
     }
 
@@ -262,7 +274,7 @@ private:
         item.line = m_line;
         const QString word = identifier(false);
         if (word.compare(QLatin1String("item"), Qt::CaseInsensitive) != 0)
-            fail(QStringLiteral("'item' expected in a collection"));
+            fail(QStringLiteral("esperado 'item' na coleção"));
         for (;;) {
             skipSpace();
             const int line = m_line;
@@ -288,7 +300,7 @@ private:
         int high = -1;
         for (;;) {
             if (atEnd())
-                fail(QStringLiteral("'}' expected"));
+                fail(QStringLiteral("esperado '}'"));
             const QChar h = next();
             if (h == QLatin1Char('}'))
                 break;
@@ -296,7 +308,7 @@ private:
                 continue;
             const int digit = hexValue(h);
             if (digit < 0)
-                fail(QStringLiteral("hexadecimal digit expected in binary data"));
+                fail(QStringLiteral("esperado um dígito hexadecimal nos dados binários"));
             if (high < 0) {
                 high = digit;
             } else {
@@ -305,7 +317,7 @@ private:
             }
         }
         if (high >= 0)
-            fail(QStringLiteral("binary data has an odd number of digits"));
+            fail(QStringLiteral("os dados binários têm um número ímpar de dígitos"));
         value.binary.truncate(size);
         return value;
     }
@@ -337,7 +349,7 @@ private:
                         ++m_pos;
                     result += QStringView(m_text).mid(start, m_pos - start);
                     if (atEnd() || peek() == QLatin1Char('\n'))
-                        fail(QStringLiteral("unterminated string"));
+                        fail(QStringLiteral("texto sem o apóstrofo final"));
                     next();
                     if (peek() == QLatin1Char('\'')) {
                         next();
@@ -354,7 +366,7 @@ private:
                 bool ok = false;
                 const uint code = digits.toUInt(&ok);
                 if (!ok || code > 0xFFFF)
-                    fail(QStringLiteral("invalid character code #%1").arg(digits));
+                    fail(QStringLiteral("código de caractere inválido #%1").arg(digits));
                 result += (code >= 0x80 && code < 0xA0) ? QChar(kCp1252High[code - 0x80]) : QChar(code);
             } else {
                 break;
@@ -383,7 +395,7 @@ private:
             value.kind = DfmValue::Kind::Integer;
             value.integer = qint64(digits.toULongLong(&ok, 16));
             if (!ok)
-                fail(QStringLiteral("invalid hexadecimal number"));
+                fail(QStringLiteral("número hexadecimal inválido"));
             if (digits.size() <= 8)
                 value.integer = qint32(quint32(value.integer));
             return value;
@@ -400,13 +412,19 @@ private:
             value.integer = digits.toLongLong(&ok);
         }
         if (!ok)
-            fail(QStringLiteral("invalid number '%1'").arg(digits));
+            fail(QStringLiteral("número inválido '%1'").arg(digits));
         return value;
     }
 
     const QString &m_text;
     QString m_name;
-    QString m_property; // "Object.Property" while its value is read
+    // The object and property whose value is being read, joined into a name only for a message.
+    struct PropertyBeingRead
+    {
+        const QString *object = nullptr;
+        const QString *word = nullptr;
+    };
+    PropertyBeingRead m_property;
     int m_pos = 0;
     int m_line = 1;
     int m_depth = 0;

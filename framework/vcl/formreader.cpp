@@ -130,6 +130,8 @@ FormReader::FormReader(TComponent *root)
 {
 }
 
+FormReader::~FormReader() = default;
+
 FormReader::Location FormReader::where(int line, const QString &component) const
 {
     return {m_definition, line, component};
@@ -137,18 +139,26 @@ FormReader::Location FormReader::where(int line, const QString &component) const
 
 QString FormReader::describe(const Location &location)
 {
-    return QStringLiteral("%1 line %2: %3").arg(location.definition).arg(location.line).arg(location.component);
+    return QStringLiteral("%1, linha %2: %3").arg(location.definition).arg(location.line).arg(location.component);
 }
 
-// Every opening of a screen reads the same definitions: each is parsed once per process.
+// Every opening of a screen reads the same definitions: each is parsed once per process. Only
+// texts of a form's size are kept; a large one (a report of thousands of elements) is parsed
+// for this reading alone, so that no definition holds its memory after it is read.
 const DfmObject &FormReader::parsed(const QString &text, const QString &definitionName)
 {
+    constexpr qsizetype kKeptUpTo = 256 * 1024;
     struct Parsed
     {
         QString text;
         DfmObject root;
     };
     static QHash<QString, Parsed> cache;
+    if (text.size() > kKeptUpTo) {
+        cache.remove(definitionName);
+        m_ownParse = std::make_unique<DfmObject>(DfmParser::parse(text, definitionName));
+        return *m_ownParse;
+    }
     auto it = cache.find(definitionName);
     if (it == cache.end() || it->text != text) {
         DfmObject root = DfmParser::parse(text, definitionName);
@@ -160,6 +170,7 @@ const DfmObject &FormReader::parsed(const QString &text, const QString &definiti
 void FormReader::read(const QString &text, const QString &definitionName)
 {
     m_definition = definitionName;
+    m_texts.append({text, definitionName});
     const DfmObject &root = parsed(text, definitionName);
     const Location at = where(root.line, root.name);
     bool classMatches = false;
@@ -168,7 +179,7 @@ void FormReader::read(const QString &text, const QString &definitionName)
             classMatches = true;
     }
     if (!classMatches)
-        fail(describe(at), QStringLiteral("the definition is of class %1, not of %2").arg(root.className, QLatin1String(m_root->object()->metaObject()->className())));
+        fail(describe(at), QStringLiteral("a definição é da classe %1, não de %2").arg(root.className, QLatin1String(m_root->object()->metaObject()->className())));
     m_root->SetName(root.name);
     for (const DfmProperty &property : root.properties)
         applyProperty(m_root, property);
@@ -183,15 +194,15 @@ void FormReader::readObject(const DfmObject &object, TComponent *parent)
     TComponent *component = m_root->FindComponent(object.name);
     if (object.inherited) {
         if (!component)
-            fail(describe(at), QStringLiteral("unknown component '%1': no inherited member of that name").arg(object.name));
+            fail(describe(at), QStringLiteral("componente desconhecido '%1': não há membro herdado com esse nome").arg(object.name));
         if (object.className.compare(QLatin1String(component->object()->metaObject()->className()), Qt::CaseInsensitive) != 0)
-            fail(describe(at), QStringLiteral("inherited component '%1' is a %2, not a %3")
+            fail(describe(at), QStringLiteral("o componente herdado '%1' é um %2, não um %3")
                          .arg(object.name, QLatin1String(component->object()->metaObject()->className()), object.className));
     } else {
         if (component)
-            fail(describe(at), QStringLiteral("a component named '%1' already exists").arg(object.name));
+            fail(describe(at), QStringLiteral("já existe um componente chamado '%1'").arg(object.name));
         if (!ClassRegistry::isRegistered(object.className))
-            fail(describe(at), QStringLiteral("unknown class '%1'").arg(object.className));
+            fail(describe(at), QStringLiteral("classe desconhecida '%1'").arg(object.className));
         component = ClassRegistry::create(object.className, m_root);
         component->setLoading();
         component->SetName(object.name);
@@ -215,9 +226,9 @@ void FormReader::applyProperty(TComponent *component, const DfmProperty &propert
     const bool isEvent = !dotted && !component->eventSignature(name).isEmpty();
     if (isEvent || (!dotted && name.startsWith(QLatin1String("On")))) {
         if (!isEvent)
-            fail(describe(at), QStringLiteral("unknown event '%1' of %2").arg(name, QLatin1String(component->object()->metaObject()->className())));
+            fail(describe(at), QStringLiteral("evento desconhecido '%1' de %2").arg(name, QLatin1String(component->object()->metaObject()->className())));
         if (property.value.kind != DfmValue::Kind::Ident || property.value.text.contains(QLatin1Char('.')))
-            fail(describe(at), QStringLiteral("event '%1' needs a handler name, not %2").arg(name, property.value.describe()));
+            fail(describe(at), QStringLiteral("o evento '%1' precisa do nome de um tratador, não %2").arg(name, property.value.describe()));
         m_events.append({component, component->object(), name, property.value.text, at});
         return;
     }
@@ -241,7 +252,7 @@ void FormReader::applyObjectProperty(QObject *target, const QString &name, const
     const QMetaObject *meta = target->metaObject();
     const int index = meta->indexOfProperty(propertyName.toLatin1().constData());
     if (index < 0)
-        fail(describe(at), QStringLiteral("unknown property '%1' of %2").arg(name, QLatin1String(meta->className())));
+        fail(describe(at), QStringLiteral("propriedade desconhecida '%1' de %2").arg(name, QLatin1String(meta->className())));
     const QMetaProperty property = meta->property(index);
     if (value.kind == DfmValue::Kind::Collection) {
         applyCollection(target, propertyName, value, at);
@@ -249,13 +260,13 @@ void FormReader::applyObjectProperty(QObject *target, const QString &name, const
     }
     if (isReferenceType(property)) {
         if (value.kind != DfmValue::Kind::Ident)
-            fail(describe(at), QStringLiteral("property '%1' needs a component name, not %2").arg(name, value.describe()));
+            fail(describe(at), QStringLiteral("a propriedade '%1' precisa do nome de um componente, não %2").arg(name, value.describe()));
         m_references.append({target, propertyName, value.text, at});
         return;
     }
     const QVariant converted = convert(property, value);
     if (!converted.isValid() || !property.write(target, converted))
-        fail(describe(at), QStringLiteral("invalid value %1 for property '%2'").arg(value.describe(), name));
+        fail(describe(at), QStringLiteral("valor inválido %1 para a propriedade '%2'").arg(value.describe(), name));
 }
 
 void FormReader::applyCollection(QObject *target, const QString &name, const DfmValue &value, const Location &at)
@@ -265,7 +276,7 @@ void FormReader::applyCollection(QObject *target, const QString &name, const Dfm
         if (!QMetaObject::invokeMethod(target, "newItem", Qt::DirectConnection, Q_RETURN_ARG(QObject *, created),
                                        Q_ARG(QString, name))
             || !created)
-            fail(describe(at), QStringLiteral("property '%1' is not a collection").arg(name));
+            fail(describe(at), QStringLiteral("a propriedade '%1' não é uma coleção").arg(name));
         for (const DfmProperty &property : item.properties)
             applyObjectProperty(created, property.name, property.value, where(property.line, target->objectName()));
     }
@@ -300,7 +311,57 @@ QObject *FormReader::resolvePath(const QString &path) const
 void FormReader::finish()
 {
     resolveReferences();
+    checkValues();
     bindEvents();
+}
+
+namespace {
+
+const DfmObject *findObject(const DfmObject &object, const QString &name)
+{
+    if (object.name.compare(name, Qt::CaseInsensitive) == 0)
+        return &object;
+    for (const DfmObject &child : object.children)
+        if (const DfmObject *found = findObject(child, name))
+            return found;
+    return nullptr;
+}
+
+} // namespace
+
+// The line that set property of component, in the last definition that names the component
+// (a derived form's after its base's); the component's own line when none sets it.
+int FormReader::lineOf(const QString &component, const QString &property, QString *definition) const
+{
+    for (auto it = m_texts.crbegin(); it != m_texts.crend(); ++it) {
+        const DfmObject root = DfmParser::parse(it->text, it->name);
+        const DfmObject *object = root.name.compare(component, Qt::CaseInsensitive) == 0 ? &root : findObject(root, component);
+        if (!object)
+            continue;
+        *definition = it->name;
+        int line = object->line;
+        for (const DfmProperty &set : object->properties)
+            if (set.name.compare(property, Qt::CaseInsensitive) == 0)
+                line = set.line; // the last setting is the one that holds
+        return line;
+    }
+    *definition = m_definition;
+    return 0;
+}
+
+void FormReader::checkValues()
+{
+    // The root, then its components in the order the definitions created them.
+    for (int i = -1; i < m_root->ComponentCount(); ++i) {
+        const TComponent *component = i < 0 ? m_root : m_root->Components(i);
+        const std::optional<ValueProblem> problem = component->valueProblem();
+        if (!problem)
+            continue;
+        QString definition;
+        const int line = lineOf(component->Name(), problem->property, &definition);
+        throw EDefinitionError(QStringLiteral("%1 linha %2: %3: %4").arg(definition).arg(line).arg(component->Name(), problem->message));
+    }
+    m_texts.clear();
 }
 
 void FormReader::resolveReferences()
@@ -310,11 +371,11 @@ void FormReader::resolveReferences()
             continue;
         QObject *resolved = resolvePath(ref.path);
         if (!resolved)
-            fail(describe(ref.where), QStringLiteral("unknown component '%1' for property '%2'").arg(ref.path, ref.property));
+            fail(describe(ref.where), QStringLiteral("componente desconhecido '%1' para a propriedade '%2'").arg(ref.path, ref.property));
         ref.target->setProperty(ref.property.toLatin1().constData(), QVariant::fromValue(resolved));
         const QObject *stored = ref.target->property(ref.property.toLatin1().constData()).value<QObject *>();
         if (stored != resolved)
-            fail(describe(ref.where), QStringLiteral("component '%1' (%2) does not fit property '%3'")
+            fail(describe(ref.where), QStringLiteral("o componente '%1' (%2) não serve para a propriedade '%3'")
                                 .arg(ref.path, QLatin1String(resolved->metaObject()->className()), ref.property));
     }
     m_references.clear();
@@ -344,7 +405,7 @@ int FormReader::handlerIndex(const PendingEvent &event) const
             return i;
     }
     if (!takes)
-        fail(describe(event.where), QStringLiteral("unknown handler '%1' for event %2").arg(event.handler, event.event));
-    fail(describe(event.where), QStringLiteral("handler '%1' takes (%2) but event %3 passes (%4)")
+        fail(describe(event.where), QStringLiteral("tratador desconhecido '%1' para o evento %2").arg(event.handler, event.event));
+    fail(describe(event.where), QStringLiteral("o tratador '%1' recebe (%2), mas o evento %3 passa (%4)")
                           .arg(event.handler, *takes, event.event, expected));
 }

@@ -111,6 +111,8 @@ TestApplication::TestApplication(Database database)
     , m_database(database)
 {
     qputenv("XDG_CONFIG_HOME", m_dir.path().toUtf8() + "/config");
+    // The user's reports folder (and anything else of the user's data) stays inside the test.
+    qputenv("XDG_DATA_HOME", m_dir.path().toUtf8() + "/data");
     m_application = std::make_unique<TApplication>();
     m_area = new QMdiArea(&m_window);
     m_window.setCentralWidget(m_area);

@@ -386,7 +386,7 @@ void tst_DemoDatabase::schemaOnlyHasEmptyTables()
     const QString indexQuery = server == QLatin1String("sqlite")
         ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'IX_%'")
         : QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME STARTING WITH 'IX_'");
-    QCOMPARE(single(connection.database(), indexQuery), QStringLiteral("3"));
+    QCOMPARE(single(connection.database(), indexQuery), QStringLiteral("4"));
 }
 
 void tst_DemoDatabase::replacesAnExistingFile_data()

@@ -174,7 +174,7 @@ void tst_GenData::writesTheRequestedRows()
     QCOMPARE(database.single("SELECT COUNT(*) FROM LANCCTBL"), QStringLiteral("3000"));
     // The indexes of the schema and the planner's statistics come with the data.
     QCOMPARE(database.single("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'IX_%'"),
-             QStringLiteral("3"));
+             QStringLiteral("4"));
     QVERIFY(database.single("SELECT COUNT(*) FROM sqlite_stat1").toInt() > 0);
 
     // What it prints matches what it wrote.

@@ -1,13 +1,17 @@
 // The installed program: cmake --install into a fresh prefix lays out the program, its
 // libraries, the module, reports, help pages, the desktop entry and the icons, and the program
-// run from there works on its own module.
+// run from there works on its own module; the package depends on exactly the libraries the
+// installed files link.
 #include <common/testapplication.h>
 
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDirIterator>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -19,6 +23,7 @@ private slots:
     void laysOutThePrefix_data();
     void laysOutThePrefix();
     void installedProgramRunsAScenario();
+    void packageDependsOnTheLibrariesTheFilesLink();
 
 private:
     QTemporaryDir m_dir{TestApplication::scratchRoot() + QStringLiteral("/install-XXXXXX")};
@@ -110,6 +115,86 @@ void tst_Install::installedProgramRunsAScenario()
     QVERIFY(last.value(QLatin1String("ok")).toBool());
     // The scenario's database is a fresh copy; the user's data folder stays untouched.
     QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("data/Contabil/contabil.sqlite"))));
+}
+
+namespace {
+
+QString output(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The packages the Debian package depends on, as CPack is told them.
+QStringList packageDepends()
+{
+    QFile config(QStringLiteral(CONTABIL_BINARY_DIR "/CPackConfig.cmake"));
+    if (!config.open(QIODevice::ReadOnly))
+        return {};
+    static const QRegularExpression depends(QStringLiteral("set\\(CPACK_DEBIAN_PACKAGE_DEPENDS \"([^\"]*)\"\\)"));
+    const QRegularExpressionMatch match = depends.match(QString::fromUtf8(config.readAll()));
+    QStringList names;
+    for (const QString &entry : match.captured(1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        names.append(entry.trimmed().section(QLatin1Char(' '), 0, 0));
+    return names;
+}
+
+// Whether a package ships a shared library that programs link (a soname in a library folder,
+// not a plugin in a folder below it).
+bool shipsLinkedLibrary(const QString &package)
+{
+    static const QRegularExpression library(QStringLiteral("^(/usr)?/lib/[^/]+/lib[^/]+\\.so\\.[0-9]+$"));
+    for (const QString &file : output(QStringLiteral("dpkg"), {QStringLiteral("-L"), package}).split(QLatin1Char('\n')))
+        if (library.match(file).hasMatch())
+            return true;
+    return false;
+}
+
+} // namespace
+
+void tst_Install::packageDependsOnTheLibrariesTheFilesLink()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("objdump")).isEmpty() || QStandardPaths::findExecutable(QStringLiteral("dpkg")).isEmpty())
+        QSKIP("objdump and dpkg are needed");
+    const QStringList depends = packageDepends();
+    QVERIFY2(!depends.isEmpty(), "no Depends in CPackConfig.cmake");
+
+    // What the installed program, libraries and module link, less what the package brings.
+    QSet<QString> ours;
+    QSet<QString> needed;
+    QDirIterator files(m_prefix, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        if (!file.contains(QLatin1String("/bin/")) && !file.endsWith(QLatin1String(".so")))
+            continue;
+        ours.insert(QFileInfo(file).fileName());
+        static const QRegularExpression neededLine(QStringLiteral("^\\s*NEEDED\\s+(\\S+)"), QRegularExpression::MultilineOption);
+        for (auto it = neededLine.globalMatch(output(QStringLiteral("objdump"), {QStringLiteral("-p"), file})); it.hasNext();)
+            needed.insert(it.next().captured(1));
+    }
+    QVERIFY(needed.contains(QStringLiteral("libQt6Core.so.6"))); // objdump did read them
+
+    QSet<QString> linkedPackages;
+    for (const QString &soname : std::as_const(needed)) {
+        if (ours.contains(soname))
+            continue;
+        QStringList owners;
+        for (const QString &line : output(QStringLiteral("dpkg"), {QStringLiteral("-S"), QStringLiteral("*/") + soname}).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            owners.append(line.section(QLatin1Char(':'), 0, 0));
+        bool depended = false;
+        for (const QString &owner : std::as_const(owners)) {
+            linkedPackages.insert(owner);
+            depended = depended || depends.contains(owner);
+        }
+        QVERIFY2(depended, qPrintable(QStringLiteral("%1 (of %2) is linked but no package of it is in Depends")
+                                          .arg(soname, owners.join(QLatin1String(", ")))));
+    }
+    for (const QString &package : depends) {
+        if (shipsLinkedLibrary(package))
+            QVERIFY2(linkedPackages.contains(package), qPrintable(package + QStringLiteral(" is in Depends but nothing installed links it")));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_Install)

@@ -177,6 +177,8 @@ private slots:
     void reportFiles_data();
     void reportFiles();
     void saveAsRefusesAFormatItCannotWrite();
+    void statusBarSaysWhereTheFileWent_data();
+    void statusBarSaysWhereTheFileWent();
     void printRecordsTheParamsTheQueryReceived_data();
     void printRecordsTheParamsTheQueryReceived();
     void cancelDuringALongLayoutLeavesNoFile();
@@ -195,6 +197,8 @@ void tst_ScenarioCommandLine::commandLine_data()
 
     QTest::newRow("script that cannot be read") << QStringList{"--script", "@missing"} << QByteArray() << 1
                                                 << "cannot read the script";
+    QTest::newRow("script without end") << QStringList{"--script", "/dev/zero"} << QByteArray() << 1
+                                        << "the script /dev/zero is larger than 16 MiB and was not run";
     QTest::newRow("database that cannot open") << QStringList{"--database", "sqlite:@dir/nada.sqlite"} << QByteArray("dump\n") << 1
                                                << "Não foi possível abrir o banco de dados: ";
     QTest::newRow("address of no known kind") << QStringList{"--database", "oracle://x/y"} << QByteArray("dump\n") << 1
@@ -446,8 +450,9 @@ void tst_ScenarioCommandLine::reportFiles()
         QCOMPARE(QFileInfo(lastFile).absolutePath(), QFileInfo(run.outputDir()).absoluteFilePath());
         QVERIFY2(QFileInfo(lastFile).isFile(), qPrintable(lastFile));
         QCOMPARE(output.value(QLatin1String("rows")).toInt(), 26);
-        // Pages only where there are pages: a CSV or HTML file is rows.
-        QCOMPARE(output.value(QLatin1String("pages")).toInt(), lastFile.endsWith(QLatin1String(".pdf")) ? 2 : 0);
+        // Pages only where there are pages: a CSV or HTML file is rows. The demo's last entry goes
+        // to a third page with its account's total and the grand total.
+        QCOMPARE(output.value(QLatin1String("pages")).toInt(), lastFile.endsWith(QLatin1String(".pdf")) ? 3 : 0);
         written.append(output.value(QLatin1String("action")).toString() + QLatin1Char(' ') + QFileInfo(lastFile).fileName());
     }
     QCOMPARE(written, outputs);
@@ -466,17 +471,48 @@ void tst_ScenarioCommandLine::reportFiles()
 
 void tst_ScenarioCommandLine::saveAsRefusesAFormatItCannotWrite()
 {
-    // The dialog takes any name; the application refuses the format, and nothing is written.
+    // A script names only formats the application writes; the application's own refusal of
+    // any other is tst_reportfailures'.
     ScriptRun run;
-    QVERIFY(!run.run(filledScreen + "file planilha.xlsx\nclick sbtSalvarComo\n"));
+    QVERIFY(!run.run(filledScreen + "file planilha.docx\nclick sbtSalvarComo\n"));
     QCOMPARE(run.result.exitCode, 1);
     const QList<QJsonObject> errors = run.eventsOf(QStringLiteral("error"));
     QCOMPARE(errors.size(), 1);
-    QVERIFY2(errors.first().value(QLatin1String("text")).toString().startsWith(
-                 QStringLiteral("O formato do arquivo 'planilha.xlsx' não é suportado")),
+    QVERIFY2(errors.first().value(QLatin1String("text")).toString().contains(QStringLiteral("'planilha.docx'")),
              qPrintable(run.transcript()));
     QVERIFY(run.eventsOf(QStringLiteral("output")).isEmpty());
     QCOMPARE(QDir(run.outputDir()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void tst_ScenarioCommandLine::statusBarSaysWhereTheFileWent_data()
+{
+    QTest::addColumn<QByteArray>("steps");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("count"); // as the status bar puts it
+    QTest::newRow("print to a file") << QByteArray("file impresso.pdf\nclick sbtPrint") << "impresso.pdf" << "3 páginas";
+    QTest::newRow("save as PDF") << QByteArray("file salvo.pdf\nclick sbtSalvarComo") << "salvo.pdf" << "3 páginas";
+    QTest::newRow("save as a workbook") << QByteArray("file salvo.xlsx\nclick sbtSalvarComo") << "salvo.xlsx" << "26 linhas";
+    QTest::newRow("save as CSV") << QByteArray("file salvo.csv\nclick sbtSalvarComo") << "salvo.csv" << "26 linhas";
+}
+
+void tst_ScenarioCommandLine::statusBarSaysWhereTheFileWent()
+{
+    QFETCH(QByteArray, steps);
+    QFETCH(QString, name);
+    QFETCH(QString, count);
+    ScriptRun run;
+    QVERIFY2(run.run(filledScreen + steps + "\n"), qPrintable(run.transcript()));
+    const QString file = QDir(run.outputDir()).absoluteFilePath(name);
+    QCOMPARE(run.eventsOf(QStringLiteral("status")),
+             QList<QJsonObject>{(QJsonObject{{"event", "status"},
+                                             {"text", QStringLiteral("Relatório salvo em %1 (%2)").arg(file, count)}})});
+    // Said once the file is there: right after its output event.
+    qsizetype output = -1;
+    for (qsizetype i = 0; i < run.events.size(); ++i)
+        if (run.events.at(i).value(QLatin1String("event")).toString() == QLatin1String("output"))
+            output = i;
+    QVERIFY(output >= 0);
+    QCOMPARE(run.events.at(output + 1).value(QLatin1String("event")).toString(), QStringLiteral("status"));
 }
 
 void tst_ScenarioCommandLine::printRecordsTheParamsTheQueryReceived_data()
@@ -559,7 +595,7 @@ void tst_ScenarioCommandLine::reportWindowIsTheActiveScreenUntilClosed()
     QCOMPARE(states.size(), 2);
     const QJsonObject window = states.first();
     QVERIFY2(window.value(QLatin1String("form")).toString() != QLatin1String("frmLancSemCodGer"), qPrintable(run.transcript()));
-    QCOMPARE(window.value(QLatin1String("pages")).toInt(), 2);
+    QCOMPARE(window.value(QLatin1String("pages")).toInt(), 3);
     QCOMPARE(window.value(QLatin1String("rows")).toInt(), 26);
     QCOMPARE(window.value(QLatin1String("complete")).toBool(), true);
     // Closed, the screen it came from is the one the steps act on again; a screen has no pages.

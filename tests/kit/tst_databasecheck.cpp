@@ -102,7 +102,7 @@ void tst_DatabaseCheck::wrongDatabasesAreRefusedAtOpen_data()
         << "O banco de dados sqlite:{FILE} não tem a coluna NMEMPRESA da tabela EMPRESA, a coluna CDNVCONTCTBL da tabela CONTCTBL.";
     QTest::newRow("Firebird: a folder") << "firebird" << "folder" << "O banco de dados {FILE} não é um arquivo comum: é uma pasta.";
     QTest::newRow("Firebird: a FIFO") << "firebird" << "fifo" << "O banco de dados {FILE} não é um arquivo comum: é um FIFO.";
-    QTest::newRow("Firebird: a text file") << "firebird" << "text" << "Falha na conexão com firebird:{FILE}: ";
+    QTest::newRow("Firebird: a text file") << "firebird" << "text" << "Não foi possível abrir o banco de dados firebird:{FILE}. ";
     QTest::newRow("Firebird without grants for the reading user")
         << "firebird" << "no grants" << "O banco de dados firebird:{FILE} não deixa ler EMPRESA (no permission for SELECT access to TABLE EMPRESA";
 }

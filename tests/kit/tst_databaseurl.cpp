@@ -117,18 +117,23 @@ void tst_DatabaseUrl::failedConnectionsHideThePassword_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("driver");
+    QTest::addColumn<QString>("opening"); // the Portuguese sentence before the driver's text
 
     // Nothing listens on port 1; the drivers' own texts come back in the message.
-    QTest::newRow("firebird server") << "firebird://leitor@127.0.0.1:1/srv/contabil.fdb" << "QIBASE";
-    QTest::newRow("postgresql") << "postgresql://leitor@127.0.0.1:1/contabil" << "QPSQL";
-    QTest::newRow("odbc source that does not exist") << "odbc:NaoExisteSeCrEt123" << "QODBC";
-    QTest::newRow("sqlite file whose name holds the password") << "sqlite:/nao/existe/SeCrEt123.sqlite" << "QSQLITE";
+    QTest::newRow("firebird server") << "firebird://leitor@127.0.0.1:1/srv/contabil.fdb" << "QIBASE"
+                                     << "Não foi possível conectar ao servidor Firebird em 127.0.0.1:1. ";
+    QTest::newRow("postgresql") << "postgresql://leitor@127.0.0.1:1/contabil" << "QPSQL"
+                                << "Não foi possível conectar ao servidor PostgreSQL em 127.0.0.1:1. ";
+    QTest::newRow("odbc source that does not exist") << "odbc:NaoExisteSeCrEt123" << "QODBC"
+                                                     << "Não foi possível conectar à fonte de dados ODBC NaoExiste***. ";
+    QTest::newRow("sqlite file whose name holds the password") << "sqlite:/nao/existe/SeCrEt123.sqlite" << "QSQLITE" << "";
 }
 
 void tst_DatabaseUrl::failedConnectionsHideThePassword()
 {
     QFETCH(QString, address);
     QFETCH(QString, driver);
+    QFETCH(QString, opening);
     if (!QSqlDatabase::isDriverAvailable(driver))
         QSKIP(qPrintable(driver + QStringLiteral(" is not installed")));
     TdtmDBGeral module;
@@ -136,8 +141,10 @@ void tst_DatabaseUrl::failedConnectionsHideThePassword()
         module.open(*DatabaseUrl::parse(address, nullptr), QStringLiteral("SeCrEt123"));
         QFAIL("the connection opened");
     } catch (const EDatabaseError &e) {
+        QVERIFY2(e.Message().startsWith(opening) && e.Message().size() > opening.size(), qPrintable(e.Message()));
         QVERIFY2(!e.Message().contains(QLatin1String("SeCrEt123")), qPrintable(e.Message()));
-        QVERIFY2(e.Message().contains(QLatin1String("***")) || e.Message().contains(address), qPrintable(e.Message()));
+        if (opening.isEmpty())
+            QVERIFY2(e.Message().contains(QLatin1String("***")) || e.Message().contains(address), qPrintable(e.Message()));
     }
     QVERIFY(!module.isOpen());
 }
@@ -161,7 +168,11 @@ void tst_DatabaseUrl::wrongPasswordOnAServer()
         module.open(*DatabaseUrl::parse(address, nullptr), wrong);
         QFAIL("a wrong password was accepted");
     } catch (const EDatabaseError &e) {
-        QVERIFY2(e.Message().startsWith(QStringLiteral("Falha na conexão com %1: ").arg(address)), qPrintable(e.Message()));
+        const DatabaseUrl url = *DatabaseUrl::parse(address, nullptr);
+        const QString server = url.kind() == DatabaseUrl::Kind::PostgreSql ? QStringLiteral("PostgreSQL") : QStringLiteral("Firebird");
+        QVERIFY2(e.Message().startsWith(QStringLiteral("Não foi possível conectar ao servidor %1 em %2:%3. ")
+                                            .arg(server, url.host()).arg(url.port())),
+                 qPrintable(e.Message()));
         QVERIFY2(!e.Message().contains(wrong), qPrintable(e.Message()));
     }
     QVERIFY(!module.isOpen());

@@ -81,6 +81,8 @@ private slots:
     void opensWithTopLevelExpanded();
     void filterShowsAncestorsExpanded_data();
     void filterShowsAncestorsExpanded();
+    void fewMatchesOfALargeChartShowInTreeOrder_data();
+    void fewMatchesOfALargeChartShowInTreeOrder();
     void editedFilterShowsSameTreeAsFreshFilter_data();
     void editedFilterShowsSameTreeAsFreshFilter();
     void clearingFilterRestoresTree();
@@ -139,6 +141,34 @@ void TestSearchTreeDialog::filterShowsAncestorsExpanded()
     QFETCH(QStringList, visible);
     QFETCH(QString, current);
     SearchTreeDialog dialog(QStringLiteral("Plano de contas"), chart());
+    QVERIFY(showActive(dialog));
+
+    QTest::keyClicks(dialog.filterEdit(), typed);
+    QCOMPARE(visibleCodes(dialog.view()), visible);
+    QCOMPARE(currentCode(dialog.view()), current);
+}
+
+void TestSearchTreeDialog::fewMatchesOfALargeChartShowInTreeOrder_data()
+{
+    filterShowsAncestorsExpanded_data();
+}
+
+// The same filters over the chart hidden among a thousand other accounts, the rows handed over
+// out of code order: a handful of matches is put in tree order without a pass over the chart.
+void TestSearchTreeDialog::fewMatchesOfALargeChartShowInTreeOrder()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, visible);
+    QFETCH(QString, current);
+    kit::SearchTable table = chart();
+    kit::SearchRows rows;
+    rows.append({QStringLiteral("9"), QStringLiteral("Compensação"), QStringLiteral("1")});
+    for (int i = 1000; i >= 1; --i)
+        rows.append({QStringLiteral("9.%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("Conta %1").arg(i), QStringLiteral("2")});
+    for (qsizetype i = table.rows.size() - 1; i >= 0; --i)
+        rows.append(table.rows.at(i));
+    table.rows = rows;
+    SearchTreeDialog dialog(QStringLiteral("Plano de contas"), table);
     QVERIFY(showActive(dialog));
 
     QTest::keyClicks(dialog.filterEdit(), typed);

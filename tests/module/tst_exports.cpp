@@ -1,6 +1,8 @@
-// The names the host reaches in the module file, and that each is the object the screen uses.
+// The names the host reaches in the module file, and that each is the object the screen uses;
+// the version record the module carries is the project's one version.
 #include <QLibrary>
 #include <QtTest>
+#include <QVersionNumber>
 #include <module/moduleentry.h>
 #include <screen/cli_ctb44300.h>
 #include <screen/unitstate.h>
@@ -13,6 +15,7 @@ private slots:
     void cleanupTestCase();
     void resolvesByPlainName_data();
     void resolvesByPlainName();
+    void versionRecordIsTheProjectsVersion();
 
 private:
     QLibrary m_module;
@@ -53,6 +56,18 @@ void tst_Exports::resolvesByPlainName()
     const QFunctionPointer found = m_module.resolve(name.toLatin1().constData());
     QVERIFY2(found, qPrintable(m_module.errorString()));
     QCOMPARE(reinterpret_cast<quintptr>(found), linked);
+}
+
+void tst_Exports::versionRecordIsTheProjectsVersion()
+{
+    const auto record = reinterpret_cast<VersionRecordFunction>(m_module.resolve("GetVersionRecord"));
+    QVERIFY(record);
+    const QVersionNumber project = QVersionNumber::fromString(QStringLiteral(CONTABIL_PROJECT_VERSION));
+    const VersionRecord *version = record();
+    for (const uint16_t *numbers : {version->fileVersion, version->productVersion})
+        QCOMPARE(QVersionNumber({numbers[0], numbers[1], numbers[2], numbers[3]}), QVersionNumber({project.majorVersion(), project.minorVersion(), project.microVersion(), 0}));
+    QCOMPARE(QString::fromUtf8(version->fileVersionText), QStringLiteral(CONTABIL_VERSION_TEXT));
+    QCOMPARE(QString::fromUtf8(version->productVersionText), QStringLiteral(CONTABIL_VERSION_TEXT));
 }
 
 QTEST_MAIN(tst_Exports)

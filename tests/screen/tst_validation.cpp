@@ -11,6 +11,7 @@
 #include <QtTest>
 #include <kit/datafolders.h>
 #include <kit/dateeditplus.h>
+#include <kit/kitsettings.h>
 #include <vcl/edit.h>
 #include <vcl/maskedit.h>
 #include <vcl/radiobutton.h>
@@ -46,6 +47,8 @@ private slots:
 
     void accountOrderIsByCharacters_data();
     void accountOrderIsByCharacters();
+    void accountOrderIsByTheDatabasesBytes_data();
+    void accountOrderIsByTheDatabasesBytes();
     void dateOrderIsByDate_data();
     void dateOrderIsByDate();
     void firstFailedCheckIsTheOnlyOneShown_data();
@@ -101,6 +104,7 @@ void tst_Validation::cleanup()
     reports.reset();
     screensession::close(app, form);
     kit::setFolderOverride(QStringLiteral("reports"), QString());
+    kit::settings().remove(QStringLiteral("pictures/ContCtbl"));
 }
 
 void tst_Validation::fill(const Entries &entries)
@@ -176,6 +180,59 @@ void tst_Validation::accountOrderIsByCharacters()
     } else {
         QVERIFY2(printPasses(), qPrintable(shown()));
         QVERIFY(reports->params.first().contains(QStringLiteral("P_CDCONTINI=") + firstCode));
+    }
+}
+
+void tst_Validation::accountOrderIsByTheDatabasesBytes_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("Š1 (0x8A) after A1 is refused, where Latin-1 made it '?'") << "Š1" << "A1" << true;
+    QTest::newRow("A1 before Š1 passes") << "A1" << "Š1" << false;
+    QTest::newRow("Œ1 (0x8C) after Š1 (0x8A) is refused") << "Œ1" << "Š1" << true;
+    QTest::newRow("€1 (0x80) before Š1 passes") << "€1" << "Š1" << false;
+    QTest::newRow("é1 (0xE9) after Œ1 is refused") << "é1" << "Œ1" << true;
+    QTest::newRow("a digit before every letter passes") << "91" << "A1" << false;
+}
+
+void tst_Validation::accountOrderIsByTheDatabasesBytes()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    QFETCH(bool, refused);
+    // Codes of any characters, as a chart kept under another picture may hold.
+    kit::settings().setValue(QStringLiteral("pictures/ContCtbl"), QStringLiteral("cc;0;_"));
+    kit::settings().sync();
+    form->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    IniProc();
+    form = frmLancSemCodGer;
+    QVERIFY(form);
+    for (const QString &code : {first, last}) {
+        QString error;
+        QVERIFY2(app->execute(QStringLiteral("INSERT INTO CONTCTBL VALUES ('%1', 'Conta %1', '1', 'S', 'N')").arg(code), &error),
+                 qPrintable(error));
+    }
+    typeInto(form->edtCdEmpresa, QStringLiteral("1"));
+    for (auto [box, code] : {std::pair{form->medContIni, first}, std::pair{form->medContFim, last}}) {
+        typeIn(box, QString());
+        for (const QChar c : code) // letters beyond ASCII come with their text, as a keyboard sends them
+            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    typeInto(form->depInicial, QStringLiteral("01012026"));
+    typeInto(form->depFinal, QStringLiteral("31012026"));
+    QVERIFY2(app->messages()->shown.isEmpty(), qPrintable(shown()));
+    QCOMPARE(form->medContIni->Text(), first);
+    QCOMPARE(form->medContFim->Text(), last);
+    if (refused) {
+        verifyPrintRefused(kAccountOrder);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(holdsFocus(form->medContIni));
+    } else {
+        QVERIFY2(printPasses(), qPrintable(shown()));
     }
 }
 

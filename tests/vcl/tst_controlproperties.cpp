@@ -123,7 +123,7 @@ void tst_ControlProperties::valuesOfTheWrongKindAreRefused_data()
 {
     QTest::addColumn<QString>("assignment");
     QTest::addColumn<bool>("onForm");
-    QTest::addColumn<QString>("error"); // after "props line 3: <component>: "
+    QTest::addColumn<QString>("error"); // after "props, linha 3: <component>: "
 
     QTest::newRow("a text for a number") << "Left = 'x'" << false << "property Left needs a number, not 'x'";
     QTest::newRow("a fraction for a number") << "Width = 1.5" << false << "property Width needs a number, not 1.5";
@@ -150,7 +150,7 @@ void tst_ControlProperties::valuesOfTheWrongKindAreRefused()
     QFETCH(QString, error);
     TForm form(nullptr);
     FormReader reader(&form);
-    const QString expected = QStringLiteral("props line 3: %1: %2").arg(onForm ? QStringLiteral("frmProps") : QStringLiteral("edt"), error);
+    const QString expected = QStringLiteral("props, linha 3: %1: %2").arg(onForm ? QStringLiteral("frmProps") : QStringLiteral("edt"), error);
     QVERIFY_THROWS_EXCEPTION(EDefinitionError, [&] {
         try {
             reader.read(definition(assignment, onForm), QStringLiteral("props"));

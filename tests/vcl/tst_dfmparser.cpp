@@ -213,27 +213,27 @@ void tst_DfmParser::valuesOfEachKind()
 void tst_DfmParser::valuesWrittenWrong_data()
 {
     QTest::addColumn<QString>("definition"); // the text after "Value ="
-    QTest::addColumn<QString>("error");      // the message from "<name> line <n>: " on
+    QTest::addColumn<QString>("error");      // the message from "<name>, linha <n>: " on
 
     const auto value = [](const char *text) { return withValue(QString::fromUtf8(text)); };
-    QTest::newRow("nothing after the equals sign") << QStringLiteral("object frm: TForm\n  Value =") << "values line 2: frm.Value: value expected";
-    QTest::newRow("a character that starts no value") << value("%") << "values line 2: frm.Value: unexpected character '%'";
-    QTest::newRow("a string broken by the line end") << value("'abc\n'") << "values line 2: frm.Value: unterminated string";
-    QTest::newRow("a character code past 16 bits") << value("#65536") << "values line 2: frm.Value: invalid character code #65536";
-    QTest::newRow("a character code without digits") << value("#x") << "values line 2: frm.Value: invalid character code #";
-    QTest::newRow("a number with two points") << value("1.2.3") << "values line 2: frm.Value: invalid number '1.2.3'";
-    QTest::newRow("a sign alone") << value("-") << "values line 2: frm.Value: invalid number '-'";
-    QTest::newRow("a dollar sign without digits") << value("$") << "values line 2: frm.Value: invalid hexadecimal number";
-    QTest::newRow("a hexadecimal number past 64 bits") << value("$1FFFFFFFFFFFFFFFF") << "values line 2: frm.Value: invalid hexadecimal number";
-    QTest::newRow("a set without commas") << value("[a b]") << "values line 2: frm.Value: ',' or ']' expected in a set";
-    QTest::newRow("a number in a set") << value("[1]") << "values line 2: frm.Value: identifier expected";
-    QTest::newRow("a collection member that is no item") << value("<\n    thing end>") << "values line 3: frm.Value: 'item' expected in a collection";
-    QTest::newRow("an item member without a value") << value("<item\n    Name end>") << "values line 3: frm.Value: '=' expected";
-    QTest::newRow("a letter in binary data") << value("{0G}") << "values line 2: frm.Value: hexadecimal digit expected in binary data";
-    QTest::newRow("an accented letter in binary data") << value("{0\u00e1}") << "values line 2: frm.Value: hexadecimal digit expected in binary data";
-    QTest::newRow("a non-Latin digit in binary data") << value("{0\u0663}") << "values line 2: frm.Value: hexadecimal digit expected in binary data";
-    QTest::newRow("an odd number of binary digits") << value("{ABC}") << "values line 2: frm.Value: binary data has an odd number of digits";
-    QTest::newRow("binary data left open") << QStringLiteral("object frm: TForm\n  Value = {AB\n") << "values line 3: frm.Value: '}' expected";
+    QTest::newRow("nothing after the equals sign") << QStringLiteral("object frm: TForm\n  Value =") << "values, linha 2: frm.Value: esperado um valor";
+    QTest::newRow("a character that starts no value") << value("%") << "values, linha 2: frm.Value: caractere inesperado '%'";
+    QTest::newRow("a string broken by the line end") << value("'abc\n'") << "values, linha 2: frm.Value: texto sem o apóstrofo final";
+    QTest::newRow("a character code past 16 bits") << value("#65536") << "values, linha 2: frm.Value: código de caractere inválido #65536";
+    QTest::newRow("a character code without digits") << value("#x") << "values, linha 2: frm.Value: código de caractere inválido #";
+    QTest::newRow("a number with two points") << value("1.2.3") << "values, linha 2: frm.Value: número inválido '1.2.3'";
+    QTest::newRow("a sign alone") << value("-") << "values, linha 2: frm.Value: número inválido '-'";
+    QTest::newRow("a dollar sign without digits") << value("$") << "values, linha 2: frm.Value: número hexadecimal inválido";
+    QTest::newRow("a hexadecimal number past 64 bits") << value("$1FFFFFFFFFFFFFFFF") << "values, linha 2: frm.Value: número hexadecimal inválido";
+    QTest::newRow("a set without commas") << value("[a b]") << "values, linha 2: frm.Value: esperado ',' ou ']' no conjunto";
+    QTest::newRow("a number in a set") << value("[1]") << "values, linha 2: frm.Value: esperado um nome";
+    QTest::newRow("a collection member that is no item") << value("<\n    thing end>") << "values, linha 3: frm.Value: esperado 'item' na coleção";
+    QTest::newRow("an item member without a value") << value("<item\n    Name end>") << "values, linha 3: esperado '=' depois de frm.Value";
+    QTest::newRow("a letter in binary data") << value("{0G}") << "values, linha 2: frm.Value: esperado um dígito hexadecimal nos dados binários";
+    QTest::newRow("an accented letter in binary data") << value("{0\u00e1}") << "values, linha 2: frm.Value: esperado um dígito hexadecimal nos dados binários";
+    QTest::newRow("a non-Latin digit in binary data") << value("{0\u0663}") << "values, linha 2: frm.Value: esperado um dígito hexadecimal nos dados binários";
+    QTest::newRow("an odd number of binary digits") << value("{ABC}") << "values, linha 2: frm.Value: os dados binários têm um número ímpar de dígitos";
+    QTest::newRow("binary data left open") << QStringLiteral("object frm: TForm\n  Value = {AB\n") << "values, linha 3: frm.Value: esperado '}'";
 }
 
 void tst_DfmParser::valuesWrittenWrong()
@@ -255,11 +255,11 @@ void tst_DfmParser::nesting_data()
     QTest::addColumn<Nesting>("nesting");
     QTest::addColumn<int>("depth");
     QTest::addColumn<int>("levels"); // as read; 0 when refused
-    QTest::addColumn<QString>("error"); // the message from "<name> line <n>: " on
+    QTest::addColumn<QString>("error"); // the message from "<name>, linha <n>: " on
 
-    const QString tooDeep = QStringLiteral("nested more than %1 levels deep").arg(kDepthLimit);
-    const QString objectLine = QStringLiteral("nested line %1: ").arg(kDepthLimit + 1);
-    const QString valueLine = QStringLiteral("nested line %1: ").arg(kDepthLimit + 2);
+    const QString tooDeep = QStringLiteral("aninhado em mais de %1 níveis").arg(kDepthLimit);
+    const QString objectLine = QStringLiteral("nested, linha %1: ").arg(kDepthLimit + 1);
+    const QString valueLine = QStringLiteral("nested, linha %1: ").arg(kDepthLimit + 2);
     for (const int depth : {10, 1000, 100000}) {
         const bool fits = depth <= kDepthLimit;
         const QByteArray suffix = ", " + QByteArray::number(depth) + " deep";
@@ -273,7 +273,7 @@ void tst_DfmParser::nesting_data()
             << (fits ? QString() : valueLine + QStringLiteral("frm.Items: ") + tooDeep);
         // A set holds names only: a second bracket is refused where it stands, at any depth.
         QTest::newRow(("brackets" + suffix).constData())
-            << Nesting::Sets << depth << 0 << QStringLiteral("nested line 4: frm.Anchors: identifier expected");
+            << Nesting::Sets << depth << 0 << QStringLiteral("nested, linha 4: frm.Anchors: esperado um nome");
     }
     // Objects and the values inside them count against one limit.
     QTest::newRow("objects holding lists, 100 of each")
@@ -307,11 +307,11 @@ void tst_DfmParser::textsThatBrokeTheReader_data()
     // 12 000 parentheses overflowed the stack before the reader had a limit.
     QTest::newRow("twelve thousand parentheses")
         << "fuzz/parentheses_12000.dfm"
-        << QStringLiteral("parentheses_12000 line 2: frm.Tag: nested more than %1 levels deep").arg(kDepthLimit);
+        << QStringLiteral("parentheses_12000, linha 2: frm.Tag: aninhado em mais de %1 níveis").arg(kDepthLimit);
     // Found by the fuzzer from the derived test form: a caption of parentheses mixed with names.
     QTest::newRow("caption of nested parentheses and names")
         << "fuzz/inherited_caption_parentheses.dfm"
-        << QStringLiteral("inherited_caption_parentheses line 2: frmTstDerived.Caption: nested more than %1 levels deep").arg(kDepthLimit);
+        << QStringLiteral("inherited_caption_parentheses, linha 2: frmTstDerived.Caption: aninhado em mais de %1 níveis").arg(kDepthLimit);
 }
 
 void tst_DfmParser::textsThatBrokeTheReader()

@@ -196,29 +196,29 @@ void tst_FormReader::brokenDefinitions_data()
     QTest::addColumn<QString>("form");
     QTest::addColumn<QString>("at");          // "<definition> line <n>: "
     QTest::addColumn<QStringList>("names");   // what the message must name
-    QTest::newRow("unknown class") << "TfrmUnknownClass" << "unknown_class line 7: "
-                                   << QStringList{"cmbTipo", "unknown class 'TComboBoxNada'"};
-    QTest::newRow("unknown property") << "TfrmUnknownProperty" << "unknown_property line 6: "
-                                      << QStringList{"lblNome", "unknown property 'Colour'"};
-    QTest::newRow("unknown inherited component") << "TfrmUnknownInherited" << "unknown_inherited line 6: "
-                                                 << QStringList{"unknown component 'lblSumido'"};
-    QTest::newRow("unknown event") << "TfrmUnknownEvent" << "unknown_event line 7: "
-                                   << QStringList{"edtCodigo", "unknown event 'OnWobble'"};
-    QTest::newRow("unknown handler") << "TfrmUnknownHandler" << "unknown_handler line 8: "
-                                     << QStringList{"edtCodigo", "unknown handler 'edtCodigoSaida'", "OnExit"};
-    QTest::newRow("handler of the wrong signature") << "TfrmWrongSignature" << "wrong_signature line 8: "
+    QTest::newRow("unknown class") << "TfrmUnknownClass" << "unknown_class, linha 7: "
+                                   << QStringList{"cmbTipo", "classe desconhecida 'TComboBoxNada'"};
+    QTest::newRow("unknown property") << "TfrmUnknownProperty" << "unknown_property, linha 6: "
+                                      << QStringList{"lblNome", "propriedade desconhecida 'Colour'"};
+    QTest::newRow("unknown inherited component") << "TfrmUnknownInherited" << "unknown_inherited, linha 6: "
+                                                 << QStringList{"componente desconhecido 'lblSumido'"};
+    QTest::newRow("unknown event") << "TfrmUnknownEvent" << "unknown_event, linha 7: "
+                                   << QStringList{"edtCodigo", "evento desconhecido 'OnWobble'"};
+    QTest::newRow("unknown handler") << "TfrmUnknownHandler" << "unknown_handler, linha 8: "
+                                     << QStringList{"edtCodigo", "tratador desconhecido 'edtCodigoSaida'", "OnExit"};
+    QTest::newRow("handler of the wrong signature") << "TfrmWrongSignature" << "wrong_signature, linha 8: "
                                                     << QStringList{"edtCodigo", "'edtCodigoBeforeCheck'",
-                                                                   "(QObject*,bool&)", "OnExit passes (QObject*)"};
+                                                                   "(QObject*,bool&)", "o evento OnExit passa (QObject*)"};
     // Named right but taking nothing: the message says what it takes, not that it is missing.
-    QTest::newRow("handler without parameters") << "TfrmHandlerWithoutParameters" << "handler_without_parameters line 7: "
-                                                << QStringList{"edtCodigo", "handler 'edtCodigoSaida' takes ()",
-                                                               "OnExit passes (QObject*)"};
-    QTest::newRow("unterminated string") << "TfrmUnterminatedString" << "unterminated_string line 6: "
-                                         << QStringList{"lblNome.Caption", "unterminated string"};
-    QTest::newRow("missing end") << "TfrmMissingEnd" << "missing_end line 8: "
-                                 << QStringList{"'end' expected for frmMissingEnd"};
-    QTest::newRow("unknown referenced component") << "TfrmUnknownReference" << "unknown_reference line 6: "
-                                                  << QStringList{"dtsDados", "unknown component 'qrySumida'", "DataSet"};
+    QTest::newRow("handler without parameters") << "TfrmHandlerWithoutParameters" << "handler_without_parameters, linha 7: "
+                                                << QStringList{"edtCodigo", "o tratador 'edtCodigoSaida' recebe ()",
+                                                               "o evento OnExit passa (QObject*)"};
+    QTest::newRow("unterminated string") << "TfrmUnterminatedString" << "unterminated_string, linha 6: "
+                                         << QStringList{"lblNome.Caption", "texto sem o apóstrofo final"};
+    QTest::newRow("missing end") << "TfrmMissingEnd" << "missing_end, linha 8: "
+                                 << QStringList{"esperado 'end' de frmMissingEnd"};
+    QTest::newRow("unknown referenced component") << "TfrmUnknownReference" << "unknown_reference, linha 6: "
+                                                  << QStringList{"dtsDados", "componente desconhecido 'qrySumida'", "DataSet"};
 }
 
 void tst_FormReader::brokenDefinitions()

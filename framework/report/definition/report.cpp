@@ -1,9 +1,10 @@
 #include "report.h"
 
+#include "definitiontext.h"
 #include "reportband.h"
 #include "reportquery.h"
+#include "valuechecks_p.h"
 
-#include <QFile>
 #include <vcl/classregistry.h>
 #include <vcl/formreader.h>
 #include <vcl/vclexception.h>
@@ -17,10 +18,7 @@ TReport::TReport(TComponent *owner)
 
 std::unique_ptr<TReport> TReport::load(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EDefinitionError(QStringLiteral("%1: cannot read the report definition: %2").arg(path, file.errorString()));
-    return fromText(QString::fromUtf8(file.readAll()), path);
+    return fromText(report::DefinitionText::read(path).text(), path);
 }
 
 std::unique_ptr<TReport> TReport::fromText(const QString &text, const QString &definitionName)
@@ -44,14 +42,46 @@ std::unique_ptr<TReport> TReport::fromText(const QString &text, const QString &d
 void TReport::check() const
 {
     if (!dataSet())
-        throw EDefinitionError(QStringLiteral("%1: the report names no DataSet query").arg(Name()));
+        throw EDefinitionError(QStringLiteral("%1: o relatório não indica a sua consulta principal (DataSet)").arg(Name()));
     for (const TReportBand *band : bands()) {
         if (band->bandType() == TReportBand::rbGroupHeader && band->expression().isEmpty())
-            throw EDefinitionError(QStringLiteral("%1: a group header needs an Expression (the column of the group)").arg(band->Name()));
+            throw EDefinitionError(QStringLiteral("%1: um cabeçalho de grupo precisa da coluna do grupo (Expression)").arg(band->Name()));
         if (band->bandType() == TReportBand::rbGroupFooter
             && (!band->groupHeader() || band->groupHeader()->bandType() != TReportBand::rbGroupHeader))
-            throw EDefinitionError(QStringLiteral("%1: a group footer needs the GroupHeader it closes").arg(band->Name()));
+            throw EDefinitionError(QStringLiteral("%1: um rodapé de grupo precisa do cabeçalho do grupo que fecha (GroupHeader)").arg(band->Name()));
     }
+}
+
+QSizeF TReport::printableSizeMm() const
+{
+    const QSizeF page = pageSizeMm();
+    return {page.width() - m_leftMargin - m_rightMargin, page.height() - m_topMargin - m_bottomMargin};
+}
+
+std::optional<ValueProblem> TReport::valueProblem() const
+{
+    using namespace report::valuechecks;
+    const QSizeF page = pageSizeMm();
+    const QString wide = QStringLiteral("a margem sai da largura da página");
+    const QString high = QStringLiteral("a margem sai da altura da página");
+    if (auto problem = offset("LeftMargin", m_leftMargin, page.width(), wide))
+        return problem;
+    if (auto problem = offset("RightMargin", m_rightMargin, page.width(), wide))
+        return problem;
+    if (auto problem = offset("TopMargin", m_topMargin, page.height(), high))
+        return problem;
+    if (auto problem = offset("BottomMargin", m_bottomMargin, page.height(), high))
+        return problem;
+    const QSizeF printable = printableSizeMm();
+    if (printable.width() <= kSlackMm)
+        return ValueProblem{QStringLiteral("RightMargin"), QStringLiteral("%1: as margens esquerda e direita não deixam espaço na largura da página (%2 mm).")
+                                                               .arg(shown("RightMargin", m_rightMargin))
+                                                               .arg(page.width())};
+    if (printable.height() <= kSlackMm)
+        return ValueProblem{QStringLiteral("BottomMargin"), QStringLiteral("%1: as margens superior e inferior não deixam espaço na altura da página (%2 mm).")
+                                                                .arg(shown("BottomMargin", m_bottomMargin))
+                                                                .arg(page.height())};
+    return report::valuechecks::fontSize("FontSize", m_fontSize);
 }
 
 QSizeF TReport::pageSizeMm() const

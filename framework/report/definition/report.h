@@ -12,10 +12,14 @@ class TReportQuery;
 
 // A report definition: the page (A4 by default, margins in millimetres, the font), its bands
 // in the order they were defined, and its queries, read from a `.rep` file of object text.
+// Author and Subject say what a document file of it records as its author and subject, with
+// {P_NAME} for a parameter and {QUERY.COLUMN} for a lookup query's column.
 class TReport : public QObject, public TComponent
 {
     Q_OBJECT
     Q_PROPERTY(QString Title MEMBER m_title)
+    Q_PROPERTY(QString Author MEMBER m_author)
+    Q_PROPERTY(QString Subject MEMBER m_subject)
     Q_PROPERTY(TPaperSize PaperSize MEMBER m_paperSize)
     Q_PROPERTY(TOrientation Orientation MEMBER m_orientation)
     Q_PROPERTY(double LeftMargin MEMBER m_leftMargin)
@@ -41,6 +45,8 @@ public:
     static std::unique_ptr<TReport> fromText(const QString &text, const QString &definitionName);
 
     QString title() const { return m_title; }
+    QString author() const { return m_author; }
+    QString subject() const { return m_subject; }
     TPaperSize paperSize() const { return m_paperSize; }
     TOrientation orientation() const { return m_orientation; }
     // The page in millimetres, oriented.
@@ -56,6 +62,10 @@ public:
     TReportQuery *dataSet() const;
     QList<TReportQuery *> queries() const;
     QList<TReportBand *> bands() const;
+    // The page inside the margins, in millimetres.
+    QSizeF printableSizeMm() const;
+
+    std::optional<ValueProblem> valueProblem() const override;
 
 private:
     QObject *dataSetObject() const { return m_dataSet; }
@@ -63,6 +73,8 @@ private:
     void check() const;
 
     QString m_title;
+    QString m_author;
+    QString m_subject;
     TPaperSize m_paperSize = psA4;
     TOrientation m_orientation = poPortrait;
     double m_leftMargin = 10, m_topMargin = 10, m_rightMargin = 10, m_bottomMargin = 10;

@@ -11,7 +11,8 @@ class TReportElement;
 // (title), at the top and bottom of every page (page header and footer), when a group starts
 // and ends (group header and footer, the group given by the header's Expression, a column
 // name), for every row (detail), at the end (summary), or instead of everything when the query
-// returns no row (no data).
+// returns no row (no data). A band is never split across pages; a group header marked
+// KeepTogether keeps its whole group on one page when the group fits on one.
 class TReportBand : public QObject, public TComponent
 {
     Q_OBJECT
@@ -22,6 +23,7 @@ class TReportBand : public QObject, public TComponent
     Q_PROPERTY(bool FrameTop MEMBER m_frameTop)
     Q_PROPERTY(bool FrameBottom MEMBER m_frameBottom)
     Q_PROPERTY(bool Shaded MEMBER m_shaded)
+    Q_PROPERTY(bool KeepTogether MEMBER m_keepTogether)
 public:
     enum TBandType { rbTitle, rbPageHeader, rbGroupHeader, rbDetail, rbGroupFooter, rbSummary, rbPageFooter, rbNoData };
     Q_ENUM(TBandType)
@@ -38,9 +40,12 @@ public:
     bool hasFrameTop() const { return m_frameTop; }
     bool hasFrameBottom() const { return m_frameBottom; }
     bool isShaded() const { return m_shaded; }
+    bool keepsTogether() const { return m_keepTogether; }
 
     void addElement(TReportElement *element) { m_elements.append(element); }
     const QList<TReportElement *> &elements() const { return m_elements; }
+
+    std::optional<ValueProblem> valueProblem() const override;
 
 private:
     QObject *groupHeaderObject() const { return m_groupHeader; }
@@ -53,5 +58,6 @@ private:
     bool m_frameTop = false;
     bool m_frameBottom = false;
     bool m_shaded = false;
+    bool m_keepTogether = false;
     QList<TReportElement *> m_elements;
 };

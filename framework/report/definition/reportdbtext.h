@@ -20,6 +20,8 @@ public:
     QString displayFormat() const { return m_displayFormat; }
     QString exportHeading() const { return m_exportHeading; }
 
+    std::optional<ValueProblem> valueProblem() const override;
+
 private:
     QString m_dataField;
     QString m_displayFormat;

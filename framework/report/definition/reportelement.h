@@ -2,7 +2,10 @@
 
 #include <QObject>
 #include <QRectF>
+#include <QPointer>
 #include <vcl/component.h>
+
+class TReportBand;
 
 // What a band shows: a piece of text at a place of the band, in millimetres from the band's
 // top-left corner. Subclasses hold what the text is made of; the engine makes the text of each
@@ -37,6 +40,9 @@ public:
     // 0: the report's size.
     double fontSize() const { return m_fontSize; }
     bool wordWrap() const { return m_wordWrap; }
+    TReportBand *band() const;
+
+    std::optional<ValueProblem> valueProblem() const override;
 
 private:
     double m_left = 0, m_top = 0, m_width = 30, m_height = 4;
@@ -45,4 +51,5 @@ private:
     bool m_italic = false;
     double m_fontSize = 0;
     bool m_wordWrap = false;
+    QPointer<QObject> m_band;
 };

@@ -4,7 +4,8 @@
 
 // Text about the printing itself: a template where {page}, {pages}, {date}, {time} and {title}
 // stand for the page number, the page count, the date and time of emission and the report's
-// title ("Página {page} de {pages}").
+// title ("Página {page} de {pages}"), and {continued} for "(continuação)" on a group header
+// repeated at the top of a page (nothing elsewhere).
 class TReportSysData : public TReportElement
 {
     Q_OBJECT

@@ -1,7 +1,9 @@
 #include "pagecomposer_p.h"
 
+#include "datafieldcheck_p.h"
+#include "documenttext.h"
 #include "elementtext.h"
-#include "queryrun_p.h"
+#include "rowsource.h"
 #include "rowspill_p.h"
 
 #include <QDataStream>
@@ -14,6 +16,7 @@
 #include <report/definition/report.h>
 #include <report/definition/reportband.h>
 #include <report/definition/reportelement.h>
+#include <report/definition/reportparamtext.h>
 #include <vcl/params.h>
 #include "tempfileerror.h"
 
@@ -22,6 +25,7 @@ namespace report {
 namespace {
 
 constexpr double kPointInMm = 25.4 / 72.0;
+constexpr double kEpsilon = 1e-6;
 
 } // namespace
 
@@ -81,11 +85,14 @@ PageComposer::LayoutState PageComposer::pageStart(int index) const
     return state;
 }
 
-PageComposer::PageComposer(const TReport &report, std::shared_ptr<const QueryRun> rows, const TParams &params,
+PageComposer::PageComposer(const TReport &report, std::unique_ptr<RowSource> rows, const TParams &params,
                            QHash<QString, QVector<QVariant>> lookups,
                            QHash<QString, QHash<QString, int>> lookupColumns, QString title, QDateTime now)
     : m_report(report)
+    , m_fonts(ReportFonts::forFamily(report.fontName()))
     , m_rows(std::move(rows))
+    , m_keepsRows(m_rows->keepsRows())
+    , m_spill(m_keepsRows ? nullptr : std::make_unique<RowSpill>())
     , m_pageSpill(std::make_unique<RowSpill>())
     , m_params(std::make_unique<TParams>())
     , m_lookups(std::move(lookups))
@@ -94,6 +101,7 @@ PageComposer::PageComposer(const TReport &report, std::shared_ptr<const QueryRun
     , m_title(std::move(title))
     , m_now(std::move(now))
 {
+    checkDataFields(report, m_columns, &m_lookupColumns);
     m_params->Assign(params);
     const QList<TReportBand *> bands = report.bands();
     for (int i = 0; i < bands.size(); ++i) {
@@ -141,19 +149,40 @@ double PageComposer::bodyBottom() const
     return m_report.pageSizeMm().height() - m_report.bottomMargin() - footer;
 }
 
+double PageComposer::freshPageRoom(int level) const
+{
+    double top = m_report.topMargin() + (m_pageHeader >= 0 ? m_bands.at(m_pageHeader)->height() : 0.0);
+    for (int above = 0; above < level; ++above)
+        top += m_bands.at(m_groupHeaders.at(above))->height();
+    return bodyBottom() - top;
+}
+
 // Rows and bands ----------------------------------------------------------------------------
 
-bool PageComposer::readRow(GenState &gen, bool, QVector<QVariant> *row) const
+bool PageComposer::readRow(GenState &gen, bool pass1, QVector<QVariant> *row) const
 {
-    // Both passes read the spill the query's thread fills; a failed read raises, so that an
-    // unreadable file never passes for the end of the rows.
     qint64 next = 0;
-    switch (m_rows->read(gen.nextRow, row, &next)) {
-    case QueryRun::Fetch::Row: gen.nextRow = next; return true;
-    case QueryRun::Fetch::Later: m_waiting = true; return false;
-    case QueryRun::Fetch::End: return false;
+    if (m_keepsRows) {
+        // Both passes read the rows where the source keeps them; a failed read raises, so that
+        // an unreadable file never passes for the end of the rows.
+        switch (m_rows->read(gen.nextRow, row, &next)) {
+        case RowSource::Fetch::Row: gen.nextRow = next; return true;
+        case RowSource::Fetch::Later: m_waiting = true; return false;
+        case RowSource::Fetch::End: return false;
+        }
+        return false;
     }
-    return false;
+    if (pass1) {
+        if (!m_rows || !m_rows->next(row))
+            return false;
+        m_spill->append(*row);
+        gen.nextRow = m_spill->end();
+        return true;
+    }
+    if (!m_spill->read(gen.nextRow, row, &next))
+        return false;
+    gen.nextRow = next;
+    return true;
 }
 
 void PageComposer::generate(GenState &gen, bool pass1) const
@@ -208,11 +237,79 @@ void PageComposer::generate(GenState &gen, bool pass1) const
     gen.lastRow = std::move(row);
 }
 
-const PageComposer::Pending *PageComposer::peek(GenState &gen, bool pass1) const
+const PageComposer::Pending *PageComposer::peekAt(GenState &gen, int ahead, bool pass1) const
 {
-    while (gen.queue.isEmpty() && !gen.finished && !m_waiting)
+    while (gen.queue.size() <= ahead && !gen.finished && !m_waiting)
         generate(gen, pass1);
-    return gen.queue.isEmpty() ? nullptr : &gen.queue.first();
+    return gen.queue.size() <= ahead ? nullptr : &gen.queue.at(ahead);
+}
+
+// Page breaks -------------------------------------------------------------------------------
+
+double PageComposer::keepHeight(GenState &gen, bool pass1) const
+{
+    const Pending *first = peek(gen, pass1);
+    if (!first)
+        return 0;
+    const int level = headerLevel(first->band);
+    if (level >= 0 && m_bands.at(first->band)->keepsTogether()) {
+        const double whole = groupHeight(gen, level, freshPageRoom(level), pass1);
+        if (whole > 0)
+            return whole;
+    }
+    // The group headers that open here, the row under them, and the footers that close right
+    // after that row: a header never ends a page and a footer never opens one.
+    // Headers open groups inward and footers close them outward, so each run is as long as the
+    // groups are deep, however many rows the report has.
+    double height = 0;
+    int ahead = 0;
+    const Pending *next = first;
+    for (int inner = -1; next && headerLevel(next->band) > inner; next = peekAt(gen, ++ahead, pass1)) {
+        inner = headerLevel(next->band);
+        height += m_bands.at(next->band)->height();
+    }
+    if (next && next->band == m_detail) {
+        height += m_bands.at(next->band)->height();
+        next = peekAt(gen, ++ahead, pass1);
+    }
+    for (int outer = int(m_groupFooters.size()); next && footerLevel(next->band) >= 0 && footerLevel(next->band) < outer;
+         next = peekAt(gen, ++ahead, pass1)) {
+        outer = footerLevel(next->band);
+        height += m_bands.at(next->band)->height();
+    }
+    // The report's total, right after the last footers, is not left alone on a page of its own.
+    if (ahead > 0 && next && next->band == m_summary)
+        height += m_bands.at(next->band)->height();
+    return ahead == 0 ? m_bands.at(peek(gen, pass1)->band)->height() : height;
+}
+
+double PageComposer::groupHeight(GenState &gen, int level, double limit, bool pass1) const
+{
+    // Reads ahead no further than one page: a group that does not fit on a page breaks as any.
+    double height = 0;
+    bool closed = false;
+    for (int ahead = 0; !closed; ++ahead) {
+        const Pending *next = peekAt(gen, ahead, pass1);
+        if (!next)
+            break; // the rows ended: the group ends with them
+        const int nextHeader = headerLevel(next->band);
+        if (ahead > 0 && ((nextHeader >= 0 && nextHeader <= level) || next->band == m_summary))
+            break; // a group without a footer ends where the next one starts
+        height += m_bands.at(next->band)->height();
+        if (height > limit + kEpsilon)
+            return -1;
+        if (footerLevel(next->band) == level) {
+            // The footers of the groups around it that close with it stay with it too.
+            const Pending *outer = peekAt(gen, ++ahead, pass1);
+            for (; outer && footerLevel(outer->band) >= 0 && footerLevel(outer->band) < level;
+                 outer = peekAt(gen, ++ahead, pass1))
+                height += m_bands.at(outer->band)->height();
+            if (outer && outer->band == m_summary)
+                height += m_bands.at(outer->band)->height();
+            closed = true;
+        }
+    }
+    return height <= limit + kEpsilon ? height : -1;
 }
 
 // Pages -------------------------------------------------------------------------------------
@@ -234,28 +331,29 @@ ReportContext PageComposer::context(const LayoutState &state, const Pending *pen
     return c;
 }
 
-void PageComposer::startPage(LayoutState &state, QPainter *painter, double dpm, bool pass1) const
+void PageComposer::startPage(LayoutState &state, const Sink &sink, bool pass1) const
 {
     ++state.page;
     state.y = m_report.topMargin();
     state.pageOpen = true;
     state.placedOnPage = false;
     const Pending *first = peek(state.gen, pass1);
-    const ReportContext c = context(state, first);
+    ReportContext c = context(state, first);
     if (state.page == 1 && m_title_ >= 0) {
-        drawBand(*m_bands.at(m_title_), state.y, c, painter, dpm);
+        drawBand(*m_bands.at(m_title_), state.y, c, sink);
         state.y += m_bands.at(m_title_)->height();
     }
     if (m_pageHeader >= 0) {
-        drawBand(*m_bands.at(m_pageHeader), state.y, c, painter, dpm);
+        drawBand(*m_bands.at(m_pageHeader), state.y, c, sink);
         state.y += m_bands.at(m_pageHeader)->height();
     }
-    // A group that goes on from the page before shows its header again, so that its rows and
-    // its totals are never read without the account they belong to.
+    // A group that goes on from the page before shows its header again, marked as continued, so
+    // that its rows and its totals are never read without the account they belong to.
     const int open = first ? openGroupsBefore(*first) : 0;
+    c.continued = true;
     for (int level = 0; level < open; ++level) {
         const TReportBand &header = *m_bands.at(m_groupHeaders.at(level));
-        drawBand(header, state.y, c, painter, dpm);
+        drawBand(header, state.y, c, sink);
         state.y += header.height();
     }
 }
@@ -274,28 +372,32 @@ int PageComposer::openGroupsBefore(const Pending &next) const
     return 0; // the summary or the no-data band: every group has closed
 }
 
-PageComposer::Place PageComposer::placeNext(LayoutState &state, QPainter *painter, double dpm, bool pass1) const
+PageComposer::Place PageComposer::placeNext(LayoutState &state, const Sink &sink, bool pass1) const
 {
-    const Pending *next = peek(state.gen, pass1);
-    if (!next)
+    if (!peek(state.gen, pass1))
         return m_waiting ? Place::Wait : Place::End;
-    const TReportBand &band = *m_bands.at(next->band);
-    // A band that does not fit goes to the next page, unless the page is still empty.
-    if (state.y + band.height() > bodyBottom() + 1e-6 && state.placedOnPage)
+    // What must go with the band is known only once its rows have come: until then, wait.
+    const double keep = state.placedOnPage ? keepHeight(state.gen, pass1) : 0.0;
+    if (m_waiting)
+        return Place::Wait;
+    // What does not fit goes to the next page, unless the page is still empty.
+    if (state.placedOnPage && state.y + keep > bodyBottom() + kEpsilon)
         return Place::PageFull;
-    drawBand(band, state.y, context(state, next), painter, dpm);
+    const Pending *next = peek(state.gen, pass1); // reading ahead may have moved the queue
+    const TReportBand &band = *m_bands.at(next->band);
+    drawBand(band, state.y, context(state, next), sink);
     state.y += band.height();
     state.placedOnPage = true;
     state.gen.queue.removeFirst();
     return Place::Placed;
 }
 
-void PageComposer::finishPage(LayoutState &state, QPainter *painter, double dpm) const
+void PageComposer::finishPage(LayoutState &state, const Sink &sink) const
 {
     if (m_pageFooter >= 0) {
         const TReportBand &footer = *m_bands.at(m_pageFooter);
         drawBand(footer, m_report.pageSizeMm().height() - m_report.bottomMargin() - footer.height(),
-                 context(state, nullptr), painter, dpm);
+                 context(state, nullptr), sink);
     }
     state.pageOpen = false;
 }
@@ -314,15 +416,17 @@ bool PageComposer::layoutSome(int budgetMs)
             if (!peek(m_layout.gen, true) && m_waiting)
                 break;
             keepPageStart(m_layout);
-            startPage(m_layout, nullptr, 0, true);
+            startPage(m_layout, Sink(), true);
         }
-        switch (placeNext(m_layout, nullptr, 0, true)) {
+        switch (placeNext(m_layout, Sink(), true)) {
         case Place::Wait:
         case Place::Placed: break;
-        case Place::PageFull: finishPage(m_layout, nullptr, 0); break;
+        case Place::PageFull: finishPage(m_layout, Sink()); break;
         case Place::End:
-            finishPage(m_layout, nullptr, 0);
+            finishPage(m_layout, Sink());
             m_complete = true;
+            if (!m_keepsRows)
+                m_rows.reset(); // the query is done with
             break;
         }
         if ((++steps & 63) == 0 && clock.elapsed() >= budgetMs)
@@ -333,24 +437,54 @@ bool PageComposer::layoutSome(int budgetMs)
 
 void PageComposer::renderPage(int index, QPainter *painter, double dotsPerMm) const
 {
+    Sink sink;
+    sink.painter = painter;
+    sink.dpm = dotsPerMm;
+    replayPage(index, sink);
+}
+
+QList<PlacedBand> PageComposer::pageBands(int index) const
+{
+    QList<PlacedBand> placed;
+    Sink sink;
+    sink.placed = &placed;
+    replayPage(index, sink);
+    return placed;
+}
+
+void PageComposer::replayPage(int index, const Sink &sink) const
+{
     if (index < 0 || index >= m_pageStarts.size())
         return;
     LayoutState state = pageStart(index);
     const QScopedValueRollback<bool> waiting(m_waiting, false);
-    startPage(state, painter, dotsPerMm, false);
-    for (;;) {
-        const Place place = placeNext(state, painter, dotsPerMm, false);
-        if (place != Place::Placed)
-            break;
+    startPage(state, sink, false);
+    while (placeNext(state, sink, false) == Place::Placed) {
     }
-    finishPage(state, painter, dotsPerMm);
+    finishPage(state, sink);
 }
 
-void PageComposer::drawBand(const TReportBand &band, double y, const ReportContext &context, QPainter *painter,
-                            double dpm) const
+DocumentInfo PageComposer::documentInfo() const
 {
-    if (!painter)
+    ReportContext c = context(m_layout, nullptr);
+    c.row = nullptr;
+    return {m_title, documentText(m_report.author(), c), documentText(m_report.subject(), c), m_now};
+}
+
+void PageComposer::drawBand(const TReportBand &band, double y, const ReportContext &context, const Sink &sink) const
+{
+    if (sink.placed) {
+        PlacedBand placed{&band, y, context.continued, {}};
+        for (const TReportElement *element : band.elements())
+            placed.texts.append(elementText(*element, context));
+        sink.placed->append(std::move(placed));
+    }
+    QPainter *painter = sink.painter;
+    if (!painter) {
+        checkTotals(band, context);
         return;
+    }
+    const double dpm = sink.dpm;
     const double left = m_report.leftMargin();
     const double width = m_report.pageSizeMm().width() - m_report.leftMargin() - m_report.rightMargin();
     const QRectF area(left * dpm, y * dpm, width * dpm, band.height() * dpm);
@@ -366,36 +500,45 @@ void PageComposer::drawBand(const TReportBand &band, double y, const ReportConte
         painter->drawLine(QPointF(area.left(), area.top() + inset), QPointF(area.right(), area.top() + inset));
     if (band.hasFrameBottom())
         painter->drawLine(QPointF(area.left(), area.bottom() - inset), QPointF(area.right(), area.bottom() - inset));
-    const double deviceDpi = painter->device() ? painter->device()->logicalDpiY() : 96.0;
-    for (const TReportElement *element : band.elements()) {
-        const QString text = elementText(*element, context);
-        if (text.isEmpty())
-            continue;
-        const double points = element->fontSize() > 0 ? element->fontSize() : m_report.fontSize();
-        QFont font(m_report.fontName());
-        // The font's height in device pixels, whatever resolution the device reports.
-        font.setPointSizeF(points * kPointInMm * dpm * 72.0 / deviceDpi);
-        font.setBold(element->isBold());
-        font.setItalic(element->isItalic());
-        painter->setFont(font);
-        const QRectF r = element->rect();
-        const QRectF box((left + r.left()) * dpm, (y + r.top()) * dpm, r.width() * dpm, r.height() * dpm);
-        int flags = Qt::AlignVCenter;
-        switch (element->alignment()) {
-        case TReportElement::taLeftJustify: flags |= Qt::AlignLeft; break;
-        case TReportElement::taRightJustify: flags |= Qt::AlignRight; break;
-        case TReportElement::taCenter: flags |= Qt::AlignHCenter; break;
-        }
-        QString shown = text;
-        if (element->wordWrap()) {
-            flags |= Qt::TextWordWrap;
-        } else {
-            const QFontMetricsF metrics(font, painter->device());
-            shown = metrics.elidedText(text, Qt::ElideRight, box.width());
-        }
-        painter->drawText(box, flags, shown);
-    }
+    for (const TReportElement *element : band.elements())
+        drawElement(*element, left, y, context, painter, dpm);
     painter->restore();
+}
+
+void PageComposer::drawElement(const TReportElement &element, double left, double y, const ReportContext &context,
+                               QPainter *painter, double dpm) const
+{
+    const QString text = elementText(element, context);
+    if (text.isEmpty())
+        return;
+    const double points = element.fontSize() > 0 ? element.fontSize() : m_report.fontSize();
+    const double deviceDpi = painter->device() ? painter->device()->logicalDpiY() : 96.0;
+    // The font's height in device pixels, whatever resolution the device reports.
+    const QFont font = m_fonts.font(points * kPointInMm * dpm * 72.0 / deviceDpi, element.isBold(), element.isItalic());
+    painter->setFont(font);
+    const QRectF r = element.rect();
+    const QRectF box((left + r.left()) * dpm, (y + r.top()) * dpm, r.width() * dpm, r.height() * dpm);
+    int flags = Qt::AlignVCenter;
+    switch (element.alignment()) {
+    case TReportElement::taLeftJustify: flags |= Qt::AlignLeft; break;
+    case TReportElement::taRightJustify: flags |= Qt::AlignRight; break;
+    case TReportElement::taCenter: flags |= Qt::AlignHCenter; break;
+    }
+    QString shown = text;
+    if (element.wordWrap()) {
+        flags |= Qt::TextWordWrap;
+    } else {
+        const QFontMetricsF metrics(font, painter->device());
+        const auto fits = [&](const QString &candidate) { return metrics.horizontalAdvance(candidate) <= box.width(); };
+        if (!fits(text)) {
+            // A list shows the items that fit and how many more there are, never half an item.
+            const auto *list = dynamic_cast<const TReportParamText *>(&element);
+            shown = list ? fittedListText(*list, context, fits) : QString();
+            if (shown.isEmpty())
+                shown = metrics.elidedText(text, Qt::ElideRight, box.width());
+        }
+    }
+    painter->drawText(box, flags, shown);
 }
 
 } // namespace report

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "documenttext.h"
 #include "reportcontext.h"
+#include "reportfonts.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <memory>
@@ -14,21 +17,39 @@ class QPainter;
 class TParams;
 class TReport;
 class TReportBand;
+class TReportElement;
 
 namespace report {
 
-class QueryRun;
+class RowSource;
 class RowSpill;
 
-// Lays a report out band by band: rows come from the query (first pass, spilling them) or from
-// the spill (drawing a page again), groups open and close as their column changes, and bands
-// fill pages between the page header and the page footer. Where each page starts is kept as a
-// small snapshot, so that a page is drawn by replaying only its own bands.
+// One band as a page shows it, for whoever reads the pages other than by drawing them.
+struct PlacedBand
+{
+    const TReportBand *band = nullptr;
+    double top = 0;         // millimetres from the top of the page
+    bool continued = false; // a group header repeated at the top of a page
+    QStringList texts;      // what its elements show, in their order (empty texts included)
+};
+
+// Lays a report out band by band: rows come from the row source (first pass, spilling them) or
+// from the spill (drawing a page again), groups open and close as their column changes, and
+// bands fill pages between the page header and the page footer. Where each page starts is kept
+// as a small snapshot, so that a page is drawn by replaying only its own bands.
+//
+// Page breaks keep what an accountant reads together: a group header goes with its first row,
+// a group's last row with its footer (a footer never opens a page), a group whose header is
+// KeepTogether moves whole to the next page when it fits on one, and a group that goes on from
+// the page before shows its header again, marked as continued.
+//
+// Raises Exception when the report's font files cannot be read (see ReportFonts).
 class PageComposer
 {
 public:
-    // rows: the running query the rows come from, as its thread spills them.
-    PageComposer(const TReport &report, std::shared_ptr<const QueryRun> rows, const TParams &params,
+    // rows: where the rows come from; a source that keeps its rows (the running query, as its
+    // thread spills them) may answer that the next one comes later.
+    PageComposer(const TReport &report, std::unique_ptr<RowSource> rows, const TParams &params,
                  QHash<QString, QVector<QVariant>> lookups, QHash<QString, QHash<QString, int>> lookupColumns,
                  QString title, QDateTime now);
     ~PageComposer();
@@ -45,6 +66,9 @@ public:
     // is laid out. Raises what ended the query when it failed.
     bool layoutSome(int budgetMs);
     void renderPage(int index, QPainter *painter, double dotsPerMm) const;
+    // The bands of page index (0-based) from top to bottom, the page header and footer included.
+    QList<PlacedBand> pageBands(int index) const;
+    DocumentInfo documentInfo() const;
 
 private:
     // A band waiting to be placed, with what it shows.
@@ -77,21 +101,39 @@ private:
         bool placedOnPage = false;
     };
     enum class Place { Placed, PageFull, End, Wait };
+    // Where placed bands go: a painter, a list of placed bands, or nowhere (the first pass).
+    struct Sink
+    {
+        QPainter *painter = nullptr;
+        double dpm = 0; // device pixels per millimetre
+        QList<PlacedBand> *placed = nullptr;
+    };
 
-    // The next band to place; null at the end, or (m_waiting) until more rows come. pass1 lays
-    // the rows out for the first time, else a page is drawn again.
-    const Pending *peek(GenState &gen, bool pass1) const;
+    // The next band to place; null at the end, or (m_waiting) until more rows come. pass1 reads
+    // from the row source, else from the spill. The pointer holds until the queue grows.
+    const Pending *peek(GenState &gen, bool pass1) const { return peekAt(gen, 0, pass1); }
+    const Pending *peekAt(GenState &gen, int ahead, bool pass1) const;
     // False at the end of the rows, or (m_waiting) when the next row has not come yet.
     bool readRow(GenState &gen, bool pass1, QVector<QVariant> *row) const;
     void generate(GenState &gen, bool pass1) const;
+    // The height of what must go on the page together with the next band.
+    double keepHeight(GenState &gen, bool pass1) const;
+    double groupHeight(GenState &gen, int level, double limit, bool pass1) const;
 
-    void startPage(LayoutState &state, QPainter *painter, double dpm, bool pass1) const;
-    Place placeNext(LayoutState &state, QPainter *painter, double dpm, bool pass1) const;
-    void finishPage(LayoutState &state, QPainter *painter, double dpm) const;
-    void drawBand(const TReportBand &band, double y, const ReportContext &context, QPainter *painter, double dpm) const;
+    void startPage(LayoutState &state, const Sink &sink, bool pass1) const;
+    Place placeNext(LayoutState &state, const Sink &sink, bool pass1) const;
+    void finishPage(LayoutState &state, const Sink &sink) const;
+    void replayPage(int index, const Sink &sink) const;
+    void drawBand(const TReportBand &band, double y, const ReportContext &context, const Sink &sink) const;
+    void drawElement(const TReportElement &element, double left, double y, const ReportContext &context,
+                     QPainter *painter, double dpm) const;
     ReportContext context(const LayoutState &state, const Pending *pending) const;
 
     double bodyBottom() const;
+    // The room a page has below the page header and the headers repeated above level.
+    double freshPageRoom(int level) const;
+    int headerLevel(int band) const { return int(m_groupHeaders.indexOf(band)); }
+    int footerLevel(int band) const { return band < 0 ? -1 : int(m_groupFooters.indexOf(band)); }
     // How many group levels are open when next is placed (their headers are repeated when
     // next starts a page).
     int openGroupsBefore(const Pending &next) const;
@@ -101,7 +143,10 @@ private:
     int levelOf(const TReportBand *header) const;
 
     const TReport &m_report;
-    std::shared_ptr<const QueryRun> m_rows;
+    ReportFonts m_fonts;
+    std::unique_ptr<RowSource> m_rows;
+    bool m_keepsRows = false;
+    std::unique_ptr<RowSpill> m_spill; // a copy of a forward source's rows, to draw pages again
     std::unique_ptr<RowSpill> m_pageSpill;
     std::unique_ptr<TParams> m_params;
     QHash<QString, QVector<QVariant>> m_lookups;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include "rowsource.h"
 #include <kit/statementcancel.h>
 #include <memory>
 
@@ -25,7 +26,7 @@ class QueryRun
 {
 public:
     enum class State { Starting, Reading, Finished, Failed, Cancelled };
-    enum class Fetch { Row, Later, End };
+    using Fetch = RowSource::Fetch;
 
     // Starts the report's main query (DataSet) and its lookups with params on the connection
     // that dtmDBGeral's setup opens. Raises ETempFileError when the spill cannot be made.

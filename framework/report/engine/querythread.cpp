@@ -1,7 +1,9 @@
 #include "querythread_p.h"
 
 #include "queryrun_p.h"
+#include "reportconnection_p.h"
 #include "reportcursor_p.h"
+#include "reportlookups.h"
 #include "tempfileerror.h"
 
 #include <QCoreApplication>
@@ -22,19 +24,6 @@ namespace {
 
 constexpr int kWatchMs = 200;
 constexpr int kExitWaitMs = 10000;
-
-// A lookup query takes its parameters from the main query's values of the same names.
-TParams *lookupValues(const TReportQuery &lookup, const TParams &values, TParams *into)
-{
-    const TParams *declared = lookup.declaredParams();
-    for (int i = 0; i < declared->Count(); ++i) {
-        const TParam *param = declared->Items(i);
-        TParam *copy = into->CreateParam(param->DataType(), param->Name(), param->ParamType());
-        if (const TParam *value = values.FindParam(param->Name()))
-            copy->SetAsVariant(value->Value());
-    }
-    return into;
-}
 
 // Every query thread still running, watched from the window's thread: a run past its
 // deadline is ended, and a cancelled one is interrupted again until its thread ends (a cancel
@@ -177,11 +166,12 @@ void QueryThread::run()
     static std::atomic<int> serial{0};
     const QString name = QStringLiteral("contabil-report-query-%1").arg(++serial);
     kit::StatementCancel &cancel = m_run->statementCancel();
+    std::unique_ptr<ReportConnection> connection;
     try {
         if (!cancel.isCancelled()) {
-            const QSqlDatabase database = TdtmDBGeral::openConnection(m_setup, name);
-            cancel.attach(database);
-            read(database);
+            connection = std::make_unique<ReportConnection>(m_setup, name);
+            cancel.attach(connection->database());
+            read(*connection);
         }
     } catch (const ETempFileError &e) {
         m_run->failed(QueryRun::ErrorKind::TempFile, e.Message());
@@ -196,33 +186,21 @@ void QueryThread::run()
         m_run->failed(QueryRun::ErrorKind::Other, QString::fromUtf8(e.what()));
     }
     cancel.detach();
-    TdtmDBGeral::closeConnection(name);
+    connection.reset();
     if (cancel.isCancelled())
         m_run->failed(QueryRun::ErrorKind::Other, QString()); // the run knows it was cancelled
     m_run.reset();
 }
 
-void QueryThread::read(const QSqlDatabase &database)
+void QueryThread::read(kit::ReadingConnection &connection)
 {
     kit::StatementCancel &cancel = m_run->statementCancel();
     const TReportQuery *main = m_report->dataSet();
-    QHash<QString, QVector<QVariant>> lookups;
-    QHash<QString, QHash<QString, int>> lookupColumns;
-    for (const TReportQuery *query : m_report->queries()) {
-        if (query == main)
-            continue;
-        TParams values;
-        ReportCursor cursor(*query, *lookupValues(*query, *m_params, &values), database, &cancel);
-        QVector<QVariant> row;
-        const QString name = query->Name().toUpper();
-        lookupColumns.insert(name, cursor.columns());
-        if (cursor.next(&row))
-            lookups.insert(name, row);
-        if (cancel.isCancelled())
-            return;
-    }
-    ReportCursor cursor(*main, *m_params, database, &cancel);
-    m_run->started(cursor.columns(), std::move(lookups), std::move(lookupColumns));
+    ReportLookups lookups = ReportLookups::read(*m_report, *m_params, connection, cancel);
+    if (cancel.isCancelled())
+        return;
+    ReportCursor cursor(*main, *m_params, connection, &cancel);
+    m_run->started(cursor.columns(), std::move(lookups.rows), std::move(lookups.columns));
     QVector<QVariant> row;
     while (!cancel.isCancelled() && cursor.next(&row))
         m_run->append(row);

@@ -4,9 +4,12 @@
 #include <kit/dtmdbgeral.h>
 #include <memory>
 
-class QSqlDatabase;
 class TParams;
 class TReport;
+
+namespace kit {
+class ReadingConnection;
+}
 
 namespace report {
 
@@ -36,7 +39,7 @@ protected:
 private:
     QueryThread(std::shared_ptr<QueryRun> run, std::shared_ptr<const TReport> report, const TParams &params,
                 TdtmDBGeral::ConnectionSetup setup);
-    void read(const QSqlDatabase &database);
+    void read(kit::ReadingConnection &connection);
 
     std::shared_ptr<QueryRun> m_run;
     std::shared_ptr<const TReport> m_report;

@@ -1,6 +1,5 @@
 #include "reportcontext.h"
 
-#include <cmath>
 
 namespace report {
 
@@ -8,12 +7,8 @@ void Totals::add(const QHash<QString, int> &columns, const QVector<QVariant> &ro
 {
     ++count;
     for (auto it = columns.constBegin(); it != columns.constEnd(); ++it) {
-        const QVariant &v = row.value(it.value());
-        bool ok = false;
-        const double number = v.toDouble(&ok);
-        if (ok && v.typeId() != QMetaType::QString && v.typeId() != QMetaType::QDate
-            && v.typeId() != QMetaType::QDateTime)
-            sums[it.key()] += qint64(std::llround(number * 10000.0));
+        if (const std::optional<Amount> amount = Amount::fromVariant(row.value(it.value())))
+            sums[it.key()] += *amount;
     }
 }
 

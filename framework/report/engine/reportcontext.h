@@ -6,16 +6,19 @@
 #include <QVariant>
 #include <QVector>
 
+#include "amount.h"
+
 class TParams;
 
 namespace report {
 
-// Running counts and sums of one group (or of the whole report). Sums are kept in units of
-// 1/10 000 so that amounts of two decimals add up exactly.
+// Running counts and sums of one group (or of the whole report). Sums are exact amounts, so
+// that amounts of two decimals add up to the cent however large; a sum beyond the range is
+// marked overflowed and is never shown (the element that shows it raises EConvertError).
 struct Totals
 {
     qint64 count = 0;
-    QHash<QString, qint64> sums; // column name -> sum * 10 000
+    QHash<QString, Amount> sums; // column name -> sum
 
     void add(const QHash<QString, int> &columns, const QVector<QVariant> &row);
 };
@@ -33,6 +36,7 @@ struct ReportContext
     const TParams *params = nullptr;
     int page = 0;   // 1-based
     int pages = -1; // unknown until the whole report is laid out
+    bool continued = false; // a group header repeated at the top of a page
     QString title;
     QDateTime now;
 

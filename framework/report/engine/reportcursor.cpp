@@ -1,10 +1,7 @@
 #include "reportcursor_p.h"
 
-#include "readingsql_p.h"
-
-#include <QSqlError>
-#include <QSqlRecord>
-#include <kit/sqlplaceholders.h>
+#include <kit/dtmdbgeral.h>
+#include <kit/readingpath.h>
 #include <kit/statementcancel.h>
 #include <report/definition/reportquery.h>
 #include <vcl/params.h>
@@ -12,68 +9,54 @@
 
 namespace report {
 
-ReportCursor::ReportCursor(const TReportQuery &query, const TParams &values, const QSqlDatabase &database,
+ReportCursor::ReportCursor(const TReportQuery &query, const TParams &values)
+{
+    if (!dtmDBGeral)
+        throw EDatabaseError(QStringLiteral("Não foi possível consultar o banco de dados: não há conexão aberta (%1).").arg(query.Name()));
+    m_path = std::make_unique<kit::ReadingPath>(dtmDBGeral, query.Name());
+    open(query, values, nullptr);
+}
+
+ReportCursor::ReportCursor(const TReportQuery &query, const TParams &values, kit::ReadingConnection &connection,
                            kit::StatementCancel *cancel)
-    : m_name(query.Name())
-    , m_query(database)
-    , m_cancel(cancel)
+    : m_path(std::make_unique<kit::ReadingPath>(&connection, query.Name()))
 {
-    const QString text = query.activeSQL().join(QLatin1Char('\n'));
-    const QString notReading = whyNotReading(text);
-    if (!notReading.isEmpty())
-        throw EDatabaseError(QStringLiteral("Não foi possível consultar o banco de dados: %1 (%2).").arg(notReading, m_name));
-    // A fresh connection of the report's own: a refusal is the database's answer, never retried.
-    start(kit::toPositional(text), values);
+    open(query, values, cancel);
 }
 
-ReportCursor::~ReportCursor()
+void ReportCursor::open(const TReportQuery &query, const TParams &values, kit::StatementCancel *cancel)
 {
-    if (m_cancel)
-        m_cancel->clearStatement();
-}
-
-void ReportCursor::start(const kit::PositionalSql &statement, const TParams &values)
-{
-    m_query.setForwardOnly(true);
-    if (!m_query.prepare(statement.text))
-        fail();
-    for (const QString &name : statement.names) {
-        const TParam *param = values.FindParam(name);
-        if (!param)
-            throw EDatabaseError(QStringLiteral("%1: Parameter '%2' not found").arg(m_name, name));
-        QVariant value = param->Value();
-        // A text never goes out as a null: drivers bind a null QString as NULL.
-        if (value.typeId() != QMetaType::QDateTime && (value.isNull() || value.toString().isNull()))
-            value = kit::emptyText();
-        m_query.addBindValue(value);
+    if (cancel) {
+        m_path->setStatementWatcher([cancel](const QSqlQuery *statement) {
+            if (statement)
+                cancel->setStatement(*statement);
+            else
+                cancel->clearStatement();
+        });
     }
-    if (m_cancel)
-        m_cancel->setStatement(m_query);
-    if (!m_query.exec())
-        fail();
-    const QSqlRecord record = m_query.record();
-    m_count = record.count();
-    m_columns.clear();
-    for (int i = 0; i < m_count; ++i)
-        m_columns.insert(record.fieldName(i).toUpper(), i);
+    kit::ReadStatus status = m_path->setText(query.activeSQL().join(QLatin1Char('\n')));
+    if (status) {
+        const vcl::Result<QVector<QVariant>> bound = m_path->valuesFrom(values);
+        if (!bound)
+            throw EDatabaseError(bound.error());
+        status = m_path->open(*bound);
+    }
+    if (!status)
+        throw EDatabaseError(status.message);
+    const QStringList &columns = m_path->columns();
+    for (int i = 0; i < columns.size(); ++i)
+        m_columns.insert(columns.at(i), i);
 }
+
+ReportCursor::~ReportCursor() = default;
 
 bool ReportCursor::next(QVector<QVariant> *row)
 {
-    if (!m_query.next()) {
-        if (m_query.lastError().isValid())
-            fail();
-        return false;
-    }
-    row->resize(m_count);
-    for (int i = 0; i < m_count; ++i)
-        (*row)[i] = m_query.value(i);
-    return true;
-}
-
-void ReportCursor::fail() const
-{
-    throw EDatabaseError(QStringLiteral("Não foi possível consultar o banco de dados: %1").arg(m_query.lastError().text()));
+    bool more = false;
+    const kit::ReadStatus status = m_path->next(row, &more);
+    if (!status)
+        throw EDatabaseError(status.message);
+    return more;
 }
 
 } // namespace report

@@ -1,47 +1,46 @@
 #pragma once
 
 #include <QHash>
-#include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
-#include <kit/sqlplaceholders.h>
+#include <memory>
 
-class QSqlDatabase;
 class TParams;
 class TReportQuery;
 
 namespace kit {
+class ReadingConnection;
+class ReadingPath;
 class StatementCancel;
 }
 
 namespace report {
 
-// A report query running forward-only on the connection given, its declared parameters bound
-// by position from values (never spliced into the text). The connection is the report's own,
-// on the thread that reads it, so nothing here waits on the window's thread.
+// A report query read forward-only through the kit's reading path, its declared parameters
+// bound by position from values (never spliced into the text).
 class ReportCursor
 {
 public:
-    // Raises EDatabaseError with the driver's text when the database refuses the query.
-    // cancel hears of the statement while it runs, so that another thread can stop it.
-    ReportCursor(const TReportQuery &query, const TParams &values, const QSqlDatabase &database,
-                 kit::StatementCancel *cancel = nullptr);
+    // On the shared connection. Raises EDatabaseError with the reason when the text is no
+    // reading statement or the database refuses the query, after one new connection to a
+    // server that dropped the old one.
+    ReportCursor(const TReportQuery &query, const TParams &values);
+    // On connection, in the thread that owns it (a report's own connection, on its query's
+    // thread); cancel hears of the statement while it runs, so that another thread can stop it.
+    ReportCursor(const TReportQuery &query, const TParams &values, kit::ReadingConnection &connection,
+                 kit::StatementCancel *cancel);
     ~ReportCursor();
 
     const QHash<QString, int> &columns() const { return m_columns; }
-    // The next row; false at the end. Raises EDatabaseError when the fetch fails.
+    // The next row; false at the end. Raises EDatabaseError when a fetch fails.
     bool next(QVector<QVariant> *row);
 
 private:
-    void start(const kit::PositionalSql &statement, const TParams &values);
-    [[noreturn]] void fail() const;
+    void open(const TReportQuery &query, const TParams &values, kit::StatementCancel *cancel);
 
-    QString m_name;
-    QSqlQuery m_query;
-    kit::StatementCancel *m_cancel = nullptr;
+    std::unique_ptr<kit::ReadingPath> m_path;
     QHash<QString, int> m_columns;
-    int m_count = 0;
 };
 
 } // namespace report

@@ -1,6 +1,7 @@
 #include "reportdocument.h"
 
 #include "pagecomposer_p.h"
+#include "queryrows_p.h"
 #include "queryrun_p.h"
 #include "querythread_p.h"
 
@@ -45,6 +46,11 @@ void ReportDocument::setFixedNow(const QDateTime &now)
     fixedNow() = now;
 }
 
+QDateTime ReportDocument::emissionTime()
+{
+    return fixedNow().isValid() ? fixedNow() : QDateTime::currentDateTime();
+}
+
 std::shared_ptr<ReportDocument> ReportDocument::create(std::shared_ptr<const TReport> report, const TParams &params,
                                                        const QString &title)
 {
@@ -54,7 +60,7 @@ std::shared_ptr<ReportDocument> ReportDocument::create(std::shared_ptr<const TRe
     document->m_params = std::make_unique<TParams>();
     document->m_params->Assign(params);
     document->m_title = title.isEmpty() ? report->title() : title;
-    document->m_now = fixedNow().isValid() ? fixedNow() : QDateTime::currentDateTime();
+    document->m_now = emissionTime();
     document->m_rows = QueryRun::start(report, params);
     document->m_report = std::move(report);
     return document;
@@ -63,6 +69,13 @@ std::shared_ptr<ReportDocument> ReportDocument::create(std::shared_ptr<const TRe
 QSizeF ReportDocument::pageSizeMm() const
 {
     return m_report->pageSizeMm();
+}
+
+DocumentInfo ReportDocument::documentInfo() const
+{
+    if (!m_composer)
+        return {m_title, {}, {}, m_now};
+    return m_composer->documentInfo();
 }
 
 int ReportDocument::pageCount() const
@@ -96,7 +109,7 @@ bool ReportDocument::layoutSome(int budgetMs)
         m_rows->raiseIfEnded();
         if (!m_rows->hasStarted())
             return false;
-        m_composer = std::make_unique<PageComposer>(*m_report, m_rows, *m_params, m_rows->lookups(),
+        m_composer = std::make_unique<PageComposer>(*m_report, std::make_unique<QueryRows>(m_rows), *m_params, m_rows->lookups(),
                                                     m_rows->lookupColumns(), m_title, m_now);
     }
     const int before = pageCount();

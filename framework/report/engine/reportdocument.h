@@ -1,5 +1,7 @@
 #pragma once
 
+#include "documenttext.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QSizeF>
@@ -33,6 +35,8 @@ public:
 
     const TReport &definition() const { return *m_report; }
     QString title() const { return m_title; }
+    // The title, author and subject a document file records.
+    DocumentInfo documentInfo() const;
     // The paper in millimetres, oriented.
     QSizeF pageSizeMm() const;
     // Pages laid out so far; the last one is complete only once isComplete().
@@ -64,6 +68,8 @@ public:
 
     // The moment of emission the pages show (the clock, unless a test fixed it).
     static void setFixedNow(const QDateTime &now);
+    // That moment, for every output of a report run now.
+    static QDateTime emissionTime();
 
 signals:
     // More pages were laid out, or the layout completed.

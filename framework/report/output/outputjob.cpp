@@ -1,5 +1,7 @@
 #include "outputjob_p.h"
 
+#include "pdfinfodevice_p.h"
+#include "pendingfile.h"
 #include "reportlayoutjob.h"
 #include "reportobserver.h"
 
@@ -10,7 +12,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 #include <report/engine/reportdocument.h>
 #include <vcl/vclexception.h>
 
@@ -93,6 +94,8 @@ bool OutputJob::runSlice()
             m_document->renderPage(m_nextPage, m_painter.get(), m_dotsPerMm);
             ++m_nextPage;
         }
+        if (m_saveFile)
+            m_saveFile->throwIfFailed(); // a full disk ends the job at once
         if (m_nextPage >= m_document->pageCount())
             m_phase = Phase::Commit;
         return false;
@@ -118,11 +121,10 @@ void OutputJob::open()
         m_dotsPerMm = m_printer->resolution() / 25.4;
         return;
     }
-    m_saveFile = std::make_unique<QSaveFile>(m_file);
-    if (!m_saveFile->open(QIODevice::WriteOnly))
-        throw Exception(QStringLiteral("Não foi possível gravar o arquivo '%1': %2")
-                            .arg(QDir::toNativeSeparators(m_file), m_saveFile->errorString()));
-    auto pdf = std::make_unique<QPdfWriter>(m_saveFile.get());
+    m_saveFile = std::make_unique<PendingFile>(m_file);
+    // The writer writes through a device that then appends the author and subject.
+    m_infoDevice = std::make_unique<PdfInfoDevice>(m_saveFile.get());
+    auto pdf = std::make_unique<QPdfWriter>(m_infoDevice.get());
     pdf->setResolution(kPdfResolution);
     pdf->setPageSize(pageSizeOf(mm));
     pdf->setPageOrientation(orientationOf(mm));
@@ -130,22 +132,31 @@ void OutputJob::open()
     pdf->setTitle(m_document->title());
     pdf->setCreator(QStringLiteral("Contabil"));
     m_pdf = std::move(pdf);
-    if (!m_painter->begin(m_pdf.get()))
-        throw Exception(QStringLiteral("Não foi possível gravar o arquivo '%1'.").arg(QDir::toNativeSeparators(m_file)));
+    if (!m_painter->begin(m_pdf.get())) {
+        m_saveFile->flushOrThrow();
+        throwFileFailure(FileFailure::WriteFailed, m_file, QStringLiteral("o PDF não pôde ser iniciado"));
+    }
     m_dotsPerMm = kPdfResolution / 25.4;
 }
 
 void OutputJob::commit()
 {
-    if (!m_painter->end())
-        throw Exception(QStringLiteral("Não foi possível concluir o relatório."));
-    if (m_saveFile && !m_saveFile->commit())
-        throw Exception(QStringLiteral("Não foi possível gravar o arquivo '%1': %2")
-                            .arg(QDir::toNativeSeparators(m_file), m_saveFile->errorString()));
-    if (ReportObserver *observer = reportObserver()) {
-        const QString written = m_saveFile ? m_file : m_printer->outputFileName();
-        observer->fileWritten(m_action, written, m_document->pageCount(), m_document->rowCount());
+    const bool ended = m_painter->end();
+    if (m_saveFile) {
+        // A failed write shows first as the painter's failure; the file says which it was.
+        m_saveFile->flushOrThrow();
+        if (!ended)
+            throwFileFailure(FileFailure::WriteFailed, m_file, QStringLiteral("o PDF não pôde ser concluído"));
+        const QString failed = m_infoDevice->appendInfo(m_document->documentInfo());
+        m_saveFile->flushOrThrow();
+        if (!failed.isEmpty())
+            throwFileFailure(FileFailure::WriteFailed, m_file, failed);
+        m_saveFile->commit();
+    } else if (!ended) {
+        throw Exception(QStringLiteral("Não foi possível concluir a impressão do relatório."));
     }
+    const QString written = m_saveFile ? m_saveFile->target() : m_printer->outputFileName();
+    notifyFileWritten(m_action, written, m_document->pageCount(), m_document->rowCount());
 }
 
 void OutputJob::abandon()
@@ -153,8 +164,7 @@ void OutputJob::abandon()
     if (m_painter && m_painter->isActive())
         m_painter->end();
     m_pdf.reset();
-    if (m_saveFile)
-        m_saveFile->cancelWriting();
+    m_infoDevice.reset();
     m_saveFile.reset(); // an uncommitted file is removed
     if (m_printer)
         m_printer->abort();

@@ -8,10 +8,11 @@
 class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
-class QSaveFile;
 
 namespace report {
 
+class PdfInfoDevice;
+class PendingFile;
 class ReportDocument;
 
 // Writes every page of a document to a PDF file or a printer: lays the rest of the document
@@ -44,7 +45,8 @@ private:
     std::shared_ptr<ReportDocument> m_document;
     QString m_file;
     ReportAction m_action;
-    std::unique_ptr<QSaveFile> m_saveFile;
+    std::unique_ptr<PendingFile> m_saveFile;
+    std::unique_ptr<PdfInfoDevice> m_infoDevice;
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<QPagedPaintDevice> m_pdf;
     std::unique_ptr<QPainter> m_painter;

@@ -1,9 +1,11 @@
 #include "reportoutput.h"
 
+#include "filefailure.h"
+#include "outputformat.h"
 #include "outputjob_p.h"
 #include "querystartjob_p.h"
 #include "reportpresenter.h"
-#include "rowexportjob_p.h"
+#include "rowfilejob_p.h"
 
 #include <QPageSize>
 #include <QPrinter>
@@ -48,12 +50,15 @@ ReportJob *startSave(std::shared_ptr<ReportDocument> document, const QString &fi
     return job;
 }
 
-ReportJob *startExport(std::shared_ptr<const TReport> report, const TParams &params, const QString &title,
-                       const QString &file, FileFormat format, ReportAction action, QWidget *window)
+ReportJob *startSaveAs(std::shared_ptr<const TReport> report, const TParams &params, const QString &title,
+                       const QString &file, ReportAction action, QWidget *window)
 {
-    auto *job = new RowExportJob(std::move(report), params, title, file,
-                                 format == FileFormat::Html ? RowExportJob::Format::Html : RowExportJob::Format::Csv,
-                                 action, window);
+    const OutputFormat *format = outputFormatFor(file);
+    if (!format)
+        throwFileFailure(FileFailure::Unsupported, file, outputFormatsText());
+    if (!format->makeWriter)
+        return startSave(ReportDocument::create(std::move(report), params, title), file, action, window);
+    auto *job = new RowFileJob(std::move(report), params, title, file, *format, action, window);
     job->start();
     return job;
 }

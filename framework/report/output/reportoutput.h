@@ -14,9 +14,6 @@ namespace report {
 class ReportDocument;
 class ReportJob;
 
-// What a saved report becomes, by the file's extension.
-enum class FileFormat { Pdf, Csv, Html };
-
 // Asks for the printer (through the report presenter) and prints the document, laying the
 // rest of it out first. Returns the running job, or nullptr when the user cancelled.
 ReportJob *startPrint(std::shared_ptr<ReportDocument> document, ReportAction action, QWidget *window);
@@ -31,9 +28,11 @@ ReportJob *whenQueryStarted(std::shared_ptr<ReportDocument> document, QWidget *w
 ReportJob *startSave(std::shared_ptr<ReportDocument> document, const QString &file, ReportAction action,
                      QWidget *window);
 
-// Writes the rows of report's query to file as a CSV or HTML table, in the background, the file
-// appearing only when complete. Returns the running job.
-ReportJob *startExport(std::shared_ptr<const TReport> report, const TParams &params, const QString &title,
-                       const QString &file, FileFormat format, ReportAction action, QWidget *window);
+// Runs report with params into file in the format its extension names (outputFormatFor):
+// the pages as a PDF, or the rows through the format's writer; in the background, the file
+// appearing only when complete. Raises the "not supported" message, before any query runs,
+// for an extension no format has. Returns the running job.
+ReportJob *startSaveAs(std::shared_ptr<const TReport> report, const TParams &params, const QString &title,
+                       const QString &file, ReportAction action, QWidget *window);
 
 } // namespace report

@@ -4,9 +4,15 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
+#include <report/output/outputformat.h>
 #include <vcl/modalguard.h>
 
 namespace report {
@@ -35,20 +41,55 @@ bool QtReportPresenter::choosePrinter(QPrinter *printer, const QString &reportCo
 
 bool QtReportPresenter::askText(const QString &caption, const QString &prompt, QString *text, QWidget *parent)
 {
-    bool ok = false;
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(caption);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(*text);
+    // The box shows the whole text it proposes, with room to type on, up to most of the screen.
+    if (auto *edit = dialog.findChild<QLineEdit *>()) {
+        int wanted = edit->fontMetrics().horizontalAdvance(*text + QStringLiteral("MMMM"));
+        if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+            wanted = qMin(wanted, screen->availableGeometry().width() * 2 / 3);
+        edit->setMinimumWidth(wanted);
+    }
     vcl::ModalGuard guard;
-    const QString answer = QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, *text, &ok);
-    if (ok)
-        *text = answer;
-    return ok;
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    *text = dialog.textValue();
+    return true;
 }
 
 QString QtReportPresenter::chooseSaveFile(const QString &caption, const QString &reportCode,
                                           const QStringList &filters, QWidget *parent)
 {
     vcl::ModalGuard guard;
-    const QString suggested = QDir::home().absoluteFilePath(reportCode + QStringLiteral(".pdf"));
-    return QFileDialog::getSaveFileName(parent, caption, suggested, filters.join(QStringLiteral(";;")));
+    QFileDialog dialog(parent, caption);
+    dialog.setObjectName(QStringLiteral("reportSaveDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The dialog asks about replacing only a name as typed; the suffix the filter adds is
+    // asked about here, for every name alike.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setNameFilters(filters);
+    dialog.selectFile(QDir::home().absoluteFilePath(reportCode + QStringLiteral(".pdf")));
+    while (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        const QString file = withFilterSuffix(dialog.selectedFiles().constFirst(), dialog.selectedNameFilter());
+        if (!QFileInfo::exists(file) || confirmReplace(file, parent))
+            return file;
+        dialog.selectFile(file);
+    }
+    return QString();
+}
+
+bool QtReportPresenter::confirmReplace(const QString &file, QWidget *parent)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Salvar relatório como"),
+                    QStringLiteral("O arquivo '%1' já existe. Deseja substituí-lo?").arg(QDir::toNativeSeparators(file)),
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setObjectName(QStringLiteral("replaceFileQuestion"));
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 void QtReportPresenter::showProgress(ReportJob *job)

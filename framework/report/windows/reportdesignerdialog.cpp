@@ -6,8 +6,11 @@
 #include <QPointer>
 #include <QWidget>
 #include <report/definition/report.h>
+#include <report/definition/reportlocation.h>
 #include <report/definition/reportquery.h>
 #include <report/engine/reportdocument.h>
+#include <report/output/filefailure.h>
+#include <report/output/outputformat.h>
 #include <report/output/reportobserver.h>
 #include <report/output/reportoutput.h>
 #include <report/output/reportpresenter.h>
@@ -56,12 +59,27 @@ void TReportDesignerDialog::prepareQueryParams(const TReport &report, Action act
     if (const TReportQuery *query = report.dataSet())
         params->Assign(*query->declaredParams());
     fillQueryParams(params);
-    if (report::ReportObserver *observer = report::reportObserver())
-        observer->queryParams(action, *params);
+    report::notifyQueryParams(action, *params);
 }
 
 void TReportDesignerDialog::execute(Action action, const QString &definitionFile, QWidget *window)
 {
+    execute(action, report::ReportLocation::ofFile(definitionFile), window);
+}
+
+void TReportDesignerDialog::execute(Action action, const report::ReportLocation &location, QWidget *window)
+{
+    if (action == Action::Edit) {
+        // The screen may close while the designer stays open: its parameters are asked for
+        // only while it is there.
+        const QPointer<TReportDesignerDialog> self(this);
+        report::showDesigner(location, [self](const TReport &report, TParams *params) {
+            if (self)
+                self->prepareQueryParams(report, Action::Edit, params);
+        }, window);
+        return;
+    }
+    const QString definitionFile = location.activeFile();
     std::shared_ptr<const TReport> report = loadDefinition(definitionFile);
     if (action == Action::SaveAs) {
         saveAs(std::move(report), window);
@@ -82,7 +100,6 @@ void TReportDesignerDialog::execute(Action action, const QString &definitionFile
         break;
     }
     case Action::Edit:
-        report::showDesigner(definitionFile, report, params, window);
         break;
     case Action::SaveAs:
         break;
@@ -92,34 +109,21 @@ void TReportDesignerDialog::execute(Action action, const QString &definitionFile
 void TReportDesignerDialog::saveAs(std::shared_ptr<const TReport> report, QWidget *window)
 {
     report::ReportPresenter *presenter = report::reportPresenter();
-    QString title = report->title();
-    if (!presenter->askText(m_titleCaption, m_titlePrompt, &title, window))
-        return;
     QString file = presenter->chooseSaveFile(QStringLiteral("Salvar relatório como"), report->Name(),
-                                             {QStringLiteral("Documento PDF (*.pdf)"),
-                                              QStringLiteral("Planilha CSV (*.csv)"),
-                                              QStringLiteral("Página HTML (*.html *.htm)")},
-                                             window);
+                                             report::outputFilters(), window);
     if (file.isEmpty())
         return;
-    const QString suffix = QFileInfo(file).suffix().toLower();
-    report::FileFormat format = report::FileFormat::Pdf;
-    if (suffix.isEmpty())
-        file += QStringLiteral(".pdf");
-    else if (suffix == QLatin1String("csv"))
-        format = report::FileFormat::Csv;
-    else if (suffix == QLatin1String("html") || suffix == QLatin1String("htm"))
-        format = report::FileFormat::Html;
-    else if (suffix != QLatin1String("pdf"))
-        throw Exception(QStringLiteral("O formato do arquivo '%1' não é suportado; salve o relatório como PDF (.pdf), "
-                                       "CSV (.csv) ou HTML (.html).")
-                            .arg(QFileInfo(file).fileName()));
+    // A bare name (a script's, or typed where no filter applies) is a PDF.
+    file = report::withFilterSuffix(file, report::outputFormats().first().filter);
+    const report::OutputFormat *format = report::outputFormatFor(file);
+    if (!format)
+        report::throwFileFailure(report::FileFailure::Unsupported, file, report::outputFormatsText());
+    QString title = report->title();
+    if (format->asksTitle && !presenter->askText(m_titleCaption, m_titlePrompt, &title, window))
+        return;
     TParams params;
     prepareQueryParams(*report, Action::SaveAs, &params);
-    if (format == report::FileFormat::Pdf)
-        report::startSave(report::ReportDocument::create(report, params, title.trimmed()), file, Action::SaveAs, window);
-    else
-        report::startExport(report, params, title.trimmed(), file, format, Action::SaveAs, window);
+    report::startSaveAs(report, params, title.trimmed(), file, Action::SaveAs, window);
 }
 
 bool ExistParam(const TParams *params, const QString &name)

@@ -9,6 +9,8 @@ class QWidget;
 class TParams;
 class TReport;
 
+namespace report { struct ReportLocation; }
+
 // The report designer dialog of a report screen: runs a report definition file for an action
 // (print, preview, save as, edit). When it prepares the report's query it raises
 // BeforeGetQueryParams with the query's parameter list, for the screen to fill.
@@ -29,6 +31,10 @@ public:
     // parent of its dialogs and windows. A definition that does not load, or a query the
     // database refuses, raises an error for the application to show; nothing is written then.
     void execute(Action action, const QString &definitionFile, QWidget *window);
+    // The same for a report found by its code: the user's copy when there is one, else the
+    // shipped definition. Editing opens the designer even on a definition that does not load
+    // (it shows why, for the user to fix), and saves into the user's copy.
+    void execute(Action action, const report::ReportLocation &location, QWidget *window);
 
     // Gives params the parameters the query declares (names and kinds, no values) and lets
     // the screen fill them.

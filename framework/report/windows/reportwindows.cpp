@@ -11,6 +11,17 @@
 
 namespace report {
 
+namespace {
+
+const QWidget *inner(const QWidget *window)
+{
+    if (const auto *frame = qobject_cast<const QMdiSubWindow *>(window))
+        return frame->widget();
+    return window;
+}
+
+} // namespace
+
 // The windows open on top of the screen that asked for them, as MDI children; the application
 // owns them, as it owns the screens.
 TForm *showPreview(std::shared_ptr<ReportDocument> document, QWidget *)
@@ -21,24 +32,27 @@ TForm *showPreview(std::shared_ptr<ReportDocument> document, QWidget *)
     return window;
 }
 
-TForm *showDesigner(const QString &definitionFile, std::shared_ptr<const TReport> report, const TParams &params,
-                    QWidget *)
+TForm *showDesigner(const ReportLocation &location, ParamsSource params, QWidget *)
 {
-    auto *window = new DesignerWindow(definitionFile, std::move(report), params, Application);
+    auto *window = new DesignerWindow(location, std::move(params), Application);
     window->Show();
-    window->editor()->setFocus(Qt::OtherFocusReason);
+    window->pageView()->setFocus(Qt::OtherFocusReason);
     return window;
 }
 
 std::shared_ptr<ReportDocument> reportDocumentOf(const QWidget *window)
 {
-    if (const auto *frame = qobject_cast<const QMdiSubWindow *>(window))
-        window = frame->widget();
+    window = inner(window);
     if (const auto *preview = qobject_cast<const PreviewWindow *>(window))
         return preview->pane()->document();
     if (const auto *designer = qobject_cast<const DesignerWindow *>(window))
         return designer->pane()->document();
     return nullptr;
+}
+
+DesignerAccess *designerAccessOf(const QWidget *window)
+{
+    return const_cast<DesignerWindow *>(qobject_cast<const DesignerWindow *>(inner(window)));
 }
 
 } // namespace report

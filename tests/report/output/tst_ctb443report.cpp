@@ -6,13 +6,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <kit/btnpesquisa.h>
 #include <kit/datafolders.h>
 #include <kit/dateeditplus.h>
 #include <report/engine/reportdocument.h>
+#include <report/engine/reportfonts.h>
 #include <vcl/edit.h>
 #include <vcl/maskedit.h>
 #include <vcl/radiobutton.h>
@@ -60,6 +63,41 @@ QString unifiedDiff(const QString &expected, const QString &actual)
 }
 
 const QString kSourceReports = QStringLiteral(CONTABIL_SOURCE_DIR "/reports");
+const QString kGolden = QStringLiteral(CONTABIL_SOURCE_DIR "/tests/report/golden/");
+// Debian 12's two Liberation packages: fonts-liberation (1.07) and fonts-liberation2 (2.1.5).
+const QString kLiberation1 = QStringLiteral("/usr/share/fonts/truetype/liberation");
+const QString kLiberation2 = QStringLiteral("/usr/share/fonts/truetype/liberation2");
+
+// A fontconfig configuration that knows the fonts of these folders alone.
+QString writeFontconfig(const QString &dir, const QStringList &folders)
+{
+    QString text = QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n<fontconfig>\n");
+    for (const QString &folder : folders)
+        text += QStringLiteral("  <dir>%1</dir>\n").arg(folder);
+    text += QStringLiteral("  <cachedir>%1/cache</cachedir>\n</fontconfig>\n").arg(dir);
+    const QString path = dir + QStringLiteral("/fonts.conf");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write(text.toUtf8());
+    return path;
+}
+
+// How many pixels of two pages of the same size differ by more than a faint shade; -1 when the
+// sizes differ.
+int differingPixels(const QImage &expected, const QImage &actual)
+{
+    if (expected.size() != actual.size())
+        return -1;
+    const QImage a = expected.convertToFormat(QImage::Format_Grayscale8), b = actual.convertToFormat(QImage::Format_Grayscale8);
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const uchar *ra = a.constScanLine(y), *rb = b.constScanLine(y);
+        for (int x = 0; x < a.width(); ++x)
+            count += qAbs(int(ra[x]) - int(rb[x])) > 12 ? 1 : 0;
+    }
+    return count;
+}
 
 } // namespace
 
@@ -73,12 +111,18 @@ private slots:
     void cleanup();
 
     void demoReportMatchesTheKeptText();
+    void demoPageLooksAsKept();
+    void demoReportIsTheSameWhateverFontsAreInstalled_data();
+    void demoReportIsTheSameWhateverFontsAreInstalled();
+    void missingFontFilesStopTheReportWithAMessage_data();
+    void missingFontFilesStopTheReportWithAMessage();
+    void pageHeaderListsTheHistoriesThatFit_data();
+    void pageHeaderListsTheHistoriesThatFit();
+    void pdfRecordsTitleCompanyAndPeriod();
     void listedEntriesAreExactlyThoseTheRulesSelect();
     void printWritesThePagesToThePrinterChosen();
     void noEntriesGiveOnePageSayingSo();
     void saveAsTitlesThePagesWithTheAnswer();
-    void rowFormatsCarryTheListedColumns_data();
-    void rowFormatsCarryTheListedColumns();
     void cancelledQuestionsWriteNothing_data();
     void cancelledQuestionsWriteNothing();
     void refusedPrintReachesNeitherTheReportNorTheBinding();
@@ -126,6 +170,7 @@ void tst_Ctb443Report::init()
 
 void tst_Ctb443Report::cleanup()
 {
+    report::ReportFonts::setFolderOverride(QString());
     RecordingReportPresenter::waitForJobs();
     reports.reset();
     screensession::close(app, form);
@@ -166,6 +211,210 @@ void tst_Ctb443Report::demoReportMatchesTheKeptText()
     QCOMPARE(reports->written.first().rows, 26);
 }
 
+void tst_Ctb443Report::demoPageLooksAsKept()
+{
+    // Text extraction does not see frame lines, shading or a text cut short: a picture does.
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        QSKIP("pdftoppm (poppler-utils) is not installed");
+    if (screensession::currentDatabase() != TestApplication::Database::Sqlite)
+        QSKIP("the page's picture does not depend on the database");
+    fill(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("01012026"),
+         QStringLiteral("30062026"));
+    const QString file = saveAs(QStringLiteral("demo.pdf"));
+    QVERIFY(!file.isEmpty());
+    // Page 2 holds a repeated, shaded account header, entries, framed totals and the page header.
+    const QString stem = out->filePath(QStringLiteral("page"));
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-gray"),
+                                              QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-f"),
+                                              QStringLiteral("2"), QStringLiteral("-l"), QStringLiteral("2"), file, stem});
+    QVERIFY(render.waitForFinished(60000));
+    QCOMPARE(render.exitCode(), 0);
+    const QImage actual(stem + QStringLiteral(".png"));
+    QVERIFY(!actual.isNull());
+    const QString goldenPath = kGolden + QStringLiteral("ctb443-demo-page2.png");
+    if (qEnvironmentVariableIsSet("CONTABIL_UPDATE_GOLDEN"))
+        QVERIFY(actual.save(goldenPath));
+    const QImage expected(goldenPath);
+    QVERIFY2(!expected.isNull(), "the kept picture is missing: run with CONTABIL_UPDATE_GOLDEN=1");
+    const int differing = differingPixels(expected, actual);
+    const QString kept = TestApplication::scratchRoot() + QStringLiteral("/ctb443-demo-page2.png");
+    QFile::remove(kept);
+    actual.save(kept); // to look at
+    // A frame line alone is some 500 pixels at this resolution; a shaded band thousands.
+    QVERIFY2(differing >= 0 && differing <= 60,
+             qPrintable(QStringLiteral("%1 pixels differ from the kept page (%2 x %3 against %4 x %5); see %6")
+                            .arg(differing)
+                            .arg(actual.width())
+                            .arg(actual.height())
+                            .arg(expected.width())
+                            .arg(expected.height())
+                            .arg(kept)));
+}
+
+void tst_Ctb443Report::demoReportIsTheSameWhateverFontsAreInstalled_data()
+{
+    QTest::addColumn<QStringList>("folders");
+    QTest::addColumn<QString>("fontconfigPicks"); // where fontconfig's own Liberation Sans is
+    QTest::newRow("only Liberation 1.07 installed") << QStringList{kLiberation1} << kLiberation1;
+    QTest::newRow("only Liberation 2.1.5 installed") << QStringList{kLiberation2} << kLiberation2;
+    QTest::newRow("both installed") << QStringList{kLiberation1, kLiberation2} << QString();
+}
+
+void tst_Ctb443Report::demoReportIsTheSameWhateverFontsAreInstalled()
+{
+    QFETCH(QStringList, folders);
+    QFETCH(QString, fontconfigPicks);
+    if (screensession::currentDatabase() != TestApplication::Database::Sqlite)
+        QSKIP("the fonts do not depend on the database");
+    for (const QString &folder : {kLiberation1, kLiberation2})
+        if (!QFileInfo(folder + QStringLiteral("/LiberationSans-Regular.ttf")).isFile())
+            QSKIP(qPrintable(folder + QStringLiteral(" is missing: scripts/setup installs fonts-liberation and fonts-liberation2")));
+    const QString config = writeFontconfig(out->path(), folders);
+    QVERIFY(!config.isEmpty());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FONTCONFIG_FILE"), config);
+    environment.remove(QStringLiteral("CONTABIL_UPDATE_GOLDEN"));
+
+    // The configuration is what it says: fontconfig itself would draw "Liberation Sans" from it.
+    if (!fontconfigPicks.isEmpty() && !QStandardPaths::findExecutable(QStringLiteral("fc-match")).isEmpty()) {
+        QProcess match;
+        match.setProcessEnvironment(environment);
+        match.start(QStringLiteral("fc-match"), {QStringLiteral("-f"), QStringLiteral("%{file}"), QStringLiteral("Liberation Sans")});
+        QVERIFY(match.waitForFinished(60000));
+        const QString picked = QString::fromUtf8(match.readAllStandardOutput());
+        QVERIFY2(picked.startsWith(fontconfigPicks + QLatin1Char('/')), qPrintable(picked));
+    }
+
+    // The kept text and the kept picture, in a process that starts under that configuration.
+    QProcess run;
+    run.setProcessEnvironment(environment);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("demoReportMatchesTheKeptText:sqlite"), QStringLiteral("demoPageLooksAsKept:sqlite")});
+    QVERIFY(run.waitForFinished(240000));
+    const QString output = QString::fromUtf8(run.readAll());
+    QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0, qPrintable(output));
+    QVERIFY2(output.contains(QLatin1String("PASS   : tst_Ctb443Report::demoReportMatchesTheKeptText(sqlite)"))
+                 && output.contains(QLatin1String("PASS   : tst_Ctb443Report::demoPageLooksAsKept(sqlite)")),
+             qPrintable(output));
+}
+
+void tst_Ctb443Report::missingFontFilesStopTheReportWithAMessage_data()
+{
+    QTest::addColumn<QString>("content"); // of the folder searched
+    QTest::addColumn<QString>("message");
+    const QString missing = QStringLiteral("O arquivo de fonte 'LiberationSans-Regular.ttf' (versão 2 do pacote fonts-liberation2), "
+                                           "de que o relatório precisa, não foi encontrado em %1. Instale o pacote fonts-liberation2.");
+    QTest::newRow("no font files") << QString() << missing;
+    QTest::newRow("only the older 1.07 files") << kLiberation1 << missing;
+    QTest::newRow("a file that is no font")
+        << QStringLiteral("text")
+        << QStringLiteral("O arquivo '%1/LiberationSans-Regular.ttf' não é um arquivo de fonte válido; reinstale o pacote fonts-liberation2.");
+}
+
+void tst_Ctb443Report::missingFontFilesStopTheReportWithAMessage()
+{
+    QFETCH(QString, content);
+    QFETCH(QString, message);
+    if (screensession::currentDatabase() != TestApplication::Database::Sqlite)
+        QSKIP("the fonts do not depend on the database");
+    QTemporaryDir fonts(TestApplication::scratchRoot() + QStringLiteral("/fonts-XXXXXX"));
+    QVERIFY(fonts.isValid());
+    for (const QString &style : {QStringLiteral("Regular"), QStringLiteral("Bold"), QStringLiteral("Italic"), QStringLiteral("BoldItalic")}) {
+        const QString name = QStringLiteral("LiberationSans-%1.ttf").arg(style);
+        if (content == QLatin1String("text")) {
+            QFile file(fonts.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("not a font\n");
+        } else if (!content.isEmpty()) {
+            QVERIFY(QFile::link(content + QLatin1Char('/') + name, fonts.filePath(name)));
+        }
+    }
+    report::ReportFonts::setFolderOverride(fonts.path());
+    fill(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("01012026"),
+         QStringLiteral("30062026"));
+    app->messages()->clear();
+    saveAs(QStringLiteral("sem-fonte.pdf"));
+    QCOMPARE(app->messages()->texts(), QStringList{message.arg(fonts.path())});
+    QVERIFY(reports->written.isEmpty());
+    QVERIFY(QDir(out->path()).isEmpty());
+}
+
+void tst_Ctb443Report::pageHeaderListsTheHistoriesThatFit_data()
+{
+    QTest::addColumn<int>("extra"); // histories added to the demo's, and picked with 0005, 0006, 0011
+    QTest::newRow("three histories, all shown") << 0;
+    QTest::newRow("more histories than the line holds") << 120;
+}
+
+void tst_Ctb443Report::pageHeaderListsTheHistoriesThatFit()
+{
+    QFETCH(int, extra);
+    QStringList codes = {QStringLiteral("0005"), QStringLiteral("0006"), QStringLiteral("0011")};
+    for (int i = 0; i < extra; ++i) {
+        const QString code = QString::number(5000 + i);
+        QString error;
+        QVERIFY2(app->execute(QStringLiteral("INSERT INTO HISTPADR VALUES ('%1', 'Histórico %1')").arg(code), &error),
+                 qPrintable(error));
+        codes.append(code);
+    }
+    fill(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("01012026"),
+         QStringLiteral("30062026"));
+    click(form->rbtLista);
+    app->searches()->codes = codes;
+    click(form->btnLista);
+    const QString text = readPdf(saveAs(QStringLiteral("historicos.pdf"))).text;
+    QVERIFY2(app->messages()->shown.isEmpty(), qPrintable(app->messages()->texts().join(QLatin1Char('\n'))));
+    static const QRegularExpression line(QStringLiteral("Históricos: ([0-9, ]+?)(?: e mais (\\d+))?\\n"));
+    const QRegularExpressionMatch match = line.match(text);
+    QVERIFY2(match.hasMatch(), qPrintable(text.left(1200)));
+    const QStringList shown = match.captured(1).trimmed().split(QStringLiteral(", "));
+    // Whole codes, in the order picked, then how many more there are: never half a code.
+    QCOMPARE(shown, codes.mid(0, shown.size()));
+    QCOMPARE(shown.size() + match.captured(2).toInt(), codes.size());
+    if (extra == 0)
+        QVERIFY(match.captured(2).isEmpty());
+    else
+        QVERIFY2(shown.size() > 10 && shown.size() < codes.size(), qPrintable(match.captured(0)));
+}
+
+void tst_Ctb443Report::pdfRecordsTitleCompanyAndPeriod()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("qpdf")).isEmpty())
+        QSKIP("qpdf is not installed");
+    fill(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("01012026"),
+         QStringLiteral("31012026"));
+    reports->title = QStringLiteral("Pendências (janeiro) \\ 2026");
+    const QString file = saveAs(QStringLiteral("info.pdf"));
+    QVERIFY(!file.isEmpty());
+    QProcess check;
+    check.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), file});
+    QVERIFY(check.waitForFinished(60000));
+    QVERIFY2(check.exitCode() == 0, qPrintable(QString::fromUtf8(check.readAllStandardOutput() + check.readAllStandardError())));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {file});
+    QVERIFY(info.waitForFinished(60000));
+    const QString fields = QString::fromUtf8(info.readAllStandardOutput());
+    for (const QString &expected : {QStringLiteral("Title:           Pendências (janeiro) \\ 2026\n"),
+                                    QStringLiteral("Author:          01 - Comércio Exemplo Ltda\n"),
+                                    QStringLiteral("Subject:         Período de 01/01/2026 a 31/01/2026\n")})
+        QVERIFY2(fields.contains(expected), qPrintable(fields));
+    // Every font is in the file, and only the glyphs used: the file is smaller than one font.
+    QProcess fonts;
+    fonts.start(QStringLiteral("pdffonts"), {file});
+    QVERIFY(fonts.waitForFinished(60000));
+    const QStringList lines = QString::fromUtf8(fonts.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY2(lines.size() > 2, qPrintable(lines.join(QLatin1Char('\n'))));
+    for (const QString &row : lines.mid(2)) {
+        const QStringList columns = row.split(QLatin1Char(' '), Qt::SkipEmptyParts); // ... emb sub uni object ID
+        QVERIFY2(row.startsWith(QLatin1String("LiberationSans")) && columns.size() > 5
+                     && columns.at(columns.size() - 5) == QLatin1String("yes"),
+                 qPrintable(lines.join(QLatin1Char('\n'))));
+    }
+    QVERIFY(QFileInfo(file).size() < QFileInfo(kLiberation2 + QStringLiteral("/LiberationSans-Regular.ttf")).size());
+}
+
 void tst_Ctb443Report::listedEntriesAreExactlyThoseTheRulesSelect()
 {
     // July 2026 holds no demo entries: only these, each marked in its complement.
@@ -197,7 +446,7 @@ void tst_Ctb443Report::listedEntriesAreExactlyThoseTheRulesSelect()
     QVERIFY2(text.contains(QLatin1String("SEL-last-day")), qPrintable(text));
     QVERIFY2(!text.contains(QLatin1String("OUT-")), qPrintable(text));
     QCOMPARE(reports->written.first().rows, 2);
-    QVERIFY2(text.contains(QStringLiteral("Históricos: 0001,0003")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Históricos: 0001, 0003")), qPrintable(text));
     QVERIFY2(text.contains(QLatin1String("Contas: 4.1 a 4.1")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("Período: 01/07/2026 a 31/07/2026")), qPrintable(text));
 }
@@ -235,62 +484,19 @@ void tst_Ctb443Report::saveAsTitlesThePagesWithTheAnswer()
          QStringLiteral("31012026"));
     reports->title = QStringLiteral("Pendências de rateio - janeiro");
     const PdfText pdf = readPdf(saveAs(QStringLiteral("titled.pdf")));
-    QCOMPARE(reports->asked.first(), QStringLiteral("title:Lançamento sem Lançamento Centro de Custo"));
+    QCOMPARE(reports->asked, (QStringList{QStringLiteral("file"), QStringLiteral("title:Lançamento sem Lançamento Centro de Custo")}));
     QVERIFY2(pdf.text.contains(QStringLiteral("Pendências de rateio - janeiro")), qPrintable(pdf.text));
     QVERIFY2(!pdf.text.contains(QStringLiteral("Lançamento sem Lançamento Centro de Custo")), qPrintable(pdf.text));
-}
-
-void tst_Ctb443Report::rowFormatsCarryTheListedColumns_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QStringList>("expected"); // lines, or parts of the page, in this order
-    QTest::newRow("CSV for a spreadsheet")
-        << "janeiro.csv"
-        << QStringList{QStringLiteral("Data;Lançamento;Conta;Cód. histórico;Histórico;Complemento;Débito;Crédito"),
-                       QStringLiteral("11/01/2026;16;4.1.01.001.0002;0011;Provisão de férias e 13º salário;Competência 01/2026;14.993,58;")};
-    QTest::newRow("HTML page")
-        << "janeiro.html"
-        << QStringList{QStringLiteral("<title>Lançamento sem Lançamento Centro de Custo</title>"),
-                       QStringLiteral("<th>Data</th><th>Lançamento</th>"),
-                       QStringLiteral("<th>Cód. histórico</th><th>Histórico</th>"),
-                       QStringLiteral("<td>11/01/2026</td><td class=\"n\">16</td>"),
-                       QStringLiteral("<p>5 linhas.</p>")};
-}
-
-void tst_Ctb443Report::rowFormatsCarryTheListedColumns()
-{
-    QFETCH(QString, name);
-    QFETCH(QStringList, expected);
-    fill(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("01012026"),
-         QStringLiteral("31012026"));
-    const QString file = saveAs(name);
-    QVERIFY2(app->messages()->shown.isEmpty(), qPrintable(app->messages()->texts().join(QLatin1Char('\n'))));
-    QCOMPARE(reports->written.size(), 1);
-    QCOMPARE(reports->written.first().rows, 5);
-    QFile written(file);
-    QVERIFY(written.open(QIODevice::ReadOnly));
-    const QByteArray bytes = written.readAll();
-    const QString text = QString::fromUtf8(bytes);
-    qsizetype from = 0;
-    for (const QString &part : expected) {
-        const qsizetype at = text.indexOf(part, from);
-        QVERIFY2(at >= 0, qPrintable(part + QStringLiteral("\n--- in ---\n") + text.left(2000)));
-        from = at + part.size();
-    }
-    if (name.endsWith(QLatin1String(".csv"))) {
-        QVERIFY(bytes.startsWith("\xEF\xBB\xBF")); // so that a spreadsheet reads UTF-8
-        QCOMPARE(text.count(QStringLiteral("\r\n")), 6); // the heading and the five entries
-    }
 }
 
 void tst_Ctb443Report::cancelledQuestionsWriteNothing_data()
 {
     QTest::addColumn<bool>("cancelTitle");
     QTest::addColumn<QStringList>("asked");
-    QTest::newRow("title prompt cancelled") << true << QStringList{QStringLiteral("title:Lançamento sem Lançamento Centro de Custo")};
-    QTest::newRow("file dialog cancelled") << false
-                                           << QStringList{QStringLiteral("title:Lançamento sem Lançamento Centro de Custo"),
-                                                          QStringLiteral("file")};
+    QTest::newRow("title prompt cancelled") << true
+                                            << QStringList{QStringLiteral("file"),
+                                                           QStringLiteral("title:Lançamento sem Lançamento Centro de Custo")};
+    QTest::newRow("file dialog cancelled") << false << QStringList{QStringLiteral("file")};
 }
 
 void tst_Ctb443Report::cancelledQuestionsWriteNothing()
@@ -299,6 +505,8 @@ void tst_Ctb443Report::cancelledQuestionsWriteNothing()
     fill(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("01012026"),
          QStringLiteral("31012026"));
     reports->cancelTitle = cancelTitle;
+    if (cancelTitle) // the file is chosen first, then the title
+        reports->saveFile = out->filePath(QStringLiteral("cancelado.pdf"));
     click(form->sbtSalvarComo);
     QVERIFY(RecordingReportPresenter::waitForJobs());
     QTEST(reports->asked, "asked");

@@ -9,7 +9,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <kit/datafolders.h>
+#include <report/engine/reportdocument.h>
+#include <report/windows/reportwindows.h>
+#include <vcl/application.h>
 #include <vcl/edit.h>
 #include <vcl/speedbutton.h>
 
@@ -96,8 +101,22 @@ void tst_ReportFailures::brokenDefinitionNamesFileAndLine()
     click(buttons.value(action));
     QVERIFY(RecordingReportPresenter::waitForJobs());
     const QStringList texts = app->messages()->texts();
-    QCOMPARE(texts.size(), 1);
     const QString file = kData + QStringLiteral("/malformed/CTB443.rep");
+    if (action == report::ReportAction::Edit) {
+        // The designer opens on it, for the user to mend, and says what is wrong where the
+        // preview would be: no box.
+        QVERIFY2(texts.isEmpty(), qPrintable(texts.join(QLatin1Char('\n'))));
+        QMdiSubWindow *frame = Application->mdiArea()->activeSubWindow();
+        report::DesignerAccess *designer = frame ? report::designerAccessOf(frame) : nullptr;
+        QVERIFY(designer);
+        QVERIFY(!report::reportDocumentOf(frame));
+        const QString shown = designer->definitionError();
+        for (const QString &named : {file, QStringLiteral("14"), QStringLiteral("Colour")})
+            QVERIFY2(shown.contains(named), qPrintable(shown));
+        QVERIFY(reports->params.isEmpty());
+        return;
+    }
+    QCOMPARE(texts.size(), 1);
     QVERIFY2(texts.first().startsWith(QStringLiteral("Definição de relatório inválida: ")), qPrintable(texts.first()));
     QVERIFY2(texts.first().contains(file), qPrintable(texts.first()));
     QVERIFY2(texts.first().contains(QStringLiteral("14")), qPrintable(texts.first()));     // the line

@@ -85,8 +85,8 @@ void tst_ProgressWindow::cleanup()
 report::ReportJob *tst_ProgressWindow::startSlowExport()
 {
     TParams params;
-    return report::startExport(slowReport(), params, QString(), out->filePath(QStringLiteral("lento.csv")),
-                               report::FileFormat::Csv, report::ReportAction::SaveAs, app->mainWindow());
+    return report::startSaveAs(slowReport(), params, QString(), out->filePath(QStringLiteral("lento.csv")),
+                               report::ReportAction::SaveAs, app->mainWindow());
 }
 
 void tst_ProgressWindow::cancelStopsTheWorkAndTheQuery_data()

@@ -11,7 +11,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
-#include <QTreeWidget>
 #include <QtTest>
 #include <kit/datafolders.h>
 #include <report/engine/reportdocument.h>
@@ -30,6 +29,7 @@ private slots:
 
     void previewButtonOpensThePreviewOverTheScreen();
     void editButtonOpensTheEditorOnTheDefinition();
+    void aUsersCopyIsWhatTheScreenRuns();
 
 private:
     TForm *activeForm() const;
@@ -37,6 +37,7 @@ private:
     std::unique_ptr<TestApplication> app;
     std::unique_ptr<RecordingReportPresenter> reports;
     std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<QTemporaryDir> userFolder;
     TfrmLancSemCodGer *form = nullptr;
 };
 
@@ -55,6 +56,8 @@ void tst_WindowsFromScreen::init()
     folder = std::make_unique<QTemporaryDir>(TestApplication::scratchRoot() + QStringLiteral("/reports-XXXXXX"));
     QVERIFY(QFile::copy(QStringLiteral(CONTABIL_SOURCE_DIR "/reports/CTB443.rep"), folder->filePath(QStringLiteral("CTB443.rep"))));
     kit::setFolderOverride(QStringLiteral("reports"), folder->path());
+    userFolder = std::make_unique<QTemporaryDir>(TestApplication::scratchRoot() + QStringLiteral("/user-reports-XXXXXX"));
+    kit::setFolderOverride(QStringLiteral("userReports"), userFolder->path());
     QString error;
     QVERIFY2(screensession::open(app, screensession::currentDatabase(), form, &error), qPrintable(error));
     reports = std::make_unique<RecordingReportPresenter>();
@@ -73,7 +76,9 @@ void tst_WindowsFromScreen::cleanup()
     reports.reset();
     screensession::close(app, form);
     kit::setFolderOverride(QStringLiteral("reports"), QString());
+    kit::setFolderOverride(QStringLiteral("userReports"), QString());
     folder.reset();
+    userFolder.reset();
 }
 
 TForm *tst_WindowsFromScreen::activeForm() const
@@ -124,17 +129,10 @@ void tst_WindowsFromScreen::editButtonOpensTheEditorOnTheDefinition()
     TForm *designer = activeForm();
     QVERIFY(designer);
     QCOMPARE(designer->objectName(), QStringLiteral("frmReportDesigner"));
-    QCOMPARE(designer->Caption(), QStringLiteral("Editor de relatório - CTB443.rep"));
-    const QTreeWidget *outline = designer->findChild<QTreeWidget *>(QStringLiteral("trvOutline"));
-    QVERIFY(outline);
-    const QList<QTreeWidgetItem *> params = outline->findItems(QStringLiteral("P_"), Qt::MatchStartsWith | Qt::MatchRecursive);
-    QStringList declared;
-    for (const QTreeWidgetItem *item : params) {
-        if (item->parent() && item->parent()->parent() && item->parent()->parent()->text(0) == QLatin1String("qryLancamentos"))
-            declared.append(item->text(0) + QLatin1Char('=') + item->text(1));
-    }
-    QCOMPARE(declared, (QStringList{"P_CDEMPRESA=texto", "P_DTINICIAL=data e hora", "P_DTFINAL=data e hora",
-                                    "P_CDCONTINI=texto", "P_CDCONTFIM=texto", "P_CDHISTPADR=texto"}));
+    QCOMPARE(designer->Caption(), QStringLiteral("Editor de relatório - CTB443.rep (original)"));
+    // The screen filled the parameters the query declares, once.
+    QCOMPARE(reports->params.size(), 1);
+    QCOMPARE(reports->params.first().size(), 6);
     // Its preview runs with what the screen bound: empty fields select nothing.
     const std::shared_ptr<report::ReportDocument> document = report::reportDocumentOf(designer);
     QVERIFY(document);
@@ -147,6 +145,36 @@ void tst_WindowsFromScreen::editButtonOpensTheEditorOnTheDefinition()
     QCOMPARE(activeForm(), form);
     QVERIFY(app->messages()->questions.isEmpty());
     QCOMPARE(QFile(file).size(), before.size());
+}
+
+void tst_WindowsFromScreen::aUsersCopyIsWhatTheScreenRuns()
+{
+    QFile shipped(folder->filePath(QStringLiteral("CTB443.rep")));
+    QVERIFY(shipped.open(QIODevice::ReadOnly));
+    const QByteArray mine = shipped.readAll().replace("Title = 'Lançamento sem Lançamento Centro de Custo'",
+                                                      "Title = 'Minha cópia'");
+    {
+        QFile copy(userFolder->filePath(QStringLiteral("CTB443.rep")));
+        QVERIFY(copy.open(QIODevice::WriteOnly));
+        copy.write(mine);
+    }
+    reportscreen::fill(form, "1", "1", "4", "01012026", "31012026");
+    QTest::mouseClick(form->sbtPreview, Qt::LeftButton);
+    // The preview opens once the database runs the query.
+    QTRY_VERIFY(activeForm() && activeForm() != form);
+    TForm *preview = activeForm();
+    QCOMPARE(preview->Caption(), QStringLiteral("Visualização - Minha cópia"));
+    preview->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QTest::mouseClick(form->sbtReportEdit, Qt::LeftButton);
+    TForm *designer = activeForm();
+    QVERIFY(designer && designer != form);
+    QCOMPARE(designer->Caption(), QStringLiteral("Editor de relatório - CTB443.rep (cópia do usuário)"));
+    QCOMPARE(report::designerAccessOf(designer)->state().value(QStringLiteral("file")).toString(),
+             QDir::cleanPath(userFolder->filePath(QStringLiteral("CTB443.rep"))));
+    designer->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QTEST_MAIN(tst_WindowsFromScreen)
