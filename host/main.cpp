@@ -2,7 +2,7 @@
 #include "hostoptions.h"
 #include "hostsettings.h"
 #include "mainwindow.h"
-#include "scriptsession.h"
+#include "scenario/scriptsession.h"
 #include "windowsystem.h"
 
 #include <QApplication>

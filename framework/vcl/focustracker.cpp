@@ -3,6 +3,7 @@
 #include "control.h"
 #include "dispatcher.h"
 #include "form.h"
+#include "refusedpress_p.h"
 
 #include <QApplication>
 #include <QScopedValueRollback>
@@ -15,6 +16,7 @@ FocusTracker::FocusTracker(TForm *form)
     , m_form(form)
 {
     connect(qApp, &QApplication::focusChanged, this, &FocusTracker::focusChanged);
+    RefusedPress::install();
 }
 
 TControl *FocusTracker::entered() const
@@ -61,12 +63,13 @@ void FocusTracker::focusChanged(QWidget *, QWidget *now)
         enter(next);
         return;
     }
+    const Qt::FocusReason reason = RefusedPress::lastFocusReason();
     const bool completed = runExit(previous);
     if (!m_entered)
         return; // the handler closed the form
     TControl *focused = controlOf(QApplication::focusWidget());
     if (!completed)
-        stayAfterFailedExit(previous, next, focused);
+        stayAfterFailedExit(previous, next, focused, reason);
     else if (focused && focused != next)
         m_entered = focused->object(); // the handler moved the focus on purpose
     else
@@ -84,10 +87,12 @@ bool FocusTracker::runExit(TControl *previous)
     return completed;
 }
 
-void FocusTracker::stayAfterFailedExit(TControl *previous, TControl *next, TControl *focused)
+void FocusTracker::stayAfterFailedExit(TControl *previous, TControl *next, TControl *focused, Qt::FocusReason reason)
 {
     // A failed exit leaves the focus where the handler left it; the next control was not
-    // entered, so leaving it later runs the same exit again.
+    // entered, so leaving it later runs the same exit again. A click that tried to enter it
+    // does not reach it either.
+    RefusedPress::exitRefused(reason);
     m_entered = (focused && focused != next) ? focused->object() : previous->object();
 }
 

@@ -30,7 +30,8 @@ private:
     void enter(TControl *control);
     // Runs the exit handler of the control being left; false when it failed or aborted.
     bool runExit(TControl *previous);
-    void stayAfterFailedExit(TControl *previous, TControl *next, TControl *focused);
+    // reason: why the focus was leaving (a click that is refused does not reach next).
+    void stayAfterFailedExit(TControl *previous, TControl *next, TControl *focused, Qt::FocusReason reason);
     void moveOn(TControl *next, TControl *focused);
 
     TForm *m_form;

@@ -158,6 +158,11 @@ void tst_Install::packageDependsOnTheLibrariesTheFilesLink()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("objdump")).isEmpty() || QStandardPaths::findExecutable(QStringLiteral("dpkg")).isEmpty())
         QSKIP("objdump and dpkg are needed");
+#if defined(__SANITIZE_ADDRESS__)
+    // The package is made from the plain build; a sanitized one links the sanitizers' run time
+    // and keeps every library its link line names, whether used or not.
+    QSKIP("the package's libraries are those of the plain build");
+#endif
     const QStringList depends = packageDepends();
     QVERIFY2(!depends.isEmpty(), "no Depends in CPackConfig.cmake");
 

@@ -4,13 +4,13 @@
 
 #include <host/mainwindow.h>
 #include <host/moduleloader.h>
-#include <host/scenariorunner.h>
-#include <host/scenarioscript.h>
-#include <host/scriptanswers.h>
-#include <host/scriptedreportpresenter.h>
-#include <host/scriptreportobserver.h>
+#include <host/scenario/scenariorunner.h>
+#include <host/scenario/scenarioscript.h>
+#include <host/scenario/scriptanswers.h>
+#include <host/scenario/scriptedreportpresenter.h>
+#include <host/scenario/scriptreportobserver.h>
+#include <host/scenario/transcript.h>
 #include <host/screencatalog.h>
-#include <host/transcript.h>
 
 #include <QBuffer>
 #include <QEventLoop>

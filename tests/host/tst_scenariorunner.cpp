@@ -2,13 +2,13 @@
 // they leave.
 #include <common/testapplication.h>
 
-#include <host/formstate.h>
 #include <host/mainwindow.h>
 #include <host/moduleloader.h>
-#include <host/scenariorunner.h>
-#include <host/scenarioscript.h>
+#include <host/scenario/formstate.h>
+#include <host/scenario/scenariorunner.h>
+#include <host/scenario/scenarioscript.h>
+#include <host/scenario/transcript.h>
 #include <host/screencatalog.h>
-#include <host/transcript.h>
 
 #include "demodatabase.h"
 

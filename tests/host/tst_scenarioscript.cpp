@@ -1,7 +1,7 @@
 // Scenario scripts as text: the steps a line gives, the keys a step names.
 #include <common/enumnames.h>
-#include <host/scenarioscript.h>
-#include <host/scriptanswers.h>
+#include <host/scenario/scenarioscript.h>
+#include <host/scenario/scriptanswers.h>
 
 #include <QtTest>
 

@@ -5,11 +5,11 @@
 #include "elementtext.h"
 #include "rowsource.h"
 #include "rowspill_p.h"
+#include "textpainter_p.h"
 
 #include <QDataStream>
 #include <QIODevice>
 #include <QElapsedTimer>
-#include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QScopedValueRollback>
@@ -90,6 +90,7 @@ PageComposer::PageComposer(const TReport &report, std::unique_ptr<RowSource> row
                            QHash<QString, QHash<QString, int>> lookupColumns, QString title, QDateTime now)
     : m_report(report)
     , m_fonts(ReportFonts::forFamily(report.fontName()))
+    , m_text(std::make_unique<TextPainter>(m_fonts))
     , m_rows(std::move(rows))
     , m_keepsRows(m_rows->keepsRows())
     , m_spill(m_keepsRows ? nullptr : std::make_unique<RowSpill>())
@@ -263,7 +264,8 @@ double PageComposer::keepHeight(GenState &gen, bool pass1) const
     // groups are deep, however many rows the report has.
     double height = 0;
     int ahead = 0;
-    const Pending *next = first;
+    // Asked again: reading ahead for the group above may have moved the queue's items.
+    const Pending *next = peek(gen, pass1);
     for (int inner = -1; next && headerLevel(next->band) > inner; next = peekAt(gen, ++ahead, pass1)) {
         inner = headerLevel(next->band);
         height += m_bands.at(next->band)->height();
@@ -437,10 +439,15 @@ bool PageComposer::layoutSome(int budgetMs)
 
 void PageComposer::renderPage(int index, QPainter *painter, double dotsPerMm) const
 {
+    QMutexLocker lock(&m_drawing);
     Sink sink;
     sink.painter = painter;
     sink.dpm = dotsPerMm;
+    // Texts are drawn in black whatever pen the caller left on the painter.
+    painter->save();
+    painter->setPen(Qt::black);
     replayPage(index, sink);
+    painter->restore();
 }
 
 QList<PlacedBand> PageComposer::pageBands(int index) const
@@ -488,21 +495,25 @@ void PageComposer::drawBand(const TReportBand &band, double y, const ReportConte
     const double left = m_report.leftMargin();
     const double width = m_report.pageSizeMm().width() - m_report.leftMargin() - m_report.rightMargin();
     const QRectF area(left * dpm, y * dpm, width * dpm, band.height() * dpm);
-    painter->save();
-    if (band.isShaded())
-        painter->fillRect(area, QColor(235, 235, 235));
-    QPen pen(Qt::black);
-    pen.setWidthF(0.2 * dpm);
-    painter->setPen(pen);
-    // Lines sit inside the band, so that a shaded band below does not cover them.
-    const double inset = pen.widthF() / 2;
-    if (band.hasFrameTop())
-        painter->drawLine(QPointF(area.left(), area.top() + inset), QPointF(area.right(), area.top() + inset));
-    if (band.hasFrameBottom())
-        painter->drawLine(QPointF(area.left(), area.bottom() - inset), QPointF(area.right(), area.bottom() - inset));
+    // Only shading and lines change the pen and brush, and only they are wrapped in a save and
+    // restore: on a PDF each of those is written out, band after band.
+    if (band.isShaded() || band.hasFrameTop() || band.hasFrameBottom()) {
+        painter->save();
+        if (band.isShaded())
+            painter->fillRect(area, QColor(235, 235, 235));
+        QPen pen(Qt::black);
+        pen.setWidthF(0.2 * dpm);
+        painter->setPen(pen);
+        // Lines sit inside the band, so that a shaded band below does not cover them.
+        const double inset = pen.widthF() / 2;
+        if (band.hasFrameTop())
+            painter->drawLine(QPointF(area.left(), area.top() + inset), QPointF(area.right(), area.top() + inset));
+        if (band.hasFrameBottom())
+            painter->drawLine(QPointF(area.left(), area.bottom() - inset), QPointF(area.right(), area.bottom() - inset));
+        painter->restore();
+    }
     for (const TReportElement *element : band.elements())
         drawElement(*element, left, y, context, painter, dpm);
-    painter->restore();
 }
 
 void PageComposer::drawElement(const TReportElement &element, double left, double y, const ReportContext &context,
@@ -514,8 +525,7 @@ void PageComposer::drawElement(const TReportElement &element, double left, doubl
     const double points = element.fontSize() > 0 ? element.fontSize() : m_report.fontSize();
     const double deviceDpi = painter->device() ? painter->device()->logicalDpiY() : 96.0;
     // The font's height in device pixels, whatever resolution the device reports.
-    const QFont font = m_fonts.font(points * kPointInMm * dpm * 72.0 / deviceDpi, element.isBold(), element.isItalic());
-    painter->setFont(font);
+    const int face = m_text->face(painter, points * kPointInMm * dpm * 72.0 / deviceDpi, element.isBold(), element.isItalic());
     const QRectF r = element.rect();
     const QRectF box((left + r.left()) * dpm, (y + r.top()) * dpm, r.width() * dpm, r.height() * dpm);
     int flags = Qt::AlignVCenter;
@@ -524,21 +534,23 @@ void PageComposer::drawElement(const TReportElement &element, double left, doubl
     case TReportElement::taRightJustify: flags |= Qt::AlignRight; break;
     case TReportElement::taCenter: flags |= Qt::AlignHCenter; break;
     }
-    QString shown = text;
     if (element.wordWrap()) {
-        flags |= Qt::TextWordWrap;
-    } else {
-        const QFontMetricsF metrics(font, painter->device());
-        const auto fits = [&](const QString &candidate) { return metrics.horizontalAdvance(candidate) <= box.width(); };
-        if (!fits(text)) {
-            // A list shows the items that fit and how many more there are, never half an item.
-            const auto *list = dynamic_cast<const TReportParamText *>(&element);
-            shown = list ? fittedListText(*list, context, fits) : QString();
-            if (shown.isEmpty())
-                shown = metrics.elidedText(text, Qt::ElideRight, box.width());
+        painter->setFont(m_text->font(face));
+        painter->drawText(box, flags | Qt::TextWordWrap, text);
+        return;
+    }
+    // A list shows the items that fit and how many more there are, never half an item; any
+    // other text that does not fit is cut with an ellipsis.
+    const auto *list = dynamic_cast<const TReportParamText *>(&element);
+    if (list && !m_text->fits(text, face, box.width())) {
+        const QString fitted =
+            fittedListText(*list, context, [&](const QString &candidate) { return m_text->fits(candidate, face, box.width()); });
+        if (!fitted.isEmpty()) {
+            m_text->draw(painter, box, flags, fitted, face);
+            return;
         }
     }
-    painter->drawText(box, flags, shown);
+    m_text->draw(painter, box, flags, text, face, &element);
 }
 
 } // namespace report

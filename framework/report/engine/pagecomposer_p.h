@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
@@ -23,6 +24,7 @@ namespace report {
 
 class RowSource;
 class RowSpill;
+class TextPainter;
 
 // One band as a page shows it, for whoever reads the pages other than by drawing them.
 struct PlacedBand
@@ -144,6 +146,9 @@ private:
 
     const TReport &m_report;
     ReportFonts m_fonts;
+    // Texts shaped once for every page drawn; one page is drawn at a time.
+    std::unique_ptr<TextPainter> m_text;
+    mutable QMutex m_drawing;
     std::unique_ptr<RowSource> m_rows;
     bool m_keepsRows = false;
     std::unique_ptr<RowSpill> m_spill; // a copy of a forward source's rows, to draw pages again

@@ -225,12 +225,38 @@ QString formatBySections(double value, const QVector<NumberSection> &sections)
 
 } // namespace
 
+namespace {
+
+// The start of a day in the local time zone, asked of the system once per day and thread: each
+// question costs a mktime, which reads the zone's file again while TZ is unset. A report's dates
+// repeat (a year holds 365), so the zone is in effect read once.
+QDateTime startOfDay(const QDate &date)
+{
+    thread_local QHash<qint64, QDateTime> known;
+    const qint64 day = date.toJulianDay();
+    auto it = known.constFind(day);
+    if (it != known.constEnd())
+        return *it;
+    if (known.size() >= 4096)
+        known.clear();
+    return *known.insert(day, date.startOfDay());
+}
+
+} // namespace
+
 QDateTime toDateTime(const QVariant &value)
 {
     switch (value.typeId()) {
-    case QMetaType::QDate: return value.toDate().startOfDay();
+    case QMetaType::QDate: {
+        const QDate date = value.toDate();
+        return date.isValid() ? startOfDay(date) : QDateTime();
+    }
     case QMetaType::QDateTime: return value.toDateTime();
     case QMetaType::QString: {
+        DateAndTime fields;
+        if (readDateAndTime(value, &fields) && fields.hour == 0 && fields.minute == 0 && fields.second == 0
+            && fields.millisecond == 0)
+            return startOfDay(fields.date);
         const QString text = value.toString().trimmed();
         QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
         if (!dt.isValid())

@@ -24,6 +24,7 @@ struct DateAndTime
 {
     QDate date;
     int hour = 0, minute = 0, second = 0;
+    int millisecond = 0; // only as far as read from text
 };
 
 // The pieces of a date format in the class library's letters (d, m, yy or yyyy, h, n, s, each

@@ -29,7 +29,7 @@ bool readIsoText(QStringView text, DateAndTime *out)
     if (year < 1 || month < 0 || day < 0 || !QDate::isValid(year, month, day))
         return false;
     out->date = QDate(year, month, day);
-    out->hour = out->minute = out->second = 0;
+    out->hour = out->minute = out->second = out->millisecond = 0;
     if (text.size() == 10)
         return true;
     if (text.size() < 16 || text.at(10) != QLatin1Char('T') || text.at(13) != QLatin1Char(':'))
@@ -42,8 +42,9 @@ bool readIsoText(QStringView text, DateAndTime *out)
         end = 19;
         if (text.size() > 19 && text.at(19) == QLatin1Char('.')) {
             end = 20;
-            while (end < text.size() && text.at(end).isDigit())
-                ++end;
+            int scale = 100;
+            for (; end < text.size() && text.at(end).isDigit(); ++end, scale /= 10)
+                out->millisecond += scale * (text.at(end).unicode() - u'0');
             if (end == 20)
                 return false;
         }
@@ -109,7 +110,7 @@ bool readDateAndTime(const QVariant &value, DateAndTime *out)
     switch (value.typeId()) {
     case QMetaType::QDate:
         out->date = value.toDate();
-        out->hour = out->minute = out->second = 0;
+        out->hour = out->minute = out->second = out->millisecond = 0;
         return out->date.isValid();
     case QMetaType::QDateTime: {
         // The date-time's own fields, as it shows them: no conversion between zones.
@@ -121,6 +122,7 @@ bool readDateAndTime(const QVariant &value, DateAndTime *out)
         out->hour = time.hour();
         out->minute = time.minute();
         out->second = time.second();
+        out->millisecond = time.msec();
         return true;
     }
     case QMetaType::QString: {

@@ -6,6 +6,8 @@
 #include <QScrollBar>
 #include <cmath>
 #include <report/engine/reportdocument.h>
+#include <vcl/dispatcher.h>
+#include <vcl/vclexception.h>
 
 namespace report {
 
@@ -49,8 +51,10 @@ void ReportPageView::setDocument(std::shared_ptr<ReportDocument> document)
     m_knownPages = 0;
     m_knownComplete = false;
     m_current = -1;
+    m_failed = false;
     if (m_document)
-        connect(m_document.get(), &ReportDocument::pagesChanged, this, &ReportPageView::documentChanged);
+        connect(m_document.get(), &ReportDocument::pagesChanged, this,
+                vcl::dispatched(this, &ReportPageView::documentChanged));
     documentChanged();
     emit currentPageChanged(m_current);
 }
@@ -219,16 +223,18 @@ void ReportPageView::scrollContentsBy(int, int)
     viewport()->update();
     // The user scrolled: the page most in sight becomes the current one.
     if (!m_scrollingByCode)
-        setCurrent(mostVisiblePage());
+        vcl::dispatch([this] { setCurrent(mostVisiblePage()); });
 }
 
 void ReportPageView::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    relayout();
-    if (m_mode != ZoomMode::Percent && m_current >= 0)
-        setCurrentPage(m_current);
-    emit zoomChanged();
+    vcl::dispatch([this] {
+        relayout();
+        if (m_mode != ZoomMode::Percent && m_current >= 0)
+            setCurrentPage(m_current);
+        emit zoomChanged();
+    });
 }
 
 const QImage *ReportPageView::pageImage(int index)
@@ -260,17 +266,46 @@ void ReportPageView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(viewport());
     painter.fillRect(event->rect(), kBackground);
-    const int pages = pageCount();
+    try {
+        paintPages(painter, event->rect());
+    } catch (...) {
+        drawingFailed(std::current_exception());
+    }
+}
+
+void ReportPageView::drawingFailed(std::exception_ptr error)
+{
+    if (m_failed)
+        return;
+    m_failed = true;
+    try {
+        std::rethrow_exception(error);
+    } catch (const EAbort &) {
+        m_placeholder.clear();
+    } catch (const Exception &e) {
+        m_placeholder = e.Message();
+    } catch (...) {
+        m_placeholder = QStringLiteral("Não foi possível desenhar as páginas do relatório.");
+    }
+    viewport()->update();
+    // A message box opened inside a paint event would be painted over and paint again itself.
+    QMetaObject::invokeMethod(
+        this, [error] { vcl::dispatch([&] { std::rethrow_exception(error); }); }, Qt::QueuedConnection);
+}
+
+void ReportPageView::paintPages(QPainter &painter, const QRect &area)
+{
+    const int pages = m_failed ? 0 : pageCount();
     if (pages == 0) {
         QString text = m_placeholder;
-        if (m_document && !m_document->isComplete())
+        if (m_document && !m_document->isComplete() && !m_failed)
             text = QStringLiteral("Gerando o relatório...");
         painter.setPen(Qt::white);
         painter.drawText(viewport()->rect(), Qt::AlignCenter | Qt::TextWordWrap, text);
         return;
     }
     const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
-    const QRect visible = event->rect().translated(offset);
+    const QRect visible = area.translated(offset);
     const int stride = pageSizePx().height() + kGap;
     const int first = qBound(0, (visible.top() - kMargin) / qMax(1, stride), pages - 1);
     for (int i = first; i < pages; ++i) {

@@ -3,7 +3,10 @@
 #include <QAbstractScrollArea>
 #include <QCache>
 #include <QImage>
+#include <exception>
 #include <memory>
+
+class QPainter;
 
 namespace report {
 
@@ -66,6 +69,10 @@ protected:
 
 private:
     void documentChanged();
+    void paintPages(QPainter &painter, const QRect &area);
+    // A page that cannot be drawn (its temporary file unreadable, say) is told once, after the
+    // paint event; the view then shows why instead of the pages.
+    void drawingFailed(std::exception_ptr error);
     void relayout();
     QSize pageSizePx() const;
     QRect pageRect(int index) const; // in content coordinates
@@ -81,6 +88,7 @@ private:
     int m_knownPages = 0;
     bool m_knownComplete = false;
     bool m_scrollingByCode = false;
+    bool m_failed = false;
     int m_rendered = 0;
     QCache<quint64, QImage> m_cache; // (scale, page) -> image, cost in KiB
 };

@@ -117,19 +117,19 @@ PreviewPane::PreviewPane(QWidget *window, QWidget *parent)
     column->addWidget(bar);
     column->addWidget(m_view, 1);
 
-    connect(m_first, &QToolButton::clicked, this, &PreviewPane::firstPage);
-    connect(m_prior, &QToolButton::clicked, this, &PreviewPane::priorPage);
-    connect(m_next, &QToolButton::clicked, this, &PreviewPane::nextPage);
-    connect(m_last, &QToolButton::clicked, this, &PreviewPane::lastPage);
-    connect(m_print, &QToolButton::clicked, this, &PreviewPane::print);
-    connect(m_cancel, &QToolButton::clicked, this, &PreviewPane::stopLayout);
-    connect(m_page, &QLineEdit::returnPressed, this, &PreviewPane::pageEntered);
+    connect(m_first, &QToolButton::clicked, this, vcl::dispatched(this, &PreviewPane::firstPage));
+    connect(m_prior, &QToolButton::clicked, this, vcl::dispatched(this, &PreviewPane::priorPage));
+    connect(m_next, &QToolButton::clicked, this, vcl::dispatched(this, &PreviewPane::nextPage));
+    connect(m_last, &QToolButton::clicked, this, vcl::dispatched(this, &PreviewPane::lastPage));
+    connect(m_print, &QToolButton::clicked, this, vcl::dispatched(this, &PreviewPane::print));
+    connect(m_cancel, &QToolButton::clicked, this, vcl::dispatched(this, &PreviewPane::stopLayout));
+    connect(m_page, &QLineEdit::returnPressed, this, vcl::dispatched(this, &PreviewPane::pageEntered));
     // Leaving the box without Enter puts the current page back.
-    connect(m_page, &QLineEdit::editingFinished, this, &PreviewPane::showPageNumber);
-    connect(m_zoom, &QComboBox::activated, this, &PreviewPane::zoomChosen);
-    connect(m_view, &ReportPageView::currentPageChanged, this, &PreviewPane::updateState);
-    connect(m_view, &ReportPageView::pageCountChanged, this, &PreviewPane::updateState);
-    connect(m_view, &ReportPageView::zoomChanged, this, &PreviewPane::syncZoomBox);
+    connect(m_page, &QLineEdit::editingFinished, this, vcl::dispatched(this, &PreviewPane::showPageNumber));
+    connect(m_zoom, &QComboBox::activated, this, vcl::dispatched(this, &PreviewPane::zoomChosen));
+    connect(m_view, &ReportPageView::currentPageChanged, this, vcl::dispatched(this, &PreviewPane::updateState));
+    connect(m_view, &ReportPageView::pageCountChanged, this, vcl::dispatched(this, &PreviewPane::updateState));
+    connect(m_view, &ReportPageView::zoomChanged, this, vcl::dispatched(this, &PreviewPane::syncZoomBox));
 
     addShortcut(QKeySequence(Qt::Key_PageUp), &PreviewPane::priorPage);
     addShortcut(QKeySequence(Qt::Key_PageDown), &PreviewPane::nextPage);
@@ -154,7 +154,7 @@ void PreviewPane::addShortcut(const QKeySequence &keys, void (PreviewPane::*slot
     auto *action = new QAction(this);
     action->setShortcut(keys);
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(action, &QAction::triggered, this, slot);
+    connect(action, &QAction::triggered, this, vcl::dispatched(this, slot));
     addAction(action);
 }
 
@@ -164,13 +164,13 @@ void PreviewPane::setDocument(std::shared_ptr<ReportDocument> document)
     m_view->setDocument(document);
     if (document && !document->isComplete()) {
         m_job = new LayoutJob(document, m_window, this);
-        connect(m_job, &ReportJob::progressed, this, &PreviewPane::updateState);
+        connect(m_job, &ReportJob::progressed, this, vcl::dispatched(this, &PreviewPane::updateState));
         connect(m_job, &ReportJob::finished, this, [this, job = m_job] {
             // The pages stop with the reason in their place (the database's, or the disk's).
             if (!job->errorText().isEmpty())
                 clearDocument(QStringLiteral("Não foi possível visualizar o relatório:\n%1").arg(job->errorText()));
-            updateState();
             job->deleteLater();
+            vcl::dispatch([this] { updateState(); });
         });
         m_job->start();
     }

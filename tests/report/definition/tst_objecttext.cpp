@@ -112,8 +112,8 @@ void tst_ObjectText::aChangedPropertyRewritesOnlyItsLines_data()
                        "      ' WHERE CDEMPRESA = :P_CDEMPRESA')"};
     QTest::newRow("a band's height") << "bndLancamento" << "Height" << QVariant(6.25) << QStringList{"    Height = 5"}
                                      << QStringList{"    Height = 6.25"};
-    QTest::newRow("the report's page") << "CTB443" << "Orientation" << QVariant(int(TReport::poPortrait))
-                                       << QStringList{"  Orientation = poLandscape"} << QStringList{"  Orientation = poPortrait"};
+    QTest::newRow("the report's page") << "CTB443" << "TopMargin" << QVariant(12.5)
+                                       << QStringList{"  TopMargin = 10"} << QStringList{"  TopMargin = 12.5"};
 }
 
 void tst_ObjectText::aChangedPropertyRewritesOnlyItsLines()
@@ -156,6 +156,11 @@ void tst_ObjectText::objectsComeAndGoWithTheirLinesOnly()
     // Back as the last element of another band, renamed: only those lines are new.
     QStringList copy = lines;
     copy[0] = QStringLiteral("object lblDataRodape: TReportLabel");
+    // Placed inside the lower band's height, as a definition must be.
+    for (QString &line : copy) {
+        if (line.trimmed().startsWith(QLatin1String("Top = ")))
+            line = line.left(line.indexOf(QLatin1Char('T'))) + QStringLiteral("Top = 1");
+    }
     QVERIFY(text.insertObject(QStringLiteral("bndTotalGeral"), copy));
     QCOMPARE(text.object(QStringLiteral("lblDataRodape"))->parent, QStringLiteral("bndTotalGeral"));
     const std::unique_ptr<TReport> report = TReport::fromText(text.text(), shipped());

@@ -14,6 +14,8 @@ private slots:
     void numbersAsQLocaleShowsThem();
     void datesAsQLocaleShowsThem_data();
     void datesAsQLocaleShowsThem();
+    void dateTimesAsQtReadsThem_data();
+    void dateTimesAsQtReadsThem();
 };
 
 // A zone that moved its clocks at midnight, so that a date's start of day was 01:00 there.
@@ -136,6 +138,35 @@ void tst_ReportFormat::datesAsQLocaleShowsThem()
     QFETCH(QString, qtFormat);
     QFETCH(QDateTime, fields);
     QCOMPARE(report::formatValue(value, format), QLocale(QLocale::Portuguese, QLocale::Brazil).toString(fields, qtFormat));
+}
+
+// A driver's value as a date-time, the start of its day asked of the system once per day:
+// the same as Qt's own reading, also where midnight never came, read twice.
+void tst_ReportFormat::dateTimesAsQtReadsThem_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QDateTime>("expected");
+    QTest::newRow("a date") << QVariant(QDate(2026, 1, 2)) << QDate(2026, 1, 2).startOfDay();
+    QTest::newRow("a date whose midnight never came") << QVariant(QDate(2018, 11, 4)) << QDate(2018, 11, 4).startOfDay();
+    QTest::newRow("SQLite text of a date") << QVariant(QStringLiteral("2026-01-02")) << QDate(2026, 1, 2).startOfDay();
+    QTest::newRow("SQLite text at midnight") << QVariant(QStringLiteral("2026-01-02T00:00:00.000")) << QDate(2026, 1, 2).startOfDay();
+    QTest::newRow("text a quarter second after midnight")
+        << QVariant(QStringLiteral("2026-01-02T00:00:00.250")) << QDateTime(QDate(2026, 1, 2), QTime(0, 0, 0, 250));
+    QTest::newRow("text in the repeated hour") << QVariant(QStringLiteral("2019-02-16T23:30:00"))
+                                               << QDateTime::fromString(QStringLiteral("2019-02-16T23:30:00"), Qt::ISODate);
+    QTest::newRow("text in UTC") << QVariant(QStringLiteral("2026-01-02T10:00:00Z")) << QDateTime(QDate(2026, 1, 2), QTime(10, 0), Qt::UTC);
+    QTest::newRow("text that is no date") << QVariant(QStringLiteral("amanhã")) << QDateTime();
+}
+
+void tst_ReportFormat::dateTimesAsQtReadsThem()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QDateTime, expected);
+    for (int time = 0; time < 2; ++time) {
+        const QDateTime read = report::toDateTime(value);
+        QCOMPARE(read, expected);
+        QCOMPARE(read.timeSpec(), expected.timeSpec());
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_ReportFormat)

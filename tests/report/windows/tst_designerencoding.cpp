@@ -4,7 +4,9 @@
 // page cannot hold is refused with its line.
 #include "../reportfixtures.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <report/definition/reportlocation.h>
@@ -92,7 +94,11 @@ void tst_DesignerEncoding::open()
 
 void tst_DesignerEncoding::typeOver(const QString &from, const QString &to)
 {
+    // The text is on the designer's "Código" tab.
+    if (auto *tabs = designer->findChild<QTabWidget *>(QStringLiteral("tabDesigner")))
+        tabs->setCurrentIndex(1);
     QPlainTextEdit *edit = editor();
+    QTRY_VERIFY(edit->isVisible());
     edit->setFocus();
     QTRY_VERIFY(edit->hasFocus());
     QTextCursor found = edit->document()->find(from);
@@ -112,7 +118,7 @@ void tst_DesignerEncoding::windows1252IsShownAndSavedBackAsItWas()
     typeOver(QStringLiteral("Width = 120"), QStringLiteral("Width = 121"));
     QTest::keyClick(editor(), Qt::Key_S, Qt::ControlModifier);
     QVERIFY2(app->messages()->shown.isEmpty(), qPrintable(app->messages()->texts().join('\n')));
-    QVERIFY(!editor()->document()->isModified());
+    QCOMPARE(designer->findChild<QLabel *>(QStringLiteral("lblState"))->text(), QStringLiteral("Salvo"));
 
     QByteArray expected = windows1252Definition();
     expected.replace("Width = 120", "Width = 121");
@@ -132,7 +138,7 @@ void tst_DesignerEncoding::aCharacterTheCodePageLacksIsRefusedWithItsLine()
     QCOMPARE(texts.size(), 1);
     QVERIFY2(texts.first().contains(QStringLiteral("linha 38")), qPrintable(texts.first()));
     QVERIFY2(texts.first().contains(QStringLiteral("Windows-1252")), qPrintable(texts.first()));
-    QVERIFY(editor()->document()->isModified());
+    QCOMPARE(designer->findChild<QLabel *>(QStringLiteral("lblState"))->text(), QStringLiteral("Alterado, não salvo"));
     QCOMPARE(fileBytes(file), before);
 }
 

@@ -21,6 +21,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QPointer>
 #include <QtTest>
 #include <kit/dtmdbgeral.h>
 #include <report/definition/reportband.h>
@@ -357,9 +358,10 @@ void tst_DesignerWindow::aMovedColumnIsMovedInThePrintedPdf()
         std::shared_ptr<const TReport> report(TReport::load(definition));
         TParams params;
         ctb443Params(*report, &params);
-        report::ReportJob *job = report::startSave(report::ReportDocument::create(report, params), pdf,
-                                                   report::ReportAction::SaveAs, app->mainWindow());
-        QTRY_VERIFY_WITH_TIMEOUT(job->isFinished(), 60000);
+        // A finished job deletes itself: watch it through a guarded pointer.
+        QPointer<report::ReportJob> job = report::startSave(report::ReportDocument::create(report, params), pdf,
+                                                            report::ReportAction::SaveAs, app->mainWindow());
+        QTRY_VERIFY_WITH_TIMEOUT(!job || job->isFinished(), 60000);
     };
     const QString before = userDir->filePath(QStringLiteral("before.pdf"));
     const QString after = userDir->filePath(QStringLiteral("after.pdf"));

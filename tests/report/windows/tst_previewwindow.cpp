@@ -6,8 +6,10 @@
 #include <common/screensession.h>
 
 #include <common/recordingreportpresenter.h>
+#include <common/spillfiles.h>
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -45,6 +47,7 @@ private slots:
     void printReachesThePresenterAndWritesEveryPage();
     void cancellingKeepsThePagesSoFar();
     void closingStopsTheLayout();
+    void aPageThatCannotBeDrawnIsToldOnce();
 
 private:
     TForm *open(const QString &definition);
@@ -411,6 +414,44 @@ void tst_PreviewWindow::closingStopsTheLayout()
     QTest::qWait(100);
     QCOMPARE(document->rowCount(), rows);
     QVERIFY(!document->isComplete());
+}
+
+void tst_PreviewWindow::aPageThatCannotBeDrawnIsToldOnce()
+{
+    // The report's temporary files go where this test can spoil them once the layout is done.
+    QTemporaryDir temp(TestApplication::scratchRoot() + QStringLiteral("/spill-XXXXXX"));
+    const QByteArray tmpBefore = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    TForm *opened = open(QStringLiteral("entries.rep"));
+    qputenv("TMPDIR", tmpBefore);
+    QVERIFY(opened);
+    waitComplete();
+    QTRY_VERIFY(view()->property("renderedPages").toInt() >= 1);
+    // They are unlinked from the start: reached through the descriptors this process holds.
+    QList<spillfiles::Open> spills;
+    for (const spillfiles::Open &spill : spillfiles::openSpills()) {
+        if (spill.name.startsWith(QDir(temp.path()).canonicalPath() + QLatin1Char('/')) || spill.name.startsWith(temp.path() + QLatin1Char('/')))
+            spills.append(spill);
+    }
+    QVERIFY(!spills.isEmpty());
+    for (const spillfiles::Open &spill : std::as_const(spills))
+        QVERIFY(spillfiles::truncate(spill, 0));
+
+    // Pages not drawn yet must be read again: at another zoom, further on, and once more.
+    QTest::keyClick(view(), Qt::Key_Plus, Qt::ControlModifier);
+    QTRY_COMPARE(app->messages()->shown.size(), 1);
+    QTest::keyClick(view(), Qt::Key_PageDown);
+    QTest::keyClick(view(), Qt::Key_Minus, Qt::ControlModifier);
+    view()->viewport()->repaint();
+    QTest::qWait(50);
+    QCOMPARE(app->messages()->shown.size(), 1);
+    QVERIFY(app->messages()->shown.first().error);
+    QVERIFY2(app->messages()->shown.first().text.contains(QStringLiteral("arquivo temporário")),
+             qPrintable(app->messages()->shown.first().text));
+    // The window stays usable: it closes as ever.
+    preview->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!preview);
 }
 
 QTEST_MAIN(tst_PreviewWindow)
