@@ -3,6 +3,7 @@
 #include "hostsettings.h"
 #include "mainwindow.h"
 #include "scenario/scriptsession.h"
+#include "terminationsignals.h"
 #include "windowsystem.h"
 
 #include <QApplication>
@@ -94,6 +95,7 @@ int main(int argc, char **argv)
         return 1;
     }
     std::unique_ptr<QApplication> app = host::createGuiApplication(argc, argv);
+    host::endOnTerminationSignals(app.get());
     setApplicationNames();
     vcl::installPortuguese(app.get());
     QApplication::setWindowIcon(host::applicationIcon());

@@ -22,10 +22,18 @@ QString sqliteOpenName(const QString &path, bool *isUri);
 // After opening: every table and column the screens read is there and can be read.
 QString checkScreenTables(const QSqlDatabase &database, const QString &shownName);
 
-// After opening a server or a Firebird file: the login holds no right to change the screens'
-// tables (no owner, administrator or INSERT/UPDATE/DELETE grant), so the database itself keeps
-// the connection from writing. SQLite is kept from writing by its authorizer; an ODBC source by
-// the rights its DSN's user has.
-QString checkReadingLogin(const QSqlDatabase &database, const DatabaseUrl &url);
+// Whether an ODBC source that cannot be shown to be read-only is accepted all the same (the
+// setting database/odbcTrusted).
+enum class OdbcTrust { Checked, Trusted };
+
+// After opening: the login can change nothing in the database, so that the database itself
+// keeps the connection from writing. PostgreSQL and Firebird: no right to write or create
+// anywhere, no ownership, no administrator's rights; PostgreSQL also none of the functions and
+// extensions that act beyond reading. ODBC: the source says it is read-only or lists the
+// login's rights and none writes, else it is refused unless trusted. SQLite is kept from
+// writing by its authorizer. Nothing is written to find out, not even in a transaction rolled
+// back.
+QString checkReadingLogin(const QSqlDatabase &database, const DatabaseUrl &url,
+                          OdbcTrust odbcTrust = OdbcTrust::Checked);
 
 } // namespace kit

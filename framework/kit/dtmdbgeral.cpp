@@ -2,6 +2,10 @@
 
 #include "databasecheck_p.h"
 #include "dbconnections.h"
+#include "keptsignals_p.h"
+#include "kitsettings.h"
+#include "readonlyreads.h"
+#include "readonlytransaction_p.h"
 #include "sqlitereading_p.h"
 
 #include <QDir>
@@ -98,10 +102,18 @@ QString couldNotConnect(const DatabaseUrl &url)
     return QStringLiteral("Não foi possível abrir o banco de dados %1.").arg(url.toString());
 }
 
+// An ODBC source nothing shows to be read-only is taken only where the user says so.
+kit::OdbcTrust odbcTrust()
+{
+    return kit::settings().value(QStringLiteral("database/odbcTrusted"), false).toBool() ? kit::OdbcTrust::Trusted
+                                                                                         : kit::OdbcTrust::Checked;
+}
+
 } // namespace
 
 TdtmDBGeral::TdtmDBGeral(TComponent *owner)
     : TDataModule(owner)
+    , m_reads(std::make_unique<kit::ReadOnlyReads>())
 {
     SetName(QStringLiteral("dtmDBGeral"));
     adcGeral = new TADOConnection(this);
@@ -156,7 +168,7 @@ void TdtmDBGeral::open(const DatabaseUrl &url, const QString &password)
     connect(url, password);
     QString missing = kit::checkScreenTables(database(), url.toString());
     if (missing.isEmpty())
-        missing = kit::checkReadingLogin(database(), url);
+        missing = kit::checkReadingLogin(database(), url, odbcTrust());
     if (!missing.isEmpty()) {
         removeConnection();
         throw EDatabaseError(withoutSecrets(missing));
@@ -181,7 +193,12 @@ QSqlDatabase TdtmDBGeral::openConnection(const ConnectionSetup &setup, const QSt
     if (!setup.password.isEmpty())
         db.setPassword(setup.password);
     QString why;
-    if (!db.open())
+    bool opened = false;
+    {
+        const kit::KeptSignals keptSignals;
+        opened = db.open();
+    }
+    if (!opened)
         why = db.lastError().text();
     else if (url.kind() == DatabaseUrl::Kind::Sqlite && !kit::allowReadingOnly(db, &why))
         why = QStringLiteral("não foi possível restringir a conexão à leitura: %1").arg(why);
@@ -200,6 +217,8 @@ void TdtmDBGeral::closeConnection(const QString &name)
         return;
     {
         QSqlDatabase db = QSqlDatabase::database(name, false);
+        // A driver may refuse to disconnect inside a transaction.
+        kit::ReadOnlyTransaction::endOn(db);
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
@@ -221,6 +240,16 @@ vcl::Result<> TdtmDBGeral::reconnect()
 void TdtmDBGeral::whenClosing(QObject *context, std::function<void()> closing)
 {
     QObject::connect(this, &TdtmDBGeral::connectionClosing, context, std::move(closing));
+}
+
+vcl::Result<> TdtmDBGeral::beginReading(const QString &statement)
+{
+    return m_reads->begin(database(), statement);
+}
+
+void TdtmDBGeral::endReading()
+{
+    m_reads->end();
 }
 
 kit::SqlDialect TdtmDBGeral::sqlDialect() const
@@ -250,6 +279,7 @@ void TdtmDBGeral::removeConnection()
     if (!QSqlDatabase::contains(connectionName()))
         return;
     emit connectionClosing();
+    m_reads->closing(database());
     closeConnection(connectionName());
 }
 

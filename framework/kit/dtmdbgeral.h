@@ -3,9 +3,14 @@
 #include "databaseurl.h"
 #include "readingconnection.h"
 
+#include <QSet>
 #include <QSqlDatabase>
+#include <memory>
 #include <vcl/datamodule.h>
 
+namespace kit {
+class ReadOnlyReads;
+}
 class TADOConnection;
 class TIBDatabase;
 class TIBTransaction;
@@ -42,13 +47,21 @@ public:
     // Opens the same database again after the server dropped the connection; the reason
     // (password removed) on failure.
     vcl::Result<> reconnect() override;
-    // True where a lost connection can come back: a database server.
-    bool canReconnect() const override { return isOpenedOnce() && !m_url.isEmbedded(); }
+    // True where a lost connection can come back: a database server, or Firebird's embedded
+    // engine, whose client library may tear an attachment down under the program.
+    bool canReconnect() const override
+    {
+        return isOpenedOnce() && (!m_url.isEmbedded() || m_url.kind() == DatabaseUrl::Kind::Firebird);
+    }
 
     // The text without the password, for any message or log that may carry a driver's text.
     QString withoutSecrets(const QString &text) const override;
     static QString withoutSecrets(const QString &text, const QString &password);
     void whenClosing(QObject *context, std::function<void()> closing) override;
+    // Every statement reads in a read-only transaction of its own, always rolled back; one run
+    // while another's rows are still being read joins that one's transaction.
+    vcl::Result<> beginReading(const QString &statement) override;
+    void endReading() override;
 
     // What another connection to the same database needs: taken where the module lives, used
     // on any thread (a report's query runs on a thread and a connection of its own).
@@ -82,6 +95,8 @@ private:
     Dialect m_dialect = Dialect::Default;
     DatabaseUrl m_url;
     QString m_password;
+    // Each read in a read-only transaction of its own.
+    std::unique_ptr<kit::ReadOnlyReads> m_reads;
 };
 
 extern TdtmDBGeral *dtmDBGeral;

@@ -20,7 +20,7 @@ public:
     virtual QSqlDatabase database() const = 0;
     virtual bool isOpen() const = 0;
     virtual SqlDialect sqlDialect() const = 0;
-    // True where a lost connection can come back: a database server.
+    // True where a lost connection can come back (a database server, say).
     virtual bool canReconnect() const = 0;
     // Opens the same database again after the server dropped the connection.
     virtual vcl::Result<> reconnect() = 0;
@@ -32,8 +32,13 @@ public:
 
     // Around every try of a statement: begun before it is prepared or run, ended once its rows
     // are read or it failed (before the path asks whether the connection still answers), so a
-    // connection can hold each read in a transaction of its own. Nothing by default.
-    virtual vcl::Result<> beginReading() { return vcl::ResultOk; }
+    // connection can hold each read in a transaction of its own. statement is the text about to
+    // be prepared; an error refuses it. Nothing by default.
+    virtual vcl::Result<> beginReading(const QString &statement)
+    {
+        Q_UNUSED(statement);
+        return vcl::ResultOk;
+    }
     virtual void endReading() {}
 };
 

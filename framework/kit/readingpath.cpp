@@ -148,14 +148,16 @@ void ReadingPath::tell() const
 bool ReadingPath::tryOnce(const std::function<bool(Try &)> &once, Try &attempt)
 {
     tell();
-    if (const vcl::Result<> begun = m_connection->beginReading(); !begun) {
+    if (const vcl::Result<> begun = m_connection->beginReading(m_statement.text); !begun) {
         attempt.why = begun.error();
         return false;
     }
     m_reading = true;
     if (once(attempt))
         return true;
+    // The failed transaction ends first: a server drops no statement inside an aborted one.
     endReading();
+    forgetStatements();
     return false;
 }
 
@@ -223,9 +225,8 @@ bool ReadingPath::openOnce(const QVector<QVariant> &values, Try &attempt)
     if (m_statementWatcher)
         m_statementWatcher(query);
     if (!query->exec()) {
+        // A statement the database refused once is prepared afresh next time (tryOnce() lets it go).
         attempt.why = query->lastError().text();
-        // A statement the database refused once is prepared afresh next time.
-        forgetStatements();
         return false;
     }
     const QSqlRecord record = query->record();
@@ -242,6 +243,7 @@ ReadStatus ReadingPath::next(QVector<QVariant> *row, bool *more)
     if (!m_query->next()) {
         if (m_query->lastError().isValid()) {
             const QString why = m_query->lastError().text();
+            endReading();
             release();
             return failure(connectionAnswers() ? ReadStatus::Kind::Refused : ReadStatus::Kind::Lost, why);
         }
@@ -312,7 +314,6 @@ bool ReadingPath::fetchRows(TDataSetRows *rows, Try &attempt)
     }
     if (m_query->lastError().isValid()) {
         attempt.why = m_query->lastError().text();
-        forgetStatements();
         rows->clear();
         return false;
     }

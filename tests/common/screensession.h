@@ -26,10 +26,28 @@ inline TestApplication::Database currentDatabase()
     return TestApplication::currentDatabase();
 }
 
+inline void close(std::unique_ptr<TestApplication> &app, TfrmLancSemCodGer *&form)
+{
+    if (!app)
+        return;
+    if (boStCriado && frmLancSemCodGer)
+        frmLancSemCodGer->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Finalize();
+    form = nullptr;
+    app.reset();
+}
+
 // False (with the reason in *error) when the application or the screen could not be set up.
 inline bool open(std::unique_ptr<TestApplication> &app, TestApplication::Database database, TfrmLancSemCodGer *&form,
                  QString *error)
 {
+    // What a failed set-up left behind goes before the next one is made (the module was
+    // initialised only where the application was ready).
+    if (app && app->isReady())
+        close(app, form);
+    form = nullptr;
+    app.reset();
     app = std::make_unique<TestApplication>(database);
     if (!app->isReady()) {
         *error = app->error();
@@ -41,18 +59,6 @@ inline bool open(std::unique_ptr<TestApplication> &app, TestApplication::Databas
     if (!form)
         *error = QStringLiteral("IniProc opened no screen");
     return form != nullptr;
-}
-
-inline void close(std::unique_ptr<TestApplication> &app, TfrmLancSemCodGer *&form)
-{
-    if (!app)
-        return;
-    if (boStCriado && frmLancSemCodGer)
-        frmLancSemCodGer->Close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    Finalize();
-    form = nullptr;
-    app.reset();
 }
 
 } // namespace screensession

@@ -13,6 +13,8 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <kit/dtmdbgeral.h>
+#include <kit/kitsettings.h>
+#include <kit/searchpresenter.h>
 #include <vcl/application.h>
 #include <vcl/vclexception.h>
 
@@ -157,6 +159,9 @@ TestApplication::TestApplication(Database database)
             return;
         }
         QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+        // The SQLite ODBC driver shows no read-only source: the tests accept it as a user would.
+        if (database == Database::Odbc)
+            kit::settings().setValue(QStringLiteral("database/odbcTrusted"), true);
         url = database == Database::Firebird ? QStringLiteral("firebird:") + m_path
             : database == Database::Odbc     ? odbcSource(m_dir.path(), m_path)
                                              : QStringLiteral("sqlite:") + m_path;
@@ -185,7 +190,10 @@ TestApplication::~TestApplication()
     // A report's query runs on a connection of its own: it lets go before the database goes.
     if (!report::ReportDocument::endAllQueries(10000))
         qWarning("A report query did not end before its test database went");
-    kit::setSearchPresenter(nullptr);
+    // A newer application may have put its own presenter in place already (a fixture made
+    // before the last one went): that one stays.
+    if (kit::searchPresenter() == m_searches)
+        kit::setSearchPresenter(nullptr);
     m_application.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

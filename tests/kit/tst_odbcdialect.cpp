@@ -6,6 +6,7 @@
 #include <demodatabase.h>
 #include <kit/adoibquery.h>
 #include <kit/dtmdbgeral.h>
+#include <kit/kitsettings.h>
 #include <vcl/dataset.h>
 #include <vcl/vclexception.h>
 
@@ -39,6 +40,9 @@ void tst_OdbcDialect::initTestCase()
                   .arg(path).toUtf8());
     ini.close();
     qputenv("ODBCINI", ini.fileName().toUtf8());
+    // The SQLite driver shows no read-only source: accepted as a user who trusts it would.
+    qputenv("XDG_CONFIG_HOME", m_dir->filePath(QStringLiteral("config")).toUtf8());
+    kit::settings().setValue(QStringLiteral("database/odbcTrusted"), true);
 }
 
 void tst_OdbcDialect::addressPicksTheText_data()

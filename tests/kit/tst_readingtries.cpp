@@ -38,7 +38,7 @@ public:
     vcl::Result<> reconnect() override { return vcl::ResultError(QStringLiteral("embedded")); }
     QString withoutSecrets(const QString &text) const override { return text; }
     void whenClosing(QObject *, std::function<void()>) override {}
-    vcl::Result<> beginReading() override
+    vcl::Result<> beginReading(const QString &) override
     {
         checkNoReadOpen(begun == ended);
         ++begun;

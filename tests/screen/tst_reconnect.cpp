@@ -41,12 +41,15 @@ void tst_Reconnect::serverGoesAwayAndComesBack_data()
         << QStringList{"SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() AND usename = 'contabil_leitor'"}
         << QStringList{"DO $$ BEGIN EXECUTE format('REVOKE CONNECT ON DATABASE %I FROM contabil_leitor', current_database()); END $$"}
         << QStringList{"DO $$ BEGIN EXECUTE format('GRANT CONNECT ON DATABASE %I TO contabil_leitor', current_database()); END $$"};
-    QTest::newRow("firebird server")
-        << TestApplication::Database::FirebirdServer
-        << QStringList{"DELETE FROM MON$ATTACHMENTS WHERE MON$USER = 'CONTABIL_LEITOR'"}
-        << QStringList{"CREATE EXCEPTION FORA_DO_AR 'fora do ar'",
-                       "CREATE TRIGGER FORA_DO_AR ON CONNECT AS BEGIN IF (CURRENT_USER = 'CONTABIL_LEITOR') THEN EXCEPTION FORA_DO_AR; END"}
-        << QStringList{"DROP TRIGGER FORA_DO_AR"};
+    // The embedded engine's attachment torn down under the program comes back as a server's does.
+    for (const auto &[database, name] : {std::pair{TestApplication::Database::FirebirdServer, "firebird server"},
+                                         std::pair{TestApplication::Database::Firebird, "firebird embedded"}}) {
+        QTest::newRow(name) << database << QStringList{"DELETE FROM MON$ATTACHMENTS WHERE MON$USER = 'CONTABIL_LEITOR'"}
+                            << QStringList{"CREATE EXCEPTION FORA_DO_AR 'fora do ar'",
+                                           "CREATE TRIGGER FORA_DO_AR ON CONNECT AS BEGIN IF (CURRENT_USER = "
+                                           "'CONTABIL_LEITOR') THEN EXCEPTION FORA_DO_AR; END"}
+                            << QStringList{"DROP TRIGGER FORA_DO_AR"};
+    }
 }
 
 void tst_Reconnect::serverGoesAwayAndComesBack()

@@ -18,6 +18,7 @@ ReportConnection::~ReportConnection()
         if (entry.context)
             entry.closing();
     }
+    m_reads.closing(database());
     TdtmDBGeral::closeConnection(m_name);
 }
 
@@ -49,6 +50,16 @@ QString ReportConnection::withoutSecrets(const QString &text) const
 void ReportConnection::whenClosing(QObject *context, std::function<void()> closing)
 {
     m_closing.append({context, std::move(closing)});
+}
+
+vcl::Result<> ReportConnection::beginReading(const QString &statement)
+{
+    return m_reads.begin(database(), statement);
+}
+
+void ReportConnection::endReading()
+{
+    m_reads.end();
 }
 
 } // namespace report

@@ -6,12 +6,14 @@
 #include <functional>
 #include <kit/dtmdbgeral.h>
 #include <kit/readingconnection.h>
+#include <kit/readonlyreads.h>
 
 namespace report {
 
 // The connection a report's query reads on: opened by its thread, the way the shared one is
-// opened, and closed by it at the end of the run. Each run has a fresh one, so a lost
-// connection is never made anew: the run fails with the database's message.
+// opened (the same login, read-only), and closed by it at the end of the run. Every read runs
+// in a read-only transaction of its own, as on the shared connection. Each run has a fresh
+// connection, so a lost one is never made anew: the run fails with the database's message.
 class ReportConnection : public kit::ReadingConnection
 {
 public:
@@ -28,6 +30,8 @@ public:
     vcl::Result<> reconnect() override;
     QString withoutSecrets(const QString &text) const override;
     void whenClosing(QObject *context, std::function<void()> closing) override;
+    vcl::Result<> beginReading(const QString &statement) override;
+    void endReading() override;
 
 private:
     struct Closing
@@ -39,6 +43,7 @@ private:
     TdtmDBGeral::ConnectionSetup m_setup;
     QString m_name;
     QList<Closing> m_closing;
+    kit::ReadOnlyReads m_reads;
 };
 
 } // namespace report

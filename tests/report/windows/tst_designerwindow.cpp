@@ -474,9 +474,9 @@ void tst_DesignerWindow::aColumnDroppedOnTheDetailBandBringsItsHeading()
     std::shared_ptr<const TReport> report(TReport::load(location.userFile));
     TParams params;
     ctb443Params(*report, &params);
-    report::ReportJob *job = report::startSave(report::ReportDocument::create(report, params), pdf,
-                                               report::ReportAction::SaveAs, app->mainWindow());
-    QTRY_VERIFY_WITH_TIMEOUT(job->isFinished(), 60000);
+    QPointer<report::ReportJob> job = report::startSave(report::ReportDocument::create(report, params), pdf,
+                                                        report::ReportAction::SaveAs, app->mainWindow());
+    QTRY_VERIFY_WITH_TIMEOUT(!job || job->isFinished(), 60000);
     const QMultiHash<QString, double> words = pdfWords(pdf);
     QVERIFY(words.contains(QStringLiteral("NMCONTCTBL")));
     QCOMPARE(qRound(words.value(QStringLiteral("NMCONTCTBL")) / kPointsPerMm), 160); // 10 mm margin + 150 mm
