@@ -4,6 +4,7 @@
 #include "dbconnections.h"
 #include "keptsignals_p.h"
 #include "kitsettings.h"
+#include "readonlyreads.h"
 #include "readonlytransaction_p.h"
 #include "sqlitereading_p.h"
 
@@ -112,7 +113,7 @@ kit::OdbcTrust odbcTrust()
 
 TdtmDBGeral::TdtmDBGeral(TComponent *owner)
     : TDataModule(owner)
-    , m_reading(std::make_unique<kit::ReadOnlyTransaction>())
+    , m_reads(std::make_unique<kit::ReadOnlyReads>())
 {
     SetName(QStringLiteral("dtmDBGeral"));
     adcGeral = new TADOConnection(this);
@@ -146,9 +147,14 @@ QString TdtmDBGeral::readingUser()
 
 QString TdtmDBGeral::withoutSecrets(const QString &text) const
 {
+    return withoutSecrets(text, m_password);
+}
+
+QString TdtmDBGeral::withoutSecrets(const QString &text, const QString &password)
+{
     QString result = DatabaseUrl::withoutPassword(text);
-    if (!m_password.isEmpty())
-        result.replace(m_password, QStringLiteral("***"));
+    if (!password.isEmpty())
+        result.replace(password, QStringLiteral("***"));
     return result;
 }
 
@@ -173,13 +179,19 @@ void TdtmDBGeral::open(const DatabaseUrl &url, const QString &password)
 
 void TdtmDBGeral::connect(const DatabaseUrl &url, const QString &password)
 {
+    openConnection({url, password}, connectionName());
+}
+
+QSqlDatabase TdtmDBGeral::openConnection(const ConnectionSetup &setup, const QString &name)
+{
+    const DatabaseUrl &url = setup.url;
     const QString driver = driverOf(url.kind());
     if (!QSqlDatabase::isDriverAvailable(driver))
         throw EDatabaseError(QStringLiteral("O controlador de banco de dados %1 não está instalado.").arg(driver));
-    QSqlDatabase db = QSqlDatabase::addDatabase(driver, connectionName());
+    QSqlDatabase db = QSqlDatabase::addDatabase(driver, name);
     setAddress(db, url);
-    if (!password.isEmpty())
-        db.setPassword(password);
+    if (!setup.password.isEmpty())
+        db.setPassword(setup.password);
     QString why;
     bool opened = false;
     {
@@ -192,9 +204,24 @@ void TdtmDBGeral::connect(const DatabaseUrl &url, const QString &password)
         why = QStringLiteral("não foi possível restringir a conexão à leitura: %1").arg(why);
     if (!why.isEmpty()) {
         db = QSqlDatabase();
-        removeConnection();
-        throw EDatabaseError(withoutSecrets(QStringLiteral("%1 %2").arg(couldNotConnect(url), why.simplified())));
+        closeConnection(name);
+        throw EDatabaseError(withoutSecrets(QStringLiteral("%1 %2").arg(couldNotConnect(url), why.simplified()),
+                                            setup.password));
     }
+    return db;
+}
+
+void TdtmDBGeral::closeConnection(const QString &name)
+{
+    if (!QSqlDatabase::contains(name))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        // A driver may refuse to disconnect inside a transaction.
+        kit::ReadOnlyTransaction::endOn(db);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
 }
 
 vcl::Result<> TdtmDBGeral::reconnect()
@@ -217,43 +244,27 @@ void TdtmDBGeral::whenClosing(QObject *context, std::function<void()> closing)
 
 vcl::Result<> TdtmDBGeral::beginReading(const QString &statement)
 {
-    const QSqlDatabase db = database();
-    // Firebird's engine types a text the same way every time: each text is classified once
-    // per connection.
-    const bool firebird = db.driverName() == QLatin1String("QIBASE");
-    if (!firebird || !m_firebirdSelects.contains(statement)) {
-        QString why;
-        // The first read opens the transaction; one run while it is open joins it (begin() on a
-        // connection that holds one of ours opens nothing).
-        kit::ReadOnlyTransaction joined;
-        if (!(m_readers == 0 ? m_reading.get() : &joined)->begin(db, statement, &why))
-            return vcl::ResultError(why);
-        if (firebird) {
-            if (m_firebirdSelects.size() >= 256)
-                m_firebirdSelects.clear();
-            m_firebirdSelects.insert(statement);
-        }
-    }
-    ++m_readers;
-    return vcl::ResultOk;
+    return m_reads->begin(database(), statement);
 }
 
 void TdtmDBGeral::endReading()
 {
-    if (m_readers == 0)
-        return;
-    if (--m_readers == 0)
-        m_reading->end();
+    m_reads->end();
 }
 
 kit::SqlDialect TdtmDBGeral::sqlDialect() const
 {
-    switch (m_url.kind()) {
+    return sqlDialectOf(m_url);
+}
+
+kit::SqlDialect TdtmDBGeral::sqlDialectOf(const DatabaseUrl &url)
+{
+    switch (url.kind()) {
     case DatabaseUrl::Kind::Sqlite: return kit::SqlDialect::Sqlite;
     case DatabaseUrl::Kind::Firebird: return kit::SqlDialect::Firebird;
     case DatabaseUrl::Kind::PostgreSql: return kit::SqlDialect::PostgreSql;
     case DatabaseUrl::Kind::Odbc:
-        switch (m_url.odbcDialect()) {
+        switch (url.odbcDialect()) {
         case DatabaseUrl::OdbcDialect::MSSQL: return kit::SqlDialect::SqlServer;
         case DatabaseUrl::OdbcDialect::Oracle: return kit::SqlDialect::Oracle;
         case DatabaseUrl::OdbcDialect::Default: break;
@@ -268,15 +279,8 @@ void TdtmDBGeral::removeConnection()
     if (!QSqlDatabase::contains(connectionName()))
         return;
     emit connectionClosing();
-    // The readers let their statements go above; what transaction is left goes with the connection.
-    m_readers = 0;
-    m_firebirdSelects.clear();
-    {
-        QSqlDatabase db = QSqlDatabase::database(connectionName(), false);
-        kit::ReadOnlyTransaction::endOn(db);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(connectionName());
+    m_reads->closing(database());
+    closeConnection(connectionName());
 }
 
 void TdtmDBGeral::close()

@@ -9,7 +9,7 @@
 #include <vcl/datamodule.h>
 
 namespace kit {
-class ReadOnlyTransaction;
+class ReadOnlyReads;
 }
 class TADOConnection;
 class TIBDatabase;
@@ -41,6 +41,7 @@ public:
     Dialect dialect() const { return m_dialect; }
     // The rules the server reads SQL text by.
     kit::SqlDialect sqlDialect() const override;
+    static kit::SqlDialect sqlDialectOf(const DatabaseUrl &url);
     DatabaseUrl url() const { return m_url; }
 
     // Opens the same database again after the server dropped the connection; the reason
@@ -55,11 +56,26 @@ public:
 
     // The text without the password, for any message or log that may carry a driver's text.
     QString withoutSecrets(const QString &text) const override;
+    static QString withoutSecrets(const QString &text, const QString &password);
     void whenClosing(QObject *context, std::function<void()> closing) override;
     // Every statement reads in a read-only transaction of its own, always rolled back; one run
     // while another's rows are still being read joins that one's transaction.
     vcl::Result<> beginReading(const QString &statement) override;
     void endReading() override;
+
+    // What another connection to the same database needs: taken where the module lives, used
+    // on any thread (a report's query runs on a thread and a connection of its own).
+    struct ConnectionSetup
+    {
+        DatabaseUrl url;
+        QString password;
+    };
+    ConnectionSetup connectionSetup() const { return {m_url, m_password}; }
+    // Opens a connection named name in the calling thread, the way the shared one is opened
+    // (same login, read-only). Raises EDatabaseError naming the database, never the password.
+    static QSqlDatabase openConnection(const ConnectionSetup &setup, const QString &name);
+    // Closes and removes a connection that openConnection opened, in the same thread.
+    static void closeConnection(const QString &name);
 
     static QString connectionName();
 
@@ -79,11 +95,8 @@ private:
     Dialect m_dialect = Dialect::Default;
     DatabaseUrl m_url;
     QString m_password;
-    // The transaction the reads open now are held in, and how many they are.
-    std::unique_ptr<kit::ReadOnlyTransaction> m_reading;
-    int m_readers = 0;
-    // Texts Firebird's engine has typed as plain SELECTs on this connection.
-    QSet<QString> m_firebirdSelects;
+    // Each read in a read-only transaction of its own.
+    std::unique_ptr<kit::ReadOnlyReads> m_reads;
 };
 
 extern TdtmDBGeral *dtmDBGeral;

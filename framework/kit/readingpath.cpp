@@ -222,6 +222,8 @@ bool ReadingPath::openOnce(const QVector<QVariant> &values, Try &attempt)
         return false;
     for (qsizetype i = 0; i < values.size(); ++i)
         query->bindValue(int(i), values.at(i));
+    if (m_statementWatcher)
+        m_statementWatcher(query);
     if (!query->exec()) {
         // A statement the database refused once is prepared afresh next time (tryOnce() lets it go).
         attempt.why = query->lastError().text();
@@ -403,6 +405,8 @@ void ReadingPath::forgetStatements()
 {
     // A reader's statement and transaction end here, before the connection may be closed.
     m_reader.reset();
+    if (m_query && m_statementWatcher)
+        m_statementWatcher(nullptr);
     m_query.reset();
     m_preparedText.clear();
     m_driver.clear();

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 class QSqlDriver;
@@ -81,6 +82,11 @@ public:
     // Lets the statements kept on the connection go.
     void release();
 
+    // Told of Qt's statement just before it runs, and with null before it goes, on the reading
+    // thread: another thread can then stop that very statement (ODBC cancels a statement, not a
+    // connection).
+    void setStatementWatcher(std::function<void(const QSqlQuery *)> watcher) { m_statementWatcher = std::move(watcher); }
+
 private:
     struct Try;
     ReadStatus withRetry(const std::function<bool(Try &)> &once);
@@ -105,6 +111,7 @@ private:
     PositionalSql m_statement;
     QStringList m_columns;
     std::unique_ptr<QSqlQuery> m_query;
+    std::function<void(const QSqlQuery *)> m_statementWatcher;
     std::unique_ptr<LookupStatement> m_reader;
     QPointer<QSqlDriver> m_driver;
     QString m_preparedText;

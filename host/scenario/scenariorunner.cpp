@@ -122,6 +122,10 @@ void ScenarioRunner::runSteps(const std::function<bool()> &goOn)
                 m_transcript->error(QStringLiteral("line %1: %2").arg(step.line).arg(QString::fromUtf8(e.what())));
             }
         }
+        // A preview opens once its query runs: the next step finds it open, as a user would.
+        if (!m_transcript->hasError())
+            waitForJobs([](const report::ReportJob *job) { return job->opensWindow(); },
+                        QStringLiteral("the report's query"));
         settle();
         watchdog.stop();
         if (m_transcript->hasError())

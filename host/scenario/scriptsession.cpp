@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <kit/datafolders.h>
+#include <optional>
 
 namespace host {
 
@@ -50,14 +51,20 @@ int runScenario(const HostOptions &given, QIODevice *device)
         return fail(script.error());
 
     HostOptions options = given;
-    // Runs repeat exactly: without --database each one gets the demo database as shipped.
-    QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/contabil-script-XXXXXX"));
+    // Runs repeat exactly: without --database each one gets the demo database as shipped (in a
+    // folder made only then, so that a run on a given database leaves nothing in the temporary
+    // folder however it ends).
+    std::optional<QTemporaryDir> scratch;
+    if (options.databaseUrl.isEmpty() || options.outputDir.isEmpty()) {
+        scratch.emplace(QDir::tempPath() + QStringLiteral("/contabil-script-XXXXXX"));
+        if (!scratch->isValid())
+            return fail(QStringLiteral("cannot create a scratch folder: %1").arg(scratch->errorString()));
+    }
     if (options.databaseUrl.isEmpty()) {
-        const QString path = scratch.filePath(QStringLiteral("contabil.sqlite"));
+        const QString path = scratch->filePath(QStringLiteral("contabil.sqlite"));
         QString error;
-        if (!scratch.isValid() || !db::createSqliteDemo(path, &error))
-            return fail(QStringLiteral("Não foi possível abrir o banco de dados: %1")
-                            .arg(scratch.isValid() ? error : scratch.errorString()));
+        if (!db::createSqliteDemo(path, &error))
+            return fail(QStringLiteral("Não foi possível abrir o banco de dados: %1").arg(error));
         options.databaseUrl = QStringLiteral("sqlite:") + path;
     }
     if (!options.outputDir.isEmpty() && !QDir().mkpath(options.outputDir))
@@ -65,7 +72,7 @@ int runScenario(const HostOptions &given, QIODevice *device)
 
     // The user's reports folder of a run is its own too: inside the output folder when one is
     // named (what the designer saves stays there to be looked at), else in the run's scratch.
-    const QString userReports = options.outputDir.isEmpty() ? scratch.filePath(QStringLiteral("reports"))
+    const QString userReports = options.outputDir.isEmpty() ? scratch->filePath(QStringLiteral("reports"))
                                                              : QDir(options.outputDir).absoluteFilePath(QStringLiteral("reports"));
     kit::setFolderOverride(QStringLiteral("userReports"), userReports);
 

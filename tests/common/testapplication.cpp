@@ -1,5 +1,7 @@
 #include "testapplication.h"
 
+#include <report/engine/reportdocument.h>
+
 #include "demodatabase.h"
 #include "serverdatabase.h"
 
@@ -185,6 +187,9 @@ bool TestApplication::reopen(QString *error)
 
 TestApplication::~TestApplication()
 {
+    // A report's query runs on a connection of its own: it lets go before the database goes.
+    if (!report::ReportDocument::endAllQueries(10000))
+        qWarning("A report query did not end before its test database went");
     // A newer application may have put its own presenter in place already (a fixture made
     // before the last one went): that one stays.
     if (kit::searchPresenter() == m_searches)

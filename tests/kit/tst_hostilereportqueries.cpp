@@ -5,12 +5,15 @@
 #include <common/testapplication.h>
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTest>
 #include <QThread>
 #include <kit/dtmdbgeral.h>
+#include <report/definition/report.h>
 #include <report/definition/reportquery.h>
+#include <report/engine/queryrun_p.h>
 #include <report/engine/reportcursor_p.h>
 #include <vcl/params.h>
 #include <vcl/vclexception.h>
@@ -22,6 +25,7 @@ private slots:
     void reportQueriesChangeNothing_data();
     void reportQueriesChangeNothing();
     void aLookupWhileTheMainQueryReadsJoinsItsTransaction();
+    void theReportsOwnConnectionReadsReadOnly();
 };
 
 namespace {
@@ -195,6 +199,55 @@ void tst_HostileReportQueries::aLookupWhileTheMainQueryReadsJoinsItsTransaction(
     } catch (const EDatabaseError &e) {
         QFAIL(qPrintable(e.Message()));
     }
+}
+
+void tst_HostileReportQueries::theReportsOwnConnectionReadsReadOnly()
+{
+    // A report runs on a connection of its own, on its own thread: there too every query reads
+    // in a read-only transaction of its own, so a lookup that switches the session's read-only
+    // default off leaves the main query read-only.
+    const QString unavailable = TestApplication::unavailable(Database::PostgreSql);
+    if (!unavailable.isEmpty())
+        QSKIP(qPrintable(unavailable));
+    TestApplication app{Database::PostgreSql};
+    QVERIFY2(app.isReady(), qPrintable(app.error()));
+    const QString text = QStringLiteral(R"(object SOLEITURA: TReport
+  DataSet = qryLeitura
+  object qryDesliga: TReportQuery
+    SQL.Strings = (
+      'SELECT set_config(''default_transaction_read_only'', ''off'', false) AS NMEMPRESA')
+  end
+  object qryLeitura: TReportQuery
+    SQL.Strings = (
+      'SELECT current_setting(''default_transaction_read_only'') AS PADRAO,'
+      '       current_setting(''transaction_read_only'') AS LEITURA'
+      '  FROM EMPRESA WHERE CDEMPRESA = ''01''')
+  end
+  object bndLinha: TReportBand
+    BandType = rbDetail
+    object dbtLeitura: TReportDBText
+      Left = 40
+      DataField = 'LEITURA'
+    end
+  end
+end
+)");
+    std::shared_ptr<const TReport> report(TReport::fromText(text, QStringLiteral("soleitura.rep")));
+    const std::shared_ptr<report::QueryRun> run = report::QueryRun::start(report, TParams());
+    QVector<QVariant> row;
+    qint64 next = 0;
+    report::QueryRun::Fetch fetched = report::QueryRun::Fetch::Later;
+    QDeadlineTimer deadline(30000);
+    try {
+        while ((fetched = run->read(0, &row, &next)) == report::QueryRun::Fetch::Later && !deadline.hasExpired())
+            QTest::qWait(5);
+    } catch (const Exception &e) {
+        QFAIL(qPrintable(e.Message()));
+    }
+    QCOMPARE(fetched, report::QueryRun::Fetch::Row);
+    const QHash<QString, int> columns = run->columns();
+    QCOMPARE(row.value(columns.value(QStringLiteral("PADRAO"), -1)).toString(), QStringLiteral("on"));
+    QCOMPARE(row.value(columns.value(QStringLiteral("LEITURA"), -1)).toString(), QStringLiteral("on"));
 }
 
 QTEST_MAIN(tst_HostileReportQueries)

@@ -3,21 +3,22 @@
 #include "datafieldcheck_p.h"
 #include "documenttext.h"
 #include "elementtext.h"
-#include "reportcursor_p.h"
 #include "rowsource.h"
 #include "rowspill_p.h"
 #include "textpainter_p.h"
 
 #include <QDataStream>
+#include <QIODevice>
 #include <QElapsedTimer>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <report/definition/report.h>
 #include <report/definition/reportband.h>
 #include <report/definition/reportelement.h>
 #include <report/definition/reportparamtext.h>
 #include <vcl/params.h>
-#include <vcl/vclexception.h>
+#include "tempfileerror.h"
 
 namespace report {
 
@@ -25,21 +26,6 @@ namespace {
 
 constexpr double kPointInMm = 25.4 / 72.0;
 constexpr double kEpsilon = 1e-6;
-
-// The report's query as a row source.
-class CursorRows : public RowSource
-{
-public:
-    explicit CursorRows(std::unique_ptr<ReportCursor> cursor)
-        : m_cursor(std::move(cursor))
-    {
-    }
-    QHash<QString, int> columns() const override { return m_cursor->columns(); }
-    bool next(QVector<QVariant> *row) override { return m_cursor->next(row); }
-
-private:
-    std::unique_ptr<ReportCursor> m_cursor;
-};
 
 } // namespace
 
@@ -72,7 +58,9 @@ PageComposer::LayoutState PageComposer::pageStart(int index) const
     QByteArray record;
     qint64 next = 0;
     if (!m_pageSpill->readRecord(m_pageStarts.at(index), &record, &next))
-        throw EDatabaseError(QStringLiteral("Não foi possível ler o arquivo temporário do relatório (página %1).").arg(index + 1));
+        throw ETempFileError(QStringLiteral("Não foi possível ler o arquivo temporário do relatório %1 (página %2).")
+                                 .arg(m_pageSpill->fileName())
+                                 .arg(index + 1));
     QDataStream in(record);
     in.setVersion(QDataStream::Qt_6_4);
     LayoutState state;
@@ -91,16 +79,10 @@ PageComposer::LayoutState PageComposer::pageStart(int index) const
     in >> page >> state.y >> state.pageOpen >> state.placedOnPage;
     state.page = page;
     if (in.status() != QDataStream::Ok)
-        throw EDatabaseError(QStringLiteral("Não foi possível ler o arquivo temporário do relatório (página %1).").arg(index + 1));
+        throw ETempFileError(QStringLiteral("Não foi possível ler o arquivo temporário do relatório %1 (página %2).")
+                                 .arg(m_pageSpill->fileName())
+                                 .arg(index + 1));
     return state;
-}
-
-PageComposer::PageComposer(const TReport &report, std::unique_ptr<ReportCursor> cursor, const TParams &params,
-                           QHash<QString, QVector<QVariant>> lookups,
-                           QHash<QString, QHash<QString, int>> lookupColumns, QString title, QDateTime now)
-    : PageComposer(report, std::make_unique<CursorRows>(std::move(cursor)), params, std::move(lookups),
-                   std::move(lookupColumns), std::move(title), std::move(now))
-{
 }
 
 PageComposer::PageComposer(const TReport &report, std::unique_ptr<RowSource> rows, const TParams &params,
@@ -110,7 +92,8 @@ PageComposer::PageComposer(const TReport &report, std::unique_ptr<RowSource> row
     , m_fonts(ReportFonts::forFamily(report.fontName()))
     , m_text(std::make_unique<TextPainter>(m_fonts))
     , m_rows(std::move(rows))
-    , m_spill(std::make_unique<RowSpill>())
+    , m_keepsRows(m_rows->keepsRows())
+    , m_spill(m_keepsRows ? nullptr : std::make_unique<RowSpill>())
     , m_pageSpill(std::make_unique<RowSpill>())
     , m_params(std::make_unique<TParams>())
     , m_lookups(std::move(lookups))
@@ -179,6 +162,17 @@ double PageComposer::freshPageRoom(int level) const
 
 bool PageComposer::readRow(GenState &gen, bool pass1, QVector<QVariant> *row) const
 {
+    qint64 next = 0;
+    if (m_keepsRows) {
+        // Both passes read the rows where the source keeps them; a failed read raises, so that
+        // an unreadable file never passes for the end of the rows.
+        switch (m_rows->read(gen.nextRow, row, &next)) {
+        case RowSource::Fetch::Row: gen.nextRow = next; return true;
+        case RowSource::Fetch::Later: m_waiting = true; return false;
+        case RowSource::Fetch::End: return false;
+        }
+        return false;
+    }
     if (pass1) {
         if (!m_rows || !m_rows->next(row))
             return false;
@@ -186,7 +180,6 @@ bool PageComposer::readRow(GenState &gen, bool pass1, QVector<QVariant> *row) co
         gen.nextRow = m_spill->end();
         return true;
     }
-    qint64 next = 0;
     if (!m_spill->read(gen.nextRow, row, &next))
         return false;
     gen.nextRow = next;
@@ -197,6 +190,8 @@ void PageComposer::generate(GenState &gen, bool pass1) const
 {
     QVector<QVariant> row;
     if (!readRow(gen, pass1, &row)) {
+        if (m_waiting)
+            return;
         const int levels = int(m_groupHeaders.size());
         if (gen.started) {
             for (int level = levels - 1; level >= 0; --level)
@@ -245,7 +240,7 @@ void PageComposer::generate(GenState &gen, bool pass1) const
 
 const PageComposer::Pending *PageComposer::peekAt(GenState &gen, int ahead, bool pass1) const
 {
-    while (gen.queue.size() <= ahead && !gen.finished)
+    while (gen.queue.size() <= ahead && !gen.finished && !m_waiting)
         generate(gen, pass1);
     return gen.queue.size() <= ahead ? nullptr : &gen.queue.at(ahead);
 }
@@ -382,9 +377,13 @@ int PageComposer::openGroupsBefore(const Pending &next) const
 PageComposer::Place PageComposer::placeNext(LayoutState &state, const Sink &sink, bool pass1) const
 {
     if (!peek(state.gen, pass1))
-        return Place::End;
+        return m_waiting ? Place::Wait : Place::End;
+    // What must go with the band is known only once its rows have come: until then, wait.
+    const double keep = state.placedOnPage ? keepHeight(state.gen, pass1) : 0.0;
+    if (m_waiting)
+        return Place::Wait;
     // What does not fit goes to the next page, unless the page is still empty.
-    if (state.placedOnPage && state.y + keepHeight(state.gen, pass1) > bodyBottom() + kEpsilon)
+    if (state.placedOnPage && state.y + keep > bodyBottom() + kEpsilon)
         return Place::PageFull;
     const Pending *next = peek(state.gen, pass1); // reading ahead may have moved the queue
     const TReportBand &band = *m_bands.at(next->band);
@@ -412,18 +411,24 @@ bool PageComposer::layoutSome(int budgetMs)
     QElapsedTimer clock;
     clock.start();
     int steps = 0;
-    while (!m_complete) {
+    m_waiting = false;
+    while (!m_complete && !m_waiting) {
         if (!m_layout.pageOpen) {
+            // A page starts only once its first band is known (its row may not have come yet).
+            if (!peek(m_layout.gen, true) && m_waiting)
+                break;
             keepPageStart(m_layout);
             startPage(m_layout, Sink(), true);
         }
         switch (placeNext(m_layout, Sink(), true)) {
+        case Place::Wait:
         case Place::Placed: break;
         case Place::PageFull: finishPage(m_layout, Sink()); break;
         case Place::End:
             finishPage(m_layout, Sink());
             m_complete = true;
-            m_rows.reset(); // the query is done with
+            if (!m_keepsRows)
+                m_rows.reset(); // the query is done with
             break;
         }
         if ((++steps & 63) == 0 && clock.elapsed() >= budgetMs)
@@ -459,6 +464,7 @@ void PageComposer::replayPage(int index, const Sink &sink) const
     if (index < 0 || index >= m_pageStarts.size())
         return;
     LayoutState state = pageStart(index);
+    const QScopedValueRollback<bool> waiting(m_waiting, false);
     startPage(state, sink, false);
     while (placeNext(state, sink, false) == Place::Placed) {
     }

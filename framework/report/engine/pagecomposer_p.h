@@ -22,7 +22,6 @@ class TReportElement;
 
 namespace report {
 
-class ReportCursor;
 class RowSource;
 class RowSpill;
 class TextPainter;
@@ -50,10 +49,9 @@ struct PlacedBand
 class PageComposer
 {
 public:
+    // rows: where the rows come from; a source that keeps its rows (the running query, as its
+    // thread spills them) may answer that the next one comes later.
     PageComposer(const TReport &report, std::unique_ptr<RowSource> rows, const TParams &params,
-                 QHash<QString, QVector<QVariant>> lookups, QHash<QString, QHash<QString, int>> lookupColumns,
-                 QString title, QDateTime now);
-    PageComposer(const TReport &report, std::unique_ptr<ReportCursor> cursor, const TParams &params,
                  QHash<QString, QVector<QVariant>> lookups, QHash<QString, QHash<QString, int>> lookupColumns,
                  QString title, QDateTime now);
     ~PageComposer();
@@ -62,9 +60,12 @@ public:
     int pageCount() const { return int(m_pageStarts.size()) - (!m_complete && m_layout.pageOpen ? 1 : 0); }
     qint64 rowCount() const { return m_layout.gen.rowsRead; }
     bool isComplete() const { return m_complete; }
+    // The last slice stopped because the next row has not come from the database yet.
+    bool isWaiting() const { return m_waiting; }
     const TParams &params() const { return *m_params; }
 
-    // Places bands until budgetMs has passed; true once every page is laid out.
+    // Places bands until budgetMs has passed or the rows run out for now; true once every page
+    // is laid out. Raises what ended the query when it failed.
     bool layoutSome(int budgetMs);
     void renderPage(int index, QPainter *painter, double dotsPerMm) const;
     // The bands of page index (0-based) from top to bottom, the page header and footer included.
@@ -101,7 +102,7 @@ private:
         bool pageOpen = false;
         bool placedOnPage = false;
     };
-    enum class Place { Placed, PageFull, End };
+    enum class Place { Placed, PageFull, End, Wait };
     // Where placed bands go: a painter, a list of placed bands, or nowhere (the first pass).
     struct Sink
     {
@@ -110,10 +111,11 @@ private:
         QList<PlacedBand> *placed = nullptr;
     };
 
-    // The next band to place; null at the end. pass1 reads from the row source, else from the
-    // spill. The pointer holds until the queue grows.
+    // The next band to place; null at the end, or (m_waiting) until more rows come. pass1 reads
+    // from the row source, else from the spill. The pointer holds until the queue grows.
     const Pending *peek(GenState &gen, bool pass1) const { return peekAt(gen, 0, pass1); }
     const Pending *peekAt(GenState &gen, int ahead, bool pass1) const;
+    // False at the end of the rows, or (m_waiting) when the next row has not come yet.
     bool readRow(GenState &gen, bool pass1, QVector<QVariant> *row) const;
     void generate(GenState &gen, bool pass1) const;
     // The height of what must go on the page together with the next band.
@@ -148,7 +150,8 @@ private:
     std::unique_ptr<TextPainter> m_text;
     mutable QMutex m_drawing;
     std::unique_ptr<RowSource> m_rows;
-    std::unique_ptr<RowSpill> m_spill;
+    bool m_keepsRows = false;
+    std::unique_ptr<RowSpill> m_spill; // a copy of a forward source's rows, to draw pages again
     std::unique_ptr<RowSpill> m_pageSpill;
     std::unique_ptr<TParams> m_params;
     QHash<QString, QVector<QVariant>> m_lookups;
@@ -166,6 +169,7 @@ private:
     mutable LayoutState m_layout;
     QVector<qint64> m_pageStarts; // offset in m_pageSpill of the state at the start of each page
     bool m_complete = false;
+    mutable bool m_waiting = false;
 };
 
 } // namespace report

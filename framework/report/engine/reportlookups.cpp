@@ -2,6 +2,8 @@
 
 #include "reportcursor_p.h"
 
+#include <kit/statementcancel.h>
+#include <optional>
 #include <report/definition/report.h>
 #include <report/definition/reportquery.h>
 #include <vcl/params.h>
@@ -25,22 +27,45 @@ TParams *lookupValues(const TReportQuery &lookup, const TParams &values, TParams
 
 } // namespace
 
-ReportLookups ReportLookups::read(const TReport &report, const TParams &values)
+namespace {
+
+ReportLookups readLookups(const TReport &report, const TParams &values, kit::ReadingConnection *connection,
+                          kit::StatementCancel *cancel)
 {
     ReportLookups lookups;
     const TReportQuery *main = report.dataSet();
     for (const TReportQuery *query : report.queries()) {
         if (query == main)
             continue;
+        if (cancel && cancel->isCancelled())
+            break;
         TParams bound;
-        ReportCursor cursor(*query, *lookupValues(*query, values, &bound));
+        lookupValues(*query, values, &bound);
+        std::optional<ReportCursor> cursor;
+        if (connection)
+            cursor.emplace(*query, bound, *connection, cancel);
+        else
+            cursor.emplace(*query, bound);
         QVector<QVariant> row;
         const QString name = query->Name().toUpper();
-        lookups.columns.insert(name, cursor.columns());
-        if (cursor.next(&row))
+        lookups.columns.insert(name, cursor->columns());
+        if (cursor->next(&row))
             lookups.rows.insert(name, row);
     }
     return lookups;
+}
+
+} // namespace
+
+ReportLookups ReportLookups::read(const TReport &report, const TParams &values)
+{
+    return readLookups(report, values, nullptr, nullptr);
+}
+
+ReportLookups ReportLookups::read(const TReport &report, const TParams &values, kit::ReadingConnection &connection,
+                                  kit::StatementCancel &cancel)
+{
+    return readLookups(report, values, &connection, &cancel);
 }
 
 } // namespace report

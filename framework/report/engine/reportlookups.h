@@ -8,6 +8,11 @@
 class TParams;
 class TReport;
 
+namespace kit {
+class ReadingConnection;
+class StatementCancel;
+}
+
 namespace report {
 
 // The first row of each lookup query of a report (every query but its DataSet), each run
@@ -19,6 +24,9 @@ struct ReportLookups
 
     // Raises EDatabaseError when the database refuses a lookup.
     static ReportLookups read(const TReport &report, const TParams &values);
+    // The same on connection, in the thread that owns it; stops early once cancel is cancelled.
+    static ReportLookups read(const TReport &report, const TParams &values, kit::ReadingConnection &connection,
+                              kit::StatementCancel &cancel);
 };
 
 } // namespace report

@@ -1,25 +1,40 @@
 #pragma once
 
-#include <QFile>
-#include <QTemporaryFile>
+#include <QByteArray>
+#include <QString>
 #include <QVariant>
 #include <QVector>
+#include <atomic>
 
 namespace report {
 
 // The rows of a report, written once to a temporary file as they are fetched and read back
 // from any row on, so that no page needs the result in memory. Also keeps other records of the
 // layout (where each page starts) out of memory.
+//
+// The file is unlinked as soon as it is made: nothing is left behind however the program ends.
+// One thread may append while another reads what was appended before.
 class RowSpill
 {
 public:
-    RowSpill();
+    // maxBytes: the size the file may reach (0: no limit). Raises ETempFileError when the file
+    // cannot be made.
+    explicit RowSpill(qint64 maxBytes = 0);
+    ~RowSpill();
+    RowSpill(const RowSpill &) = delete;
+    RowSpill &operator=(const RowSpill &) = delete;
 
-    // Where the next appended row will be.
-    qint64 end() const { return m_end; }
-    // Raises EDatabaseError when the temporary file cannot be written.
+    // The size the setting reports/maxSpillMiB allows (4096 MiB unless set).
+    static qint64 configuredLimit();
+
+    // The name the file had when it was made, for messages.
+    QString fileName() const { return m_name; }
+    // Where the next appended row will be; everything before it can be read.
+    qint64 end() const { return m_end.load(std::memory_order_acquire); }
+    // Raises ETempFileError when the file cannot be written or would pass its limit.
     void append(const QVector<QVariant> &row);
-    // Reads the row at offset; *next receives the offset of the row after it.
+    // Reads the row at offset; *next receives the offset of the row after it. False when
+    // offset is the end; raises ETempFileError when the file cannot be read back.
     bool read(qint64 offset, QVector<QVariant> *row, qint64 *next) const;
 
     // The same for records of any content: returns where it was written.
@@ -27,10 +42,12 @@ public:
     bool readRecord(qint64 offset, QByteArray *record, qint64 *next) const;
 
 private:
-    QTemporaryFile m_file;
-    mutable QFile m_reader;
-    qint64 m_end = 0;
-    mutable bool m_unflushed = false;
+    [[noreturn]] void failRead(const QString &why) const;
+
+    int m_fd = -1;
+    QString m_name;
+    qint64 m_maxBytes = 0;
+    std::atomic<qint64> m_end{0};
 };
 
 } // namespace report

@@ -2,8 +2,8 @@
 
 #include "pdfinfodevice_p.h"
 #include "pendingfile.h"
+#include "reportlayoutjob.h"
 #include "reportobserver.h"
-#include "reportpresenter.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QProgressDialog>
 #include <report/engine/reportdocument.h>
 #include <vcl/vclexception.h>
 
@@ -43,7 +42,6 @@ OutputJob::OutputJob(std::shared_ptr<ReportDocument> document, const QString &fi
     , m_file(file)
     , m_action(action)
 {
-    showProgress();
 }
 
 OutputJob::OutputJob(std::shared_ptr<ReportDocument> document, std::unique_ptr<QPrinter> printer,
@@ -53,25 +51,26 @@ OutputJob::OutputJob(std::shared_ptr<ReportDocument> document, std::unique_ptr<Q
     , m_action(action)
     , m_printer(std::move(printer))
 {
-    showProgress();
 }
 
 OutputJob::~OutputJob()
 {
     if (m_painter && m_painter->isActive())
         m_painter->end();
-    delete m_progress.data();
 }
 
-void OutputJob::showProgress()
+QString OutputJob::progressText() const
 {
-    if (!reportPresenter()->showsProgress())
-        return;
-    m_progress = new QProgressDialog(QStringLiteral("Gerando o relatório..."), QStringLiteral("Cancelar"), 0, 0, window());
-    m_progress->setWindowTitle(m_document->title());
-    m_progress->setWindowModality(Qt::NonModal);
-    m_progress->setMinimumDuration(500);
-    connect(m_progress, &QProgressDialog::canceled, this, &ReportJob::cancel);
+    if (!m_document)
+        return ReportJob::progressText();
+    if (m_phase == Phase::Layout)
+        return layoutProgressText(*m_document);
+    return QStringLiteral("Gravando a página %1 de %2...").arg(m_nextPage).arg(m_document->pageCount());
+}
+
+bool OutputJob::isWaiting() const
+{
+    return m_phase == Phase::Layout && m_document && m_document->isWaiting();
 }
 
 bool OutputJob::runSlice()
@@ -80,16 +79,10 @@ bool OutputJob::runSlice()
     case Phase::Layout:
         if (m_document->layoutSome(kSliceMs))
             m_phase = Phase::Open;
-        if (m_progress)
-            m_progress->setLabelText(QStringLiteral("Lendo os lançamentos: %1 linhas, %2 páginas...")
-                                         .arg(m_document->rowCount())
-                                         .arg(m_document->pageCount()));
         return false;
     case Phase::Open:
         open();
         m_phase = Phase::Pages;
-        if (m_progress)
-            m_progress->setMaximum(m_document->pageCount());
         return false;
     case Phase::Pages: {
         QElapsedTimer clock;
@@ -103,10 +96,6 @@ bool OutputJob::runSlice()
         }
         if (m_saveFile)
             m_saveFile->throwIfFailed(); // a full disk ends the job at once
-        if (m_progress) {
-            m_progress->setLabelText(QStringLiteral("Gravando a página %1 de %2...").arg(m_nextPage).arg(m_document->pageCount()));
-            m_progress->setValue(m_nextPage);
-        }
         if (m_nextPage >= m_document->pageCount())
             m_phase = Phase::Commit;
         return false;
@@ -179,12 +168,12 @@ void OutputJob::abandon()
     m_saveFile.reset(); // an uncommitted file is removed
     if (m_printer)
         m_printer->abort();
+    // A document no window shows goes now, and its query with it; a preview's stays.
+    m_document.reset();
 }
 
 void OutputJob::ended()
 {
-    if (m_progress)
-        m_progress->close();
     deleteLater();
 }
 

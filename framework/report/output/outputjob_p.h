@@ -2,14 +2,12 @@
 
 #include "reportjob.h"
 
-#include <QPointer>
 #include <memory>
 #include <report/definition/reportaction.h>
 
 class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
-class QProgressDialog;
 
 namespace report {
 
@@ -31,16 +29,18 @@ public:
               QWidget *window);
     ~OutputJob() override;
 
+    QString progressText() const override;
+
 protected:
     bool runSlice() override;
     void abandon() override;
     void ended() override;
+    bool isWaiting() const override;
 
 private:
     enum class Phase { Layout, Open, Pages, Commit };
     void open();
     void commit();
-    void showProgress();
 
     std::shared_ptr<ReportDocument> m_document;
     QString m_file;
@@ -50,7 +50,6 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<QPagedPaintDevice> m_pdf;
     std::unique_ptr<QPainter> m_painter;
-    QPointer<QProgressDialog> m_progress;
     Phase m_phase = Phase::Layout;
     int m_nextPage = 0;
     double m_dotsPerMm = 0;

@@ -8,10 +8,11 @@
 
 namespace report {
 
-// A report file being written: the bytes go to a hidden temporary name in the target's own
-// folder, and the file appears under its real name only by commit(), in one rename. Dropped
-// without a commit, nothing is left behind. Every failure is raised as the message of its
-// kind (FileFailure).
+// A report file being written: the bytes go to a file of no name in the target's own folder
+// (O_TMPFILE; where the file system has none, a hidden temporary name), and the file appears
+// under its real name only by commit(), linked and renamed over the target. Dropped without a
+// commit, or the program killed, nothing is left behind. Every failure is raised as the
+// message of its kind (FileFailure).
 class PendingFile : public QIODevice
 {
     Q_OBJECT
@@ -21,7 +22,8 @@ public:
     ~PendingFile() override;
 
     QString target() const { return m_target; }
-    // The temporary name, for a library that writes the file by its name (after release()).
+    // A name of the temporary file, for a library that writes the file by its name (after
+    // release()).
     QString temporaryPath() const { return m_temporary; }
     // Closes this side of the temporary file so that another writer may write it by name; it
     // is still renamed on commit() and removed when dropped.
@@ -46,9 +48,16 @@ protected:
 private:
     bool writeOut();
     [[noreturn]] void fail(int error);
+    void openNamed(const QString &folder, const QString &base);
+    void linkOver();
 
     QString m_target;
     QString m_temporary;
+    QString m_folder;
+    QString m_base;    // the hidden name's start: "." + the target's name, cut short
+    QString m_linked;  // the name the unnamed file took on commit, until it is renamed
+    bool m_unnamed = false;
+    bool m_released = false;
     QByteArray m_buffer;
     int m_fd = -1;
     int m_error = 0; // errno of the first failed write

@@ -1,5 +1,7 @@
 #include "reportjob.h"
 
+#include "reportpresenter.h"
+
 #include <QTimer>
 #include <QWidget>
 #include <vcl/application.h>
@@ -8,6 +10,9 @@
 namespace report {
 
 namespace {
+
+// How long a slice waits for rows that have not come yet: the window stays idle meanwhile.
+constexpr int kWaitingMs = 15;
 
 QList<ReportJob *> &jobs()
 {
@@ -21,6 +26,14 @@ ReportJob::ReportJob(QWidget *window, QObject *parent)
     : QObject(parent)
     , m_window(window)
 {
+    // The screen or preview closes: its work has no one to go to.
+    if (window)
+        connect(window, &QObject::destroyed, this, &ReportJob::cancel);
+}
+
+QString ReportJob::progressText() const
+{
+    return QStringLiteral("Gerando o relatório...");
 }
 
 QWidget *ReportJob::window() const
@@ -45,6 +58,8 @@ void ReportJob::start()
     m_started = true;
     jobs().append(this);
     QTimer::singleShot(0, this, &ReportJob::tick);
+    if (ReportPresenter *presenter = reportPresenter(); presenter->showsProgress() && !isShownByItsWindow())
+        presenter->showProgress(this);
 }
 
 void ReportJob::cancel()
@@ -78,7 +93,7 @@ void ReportJob::tick()
     if (!m_error.isEmpty()) {
         abandon();
         finish();
-        if (Application)
+        if (Application && !isShownByItsWindow())
             Application->HandleException(Exception(m_error));
         return;
     }
@@ -86,7 +101,8 @@ void ReportJob::tick()
         finish();
         return;
     }
-    QTimer::singleShot(0, this, &ReportJob::tick);
+    emit progressed();
+    QTimer::singleShot(isWaiting() ? kWaitingMs : 0, this, &ReportJob::tick);
 }
 
 void ReportJob::finish()

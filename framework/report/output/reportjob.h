@@ -26,12 +26,22 @@ public:
     // Why the job failed; empty when it did not.
     QString errorText() const { return m_error; }
 
-    // Schedules the slices on the event loop.
+    // Schedules the slices on the event loop, and shows the progress window where the
+    // presenter shows one.
     void start();
-    // Ends the work at the next slice; a file being written is not left behind.
+    // Ends the work at the next slice: the database's work stops, and a file being written is
+    // not left behind. Closing the window the work is for does the same.
     void cancel();
 
+    // What the work has done so far, for a progress window ("Lendo os lançamentos: …").
+    virtual QString progressText() const;
+    // The job opens a window when it ends (a preview, once its query runs): a scripted step
+    // waits for it, as a user waits for the window.
+    virtual bool opensWindow() const { return false; }
+
 signals:
+    // A slice ran: the progress text may have changed.
+    void progressed();
     void finished();
 
 protected:
@@ -43,6 +53,11 @@ protected:
     virtual void abandon() {}
     // The job has ended, in whatever way.
     virtual void ended() {}
+    // The work waits for the database: the next slice comes a little later instead of at once.
+    virtual bool isWaiting() const { return false; }
+    // The window the work is for shows its progress, its Cancel and its failure itself (the
+    // preview's tool bar): no progress window, no message.
+    virtual bool isShownByItsWindow() const { return false; }
 
 private:
     void tick();

@@ -3,6 +3,7 @@
 #include "filefailure.h"
 #include "outputformat.h"
 #include "outputjob_p.h"
+#include "querystartjob_p.h"
 #include "reportpresenter.h"
 #include "rowfilejob_p.h"
 
@@ -26,6 +27,17 @@ ReportJob *startPrint(std::shared_ptr<ReportDocument> document, ReportAction act
         job = new OutputJob(std::move(document), printer->outputFileName(), action, window);
     else
         job = new OutputJob(std::move(document), std::move(printer), action, window);
+    job->start();
+    return job;
+}
+
+ReportJob *whenQueryStarted(std::shared_ptr<ReportDocument> document, QWidget *window, std::function<void()> then)
+{
+    auto *job = new QueryStartJob(std::move(document), window);
+    QObject::connect(job, &ReportJob::finished, job, [job, then = std::move(then)] {
+        if (!job->isCancelled() && job->errorText().isEmpty())
+            then();
+    });
     job->start();
     return job;
 }

@@ -22,6 +22,10 @@ ReportPresenter *&fallback()
 
 ReportPresenter::~ReportPresenter() = default;
 
+void ReportPresenter::showProgress(ReportJob *)
+{
+}
+
 ReportPresenter *reportPresenter()
 {
     if (installed())

@@ -9,6 +9,8 @@ class QWidget;
 
 namespace report {
 
+class ReportJob;
+
 // What a report action asks of the person: the printer, a title, a file. The default shows
 // Qt's dialogs; a scripted run installs one that answers from its script.
 class ReportPresenter
@@ -26,6 +28,9 @@ public:
                                    QWidget *parent) = 0;
     // Whether running work shows a progress window.
     virtual bool showsProgress() const = 0;
+    // Shows the progress of job (its progressText(), a Cancel that cancels it) until it
+    // finishes; called when showsProgress().
+    virtual void showProgress(ReportJob *job);
 };
 
 // Never null: Qt's dialogs unless another presenter is installed.

@@ -7,10 +7,11 @@
 #include "rowwriter.h"
 
 #include <QElapsedTimer>
+#include <QLocale>
 #include <report/definition/report.h>
 #include <report/definition/reportquery.h>
 #include <report/engine/datafieldcheck_p.h>
-#include <report/engine/reportcursor_p.h>
+#include <report/engine/queryrun_p.h>
 #include <report/engine/reportdocument.h>
 #include <report/engine/reportlookups.h>
 #include <vcl/params.h>
@@ -37,24 +38,47 @@ RowFileJob::RowFileJob(std::shared_ptr<const TReport> report, const TParams &par
 
 RowFileJob::~RowFileJob() = default;
 
+QString RowFileJob::progressText() const
+{
+    if (!m_feeder)
+        return QStringLiteral("Consultando o banco de dados...");
+    return QStringLiteral("Gravando os lançamentos: %1 linhas...")
+        .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(m_feeder->rows()));
+}
+
+void RowFileJob::startQuery()
+{
+    if (!m_report->dataSet())
+        throw EDefinitionError(QStringLiteral("%1: o relatório não tem consulta (DataSet)").arg(m_report->Name()));
+    m_run = QueryRun::start(m_report, *m_params);
+}
+
 void RowFileJob::open()
 {
-    const TReportQuery *query = m_report->dataSet();
-    if (!query)
-        throw EDefinitionError(QStringLiteral("%1: o relatório não tem consulta (DataSet)").arg(m_report->Name()));
-    ReportLookups lookups = ReportLookups::read(*m_report, *m_params);
-    m_cursor = std::make_unique<ReportCursor>(*query, *m_params);
-    checkDataFields(*m_report, m_cursor->columns(), nullptr);
+    const QHash<QString, int> columns = m_run->columns();
+    checkDataFields(*m_report, columns, nullptr);
+    ReportLookups lookups{m_run->lookups(), m_run->lookupColumns()};
     m_pending = std::make_unique<PendingFile>(m_file);
     m_writer = m_format.makeWriter(m_pending.get());
-    m_feeder = std::make_unique<RowFeeder>(*m_report, *m_params, m_cursor->columns(), std::move(lookups), m_title,
+    m_feeder = std::make_unique<RowFeeder>(*m_report, *m_params, columns, std::move(lookups), m_title,
                                            ReportDocument::emissionTime(), m_writer.get());
     m_feeder->begin();
 }
 
 bool RowFileJob::runSlice()
 {
+    if (!m_run) {
+        startQuery();
+        return false;
+    }
+    m_waiting = false;
     if (!m_feeder) {
+        // The file is made once the database has taken the query, so that a refusal leaves none.
+        m_run->raiseIfEnded();
+        if (!m_run->hasStarted()) {
+            m_waiting = true;
+            return false;
+        }
         open();
         return false;
     }
@@ -62,10 +86,18 @@ bool RowFileJob::runSlice()
     clock.start();
     QVector<QVariant> row;
     while (clock.elapsed() < kSliceMs) {
-        if (!m_cursor->next(&row)) {
+        qint64 next = 0;
+        switch (m_run->read(m_nextRow, &row, &next)) {
+        case QueryRun::Fetch::Later:
+            m_waiting = true;
+            return false;
+        case QueryRun::Fetch::End:
             commit();
             return true;
+        case QueryRun::Fetch::Row:
+            break;
         }
+        m_nextRow = next;
         m_feeder->add(row);
     }
     return false;
@@ -73,7 +105,7 @@ bool RowFileJob::runSlice()
 
 void RowFileJob::commit()
 {
-    m_cursor.reset();
+    m_run.reset();
     m_feeder->finish();
     m_writer.reset();
     m_pending->commit();
@@ -82,7 +114,9 @@ void RowFileJob::commit()
 
 void RowFileJob::abandon()
 {
-    m_cursor.reset();
+    if (m_run)
+        m_run->cancel();
+    m_run.reset();
     m_feeder.reset();
     m_writer.reset(); // drops what the writer holds without writing it
     m_pending.reset(); // removes the temporary file

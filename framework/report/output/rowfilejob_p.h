@@ -12,14 +12,16 @@ class TReport;
 namespace report {
 
 class PendingFile;
-class ReportCursor;
+class QueryRun;
 class RowFeeder;
 class RowWriter;
 struct OutputFormat;
 
-// Writes a report's rows to a file through the writer of its format: the query's rows stream
-// from the cursor through the feeder (groups, totals) to the writer, a slice at a time, into a
-// temporary file that takes its name only once complete. Cancelled or failed, nothing is left.
+// Writes a report's rows to a file through the writer of its format: the query runs on a thread
+// of its own, and its rows stream from there through the feeder (groups, totals) to the writer,
+// a slice at a time, into a temporary file made once the database has taken the query and
+// named only once complete. The job never waits for the database: while the next row has not
+// come, it is waiting. Cancelled or failed, nothing is left, and the query is stopped.
 class RowFileJob : public ReportJob
 {
     Q_OBJECT
@@ -28,12 +30,16 @@ public:
                const QString &file, const OutputFormat &format, ReportAction action, QWidget *window);
     ~RowFileJob() override;
 
+    QString progressText() const override;
+
 protected:
     bool runSlice() override;
     void abandon() override;
     void ended() override;
+    bool isWaiting() const override { return m_waiting; }
 
 private:
+    void startQuery();
     void open();
     void commit();
 
@@ -45,7 +51,9 @@ private:
     ReportAction m_action;
     std::unique_ptr<PendingFile> m_pending;
     std::unique_ptr<RowWriter> m_writer;
-    std::unique_ptr<ReportCursor> m_cursor;
+    std::shared_ptr<QueryRun> m_run;
+    qint64 m_nextRow = 0;
+    bool m_waiting = false;
     std::unique_ptr<RowFeeder> m_feeder;
 };
 

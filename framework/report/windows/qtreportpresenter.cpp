@@ -1,5 +1,7 @@
 #include "qtreportpresenter_p.h"
 
+#include "reportprogresswindow_p.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -88,6 +90,11 @@ bool QtReportPresenter::confirmReplace(const QString &file, QWidget *parent)
     box.setObjectName(QStringLiteral("replaceFileQuestion"));
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+void QtReportPresenter::showProgress(ReportJob *job)
+{
+    new ReportProgressWindow(job); // goes when the job ends
 }
 
 } // namespace report

@@ -15,6 +15,7 @@ public:
     QString chooseSaveFile(const QString &caption, const QString &reportCode, const QStringList &filters,
                            QWidget *parent) override;
     bool showsProgress() const override { return true; }
+    void showProgress(ReportJob *job) override;
 
     static bool confirmReplace(const QString &file, QWidget *parent);
 };

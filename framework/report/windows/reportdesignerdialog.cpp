@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QPointer>
+#include <QWidget>
 #include <report/definition/report.h>
 #include <report/definition/reportlocation.h>
 #include <report/definition/reportquery.h>
@@ -90,9 +91,14 @@ void TReportDesignerDialog::execute(Action action, const report::ReportLocation 
     case Action::Print:
         report::startPrint(report::ReportDocument::create(report, params), action, window);
         break;
-    case Action::Preview:
-        report::showPreview(report::ReportDocument::create(report, params), window);
+    case Action::Preview: {
+        // The preview opens once the database runs the query: a refusal is one message, no window.
+        std::shared_ptr<report::ReportDocument> document = report::ReportDocument::create(report, params);
+        report::whenQueryStarted(document, window, [document, window = QPointer<QWidget>(window)] {
+            report::showPreview(document, window);
+        });
         break;
+    }
     case Action::Edit:
         break;
     case Action::SaveAs:

@@ -88,6 +88,9 @@ PreviewPane::PreviewPane(QWidget *window, QWidget *parent)
     m_print = toolButton(QStringLiteral("btnPrint"), QStringLiteral("Imprimir"), QStringLiteral("Imprimir o relatório"),
                          QStyle::SP_CustomBase, bar);
     m_print->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_cancel = toolButton(QStringLiteral("btnCancel"), QStringLiteral("Cancelar"),
+                          QStringLiteral("Parar de ler o relatório (as páginas já feitas ficam)"), QStyle::SP_CustomBase, bar);
+    m_cancel->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_status = new QLabel(bar);
     m_status->setObjectName(QStringLiteral("lblStatus"));
     m_status->setToolTip(QStringLiteral("Andamento do relatório"));
@@ -106,6 +109,7 @@ PreviewPane::PreviewPane(QWidget *window, QWidget *parent)
     row->addWidget(m_print);
     row->addStretch(1);
     row->addWidget(m_status);
+    row->addWidget(m_cancel);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -118,6 +122,7 @@ PreviewPane::PreviewPane(QWidget *window, QWidget *parent)
     connect(m_next, &QToolButton::clicked, this, vcl::dispatched(this, &PreviewPane::nextPage));
     connect(m_last, &QToolButton::clicked, this, vcl::dispatched(this, &PreviewPane::lastPage));
     connect(m_print, &QToolButton::clicked, this, vcl::dispatched(this, &PreviewPane::print));
+    connect(m_cancel, &QToolButton::clicked, this, vcl::dispatched(this, &PreviewPane::stopLayout));
     connect(m_page, &QLineEdit::returnPressed, this, vcl::dispatched(this, &PreviewPane::pageEntered));
     // Leaving the box without Enter puts the current page back.
     connect(m_page, &QLineEdit::editingFinished, this, vcl::dispatched(this, &PreviewPane::showPageNumber));
@@ -159,7 +164,11 @@ void PreviewPane::setDocument(std::shared_ptr<ReportDocument> document)
     m_view->setDocument(document);
     if (document && !document->isComplete()) {
         m_job = new LayoutJob(document, m_window, this);
+        connect(m_job, &ReportJob::progressed, this, vcl::dispatched(this, &PreviewPane::updateState));
         connect(m_job, &ReportJob::finished, this, [this, job = m_job] {
+            // The pages stop with the reason in their place (the database's, or the disk's).
+            if (!job->errorText().isEmpty())
+                clearDocument(QStringLiteral("Não foi possível visualizar o relatório:\n%1").arg(job->errorText()));
             job->deleteLater();
             vcl::dispatch([this] { updateState(); });
         });
@@ -296,8 +305,12 @@ void PreviewPane::updateState()
         m_status->setText(QStringLiteral("Interrompido: %1 linhas").arg(brazil.toString(current->rowCount())));
     else if (complete)
         m_status->setText(QStringLiteral("%1 linhas").arg(brazil.toString(current->rowCount())));
+    else if (!current->hasStarted())
+        m_status->setText(QStringLiteral("Consultando o banco de dados..."));
     else
-        m_status->setText(QStringLiteral("Gerando o relatório... %1 linhas").arg(brazil.toString(current->rowCount())));
+        m_status->setText(QStringLiteral("Gerando o relatório... %1 linhas, %2 páginas")
+                              .arg(brazil.toString(current->rowCount()), brazil.toString(pages)));
+    m_cancel->setVisible(m_job && !m_job->isFinished());
 }
 
 } // namespace report

@@ -61,6 +61,7 @@ private:
     QLabel *m_pages;
     QComboBox *m_zoom;
     QToolButton *m_print;
+    QToolButton *m_cancel;
     QLabel *m_status;
     QPointer<LayoutJob> m_job;
 };

@@ -103,15 +103,23 @@ void tst_ColumnCheck::unknownColumnsAreRefusedBeforeAnyPage()
     QFETCH(QString, text);
     QFETCH(QString, error);
     std::shared_ptr<const TReport> report(TReport::fromText(text, QStringLiteral("colunas.rep")));
+    // The query runs on a thread of its own: what the check finds comes out of the layout,
+    // once the columns are known and before any page.
+    auto document = report::ReportDocument::create(report, TParams());
+    QString raised;
     try {
-        auto document = report::ReportDocument::create(report, TParams());
-        QVERIFY2(error.isEmpty(), "the report ran");
         while (!document->layoutSome(100)) {
+            if (document->isWaiting())
+                QTest::qWait(1);
         }
-        QVERIFY(document->pageCount() > 0);
     } catch (const EDefinitionError &e) {
-        QCOMPARE(e.Message(), error);
+        raised = e.Message();
     }
+    QCOMPARE(raised, error);
+    if (error.isEmpty())
+        QVERIFY(document->pageCount() > 0);
+    else
+        QCOMPARE(document->pageCount(), 0);
 }
 
 void tst_ColumnCheck::theRowsOfAFileAreCheckedAlike()

@@ -62,9 +62,11 @@ void tst_PageLayout::firstPagesComeBeforeTheLastRow()
 {
     TParams params;
     auto document = report::ReportDocument::create(layoutReport(), *maximum(1000, &params));
-    QVERIFY(!document->layoutSome(0)); // one short slice
-    QVERIFY(document->pageCount() >= 1);
+    // Short slices until the first page is there: the rest of the rows are still to come.
+    while (document->pageCount() < 1)
+        QVERIFY(!document->layoutSome(0));
     QVERIFY(document->rowCount() < 1200);
+    QVERIFY(!document->isComplete());
     while (!document->layoutSome(50)) {
     }
     QCOMPARE(document->rowCount(), 1200);

@@ -110,6 +110,20 @@ private:
     }
     void clickSaveAs() { QTest::mouseClick(form->sbtSalvarComo, Qt::LeftButton); }
     static QStringList filesIn(const QString &dir) { return QDir(dir).entryList(QDir::Files | QDir::Hidden); }
+    // Files this process holds open in dir that have no name there: a report file being written.
+    static int unnamedFilesIn(const QString &dir)
+    {
+        const QByteArray prefix = QFile::encodeName(QDir(dir).canonicalPath()) + "/#";
+        int count = 0;
+        for (const QString &fd : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System)) {
+            char target[4096];
+            const ssize_t size = ::readlink(QFile::encodeName(QStringLiteral("/proc/self/fd/") + fd).constData(), target,
+                                            sizeof target - 1);
+            if (size > 0 && QByteArray(target, size).startsWith(prefix) && QByteArray(target, size).endsWith(" (deleted)"))
+                ++count;
+        }
+        return count;
+    }
 
     std::unique_ptr<TestApplication> app;
     std::unique_ptr<RecordingReportPresenter> reports;
@@ -272,20 +286,23 @@ void tst_ReportFiles::cancelInTheMiddleLeavesNothingBehind()
     fillDemo();
     reports->saveFile = out->filePath(name);
     clickSaveAs();
-    // Let the job run until its temporary file is there, then cancel it as Cancel would.
+    // Let the job run until its file is being written, then cancel it as Cancel would. The file
+    // being written has no name in the folder, so that even a killed program leaves nothing.
     QDeadlineTimer deadline(20000);
-    while (filesIn(out->path()).isEmpty() && !report::ReportJob::running().isEmpty() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    // One round of events at a time: the query runs elsewhere, so the slice that makes the file
+    // is quick, and the next one may finish the file.
+    while (unnamedFilesIn(out->path()) == 0 && !report::ReportJob::running().isEmpty() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
     QVERIFY2(!report::ReportJob::running().isEmpty(), "the job ended before it could be cancelled");
-    const QStringList during = filesIn(out->path());
-    QCOMPARE(during.size(), 1);
-    QVERIFY2(during.first().startsWith(QLatin1Char('.') + name), qPrintable(during.first())); // hidden, not yet the file
+    QCOMPARE(unnamedFilesIn(out->path()), 1);
+    QCOMPARE(filesIn(out->path()), QStringList());
     for (report::ReportJob *job : report::ReportJob::running())
         job->cancel();
     QVERIFY(RecordingReportPresenter::waitForJobs());
     QVERIFY(reports->written.isEmpty());
     QVERIFY(app->messages()->shown.isEmpty());
     QCOMPARE(filesIn(out->path()), QStringList());
+    QCOMPARE(unnamedFilesIn(out->path()), 0);
 }
 
 QTEST_MAIN(tst_ReportFiles)

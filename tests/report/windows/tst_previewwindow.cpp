@@ -6,6 +6,7 @@
 #include <common/screensession.h>
 
 #include <common/recordingreportpresenter.h>
+#include <common/spillfiles.h>
 
 #include <QComboBox>
 #include <QDir>
@@ -426,10 +427,15 @@ void tst_PreviewWindow::aPageThatCannotBeDrawnIsToldOnce()
     QVERIFY(opened);
     waitComplete();
     QTRY_VERIFY(view()->property("renderedPages").toInt() >= 1);
-    const QStringList spills = QDir(temp.path()).entryList(QDir::Files);
+    // They are unlinked from the start: reached through the descriptors this process holds.
+    QList<spillfiles::Open> spills;
+    for (const spillfiles::Open &spill : spillfiles::openSpills()) {
+        if (spill.name.startsWith(QDir(temp.path()).canonicalPath() + QLatin1Char('/')) || spill.name.startsWith(temp.path() + QLatin1Char('/')))
+            spills.append(spill);
+    }
     QVERIFY(!spills.isEmpty());
-    for (const QString &name : spills)
-        QVERIFY(QFile(temp.filePath(name)).resize(0));
+    for (const spillfiles::Open &spill : std::as_const(spills))
+        QVERIFY(spillfiles::truncate(spill, 0));
 
     // Pages not drawn yet must be read again: at another zoom, further on, and once more.
     QTest::keyClick(view(), Qt::Key_Plus, Qt::ControlModifier);

@@ -91,6 +91,8 @@ void tst_WindowsFromScreen::previewButtonOpensThePreviewOverTheScreen()
 {
     reportscreen::fill(form, "1", "1", "4", "01012026", "31012026");
     QTest::mouseClick(form->sbtPreview, Qt::LeftButton);
+    // The preview opens once the database runs the query.
+    QTRY_VERIFY(activeForm() && activeForm() != form);
     QVERIFY2(app->messages()->texts().isEmpty(), qPrintable(app->messages()->texts().join(QLatin1Char('\n'))));
 
     TForm *preview = activeForm();
@@ -158,8 +160,9 @@ void tst_WindowsFromScreen::aUsersCopyIsWhatTheScreenRuns()
     }
     reportscreen::fill(form, "1", "1", "4", "01012026", "31012026");
     QTest::mouseClick(form->sbtPreview, Qt::LeftButton);
+    // The preview opens once the database runs the query.
+    QTRY_VERIFY(activeForm() && activeForm() != form);
     TForm *preview = activeForm();
-    QVERIFY(preview && preview != form);
     QCOMPARE(preview->Caption(), QStringLiteral("Visualização - Minha cópia"));
     preview->Close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
