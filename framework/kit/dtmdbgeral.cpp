@@ -205,8 +205,8 @@ QSqlDatabase TdtmDBGeral::openConnection(const ConnectionSetup &setup, const QSt
     if (!why.isEmpty()) {
         db = QSqlDatabase();
         closeConnection(name);
-        throw EDatabaseError(withoutSecrets(QStringLiteral("%1 %2").arg(couldNotConnect(url), why.simplified()),
-                                            setup.password));
+        throw EDatabaseError(
+            withoutSecrets(QStringLiteral("%1 %2").arg(couldNotConnect(url), why.simplified()), setup.password));
     }
     return db;
 }

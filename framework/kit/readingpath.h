@@ -85,7 +85,10 @@ public:
     // Told of Qt's statement just before it runs, and with null before it goes, on the reading
     // thread: another thread can then stop that very statement (ODBC cancels a statement, not a
     // connection).
-    void setStatementWatcher(std::function<void(const QSqlQuery *)> watcher) { m_statementWatcher = std::move(watcher); }
+    void setStatementWatcher(std::function<void(const QSqlQuery *)> watcher)
+    {
+        m_statementWatcher = std::move(watcher);
+    }
 
 private:
     struct Try;

@@ -17,7 +17,7 @@ namespace {
 
 // The client libraries are reached where Qt's drivers loaded them already, as the Firebird
 // reader does: linking them in would make every user of the kit need them.
-template <typename Function>
+template<typename Function>
 Function resolved(const QString &library, int version, const char *name)
 {
     QLibrary file(library, version);
@@ -47,8 +47,8 @@ const PostgreSqlCalls &postgreSql()
 
 decltype(&::fb_cancel_operation) firebirdCancel()
 {
-    static const auto function = resolved<decltype(&::fb_cancel_operation)>(QStringLiteral("fbclient"), 2,
-                                                                               "fb_cancel_operation");
+    static const auto function
+        = resolved<decltype(&::fb_cancel_operation)>(QStringLiteral("fbclient"), 2, "fb_cancel_operation");
     return function;
 }
 
@@ -65,8 +65,8 @@ void *pointerIn(const QVariant &handle, const char *typeName)
     if (!handle.isValid())
         return nullptr;
     const bool named = qstrcmp(handle.typeName(), typeName) == 0;
-    const bool pointer = handle.metaType().flags().testFlag(QMetaType::IsPointer)
-                         && handle.metaType().sizeOf() == int(sizeof(void *));
+    const bool pointer
+        = handle.metaType().flags().testFlag(QMetaType::IsPointer) && handle.metaType().sizeOf() == int(sizeof(void *));
     if (!named && !pointer)
         return nullptr;
     return *static_cast<void *const *>(handle.constData());

@@ -38,9 +38,9 @@ private:
     QMutex m_mutex;
     std::atomic<bool> m_cancelled{false};
     Kind m_kind = Kind::None;
-    void *m_sqlite = nullptr;    // sqlite3*
-    void *m_pgCancel = nullptr;  // PGcancel*
-    unsigned m_firebird = 0;     // isc_db_handle
+    void *m_sqlite = nullptr;        // sqlite3*
+    void *m_pgCancel = nullptr;      // PGcancel*
+    unsigned m_firebird = 0;         // isc_db_handle
     void *m_odbcStatement = nullptr; // SQLHSTMT
 };
 

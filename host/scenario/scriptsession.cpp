@@ -72,8 +72,9 @@ int runScenario(const HostOptions &given, QIODevice *device)
 
     // The user's reports folder of a run is its own too: inside the output folder when one is
     // named (what the designer saves stays there to be looked at), else in the run's scratch.
-    const QString userReports = options.outputDir.isEmpty() ? scratch->filePath(QStringLiteral("reports"))
-                                                             : QDir(options.outputDir).absoluteFilePath(QStringLiteral("reports"));
+    const QString userReports = options.outputDir.isEmpty()
+        ? scratch->filePath(QStringLiteral("reports"))
+        : QDir(options.outputDir).absoluteFilePath(QStringLiteral("reports"));
     kit::setFolderOverride(QStringLiteral("userReports"), userReports);
 
     Host host(options);

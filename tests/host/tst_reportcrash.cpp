@@ -15,21 +15,22 @@
 namespace {
 
 // A report whose rows go on far longer than the test (1 200³ of them).
-const QByteArray kEndlessReport = "object CTB443: TReport\n"
-                                  "  Title = 'Sem fim'\n"
-                                  "  DataSet = qryLanc\n"
-                                  "  object qryLanc: TReportQuery\n"
-                                  "    SQL.Strings = ('SELECT A.NRLANCCTBL, B.DSCOMPLHIST FROM LANCCTBL A, LANCCTBL B, LANCCTBL C')\n"
-                                  "  end\n"
-                                  "  object bndDetalhe: TReportBand\n"
-                                  "    BandType = rbDetail\n"
-                                  "    Height = 5\n"
-                                  "    object dbtNumero: TReportDBText\n"
-                                  "      Width = 30\n"
-                                  "      DataField = 'NRLANCCTBL'\n"
-                                  "    end\n"
-                                  "  end\n"
-                                  "end\n";
+const QByteArray kEndlessReport
+    = "object CTB443: TReport\n"
+      "  Title = 'Sem fim'\n"
+      "  DataSet = qryLanc\n"
+      "  object qryLanc: TReportQuery\n"
+      "    SQL.Strings = ('SELECT A.NRLANCCTBL, B.DSCOMPLHIST FROM LANCCTBL A, LANCCTBL B, LANCCTBL C')\n"
+      "  end\n"
+      "  object bndDetalhe: TReportBand\n"
+      "    BandType = rbDetail\n"
+      "    Height = 5\n"
+      "    object dbtNumero: TReportDBText\n"
+      "      Width = 30\n"
+      "      DataField = 'NRLANCCTBL'\n"
+      "    end\n"
+      "  end\n"
+      "end\n";
 
 bool writeFile(const QString &path, const QByteArray &content)
 {
@@ -56,7 +57,8 @@ QStringList everythingIn(const QString &dir)
 {
     QStringList found;
     const QDir folder(dir);
-    for (const QFileInfo &info : folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    for (const QFileInfo &info :
+         folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         found.append(info.fileName());
         if (info.isDir())
             for (const QString &inner : everythingIn(info.filePath()))
@@ -97,15 +99,18 @@ void tst_ReportCrash::killedMidReportLeavesNoFile()
         QVERIFY(QDir().mkpath(folder));
     QVERIFY(writeFile(reports + QStringLiteral("/CTB443.rep"), kEndlessReport));
     const QString script = dir.filePath(QStringLiteral("script.txt"));
-    QVERIFY(writeFile(script, "open CTB44300\n"
-                              "type edtCdEmpresa 1\nkey Tab\n"
-                              "type medContIni 1\nkey Tab\n"
-                              "type medContFim 4\nkey Tab\n"
-                              "type depInicial 01012026\nkey Tab\n"
-                              "type depFinal 30062026\nkey Tab\n"
-                              "file " + file.toUtf8() + "\n"
-                              "click sbtSalvarComo\n"
-                              "wait\n"));
+    QVERIFY(writeFile(script,
+                      "open CTB44300\n"
+                      "type edtCdEmpresa 1\nkey Tab\n"
+                      "type medContIni 1\nkey Tab\n"
+                      "type medContFim 4\nkey Tab\n"
+                      "type depInicial 01012026\nkey Tab\n"
+                      "type depFinal 30062026\nkey Tab\n"
+                      "file "
+                          + file.toUtf8()
+                          + "\n"
+                            "click sbtSalvarComo\n"
+                            "wait\n"));
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home);
@@ -121,15 +126,14 @@ void tst_ReportCrash::killedMidReportLeavesNoFile()
     QProcess contabil;
     contabil.setProcessEnvironment(environment);
     contabil.start(QStringLiteral(CONTABIL_BINARY_DIR "/bin/contabil"),
-                   {QStringLiteral("--script"), script, QStringLiteral("--output-dir"), output, QStringLiteral("--modules"),
-                    QStringLiteral(CONTABIL_MODULE_DIR), QStringLiteral("--reports"), reports, QStringLiteral("--database"),
-                    QStringLiteral("sqlite:") + database.databasePath()});
+                   {QStringLiteral("--script"), script, QStringLiteral("--output-dir"), output,
+                    QStringLiteral("--modules"), QStringLiteral(CONTABIL_MODULE_DIR), QStringLiteral("--reports"),
+                    reports, QStringLiteral("--database"), QStringLiteral("sqlite:") + database.databasePath()});
     QVERIFY(contabil.waitForStarted());
 
     // In the middle of the report: its row file holds megabytes and goes on growing.
-    QTRY_VERIFY_WITH_TIMEOUT(openRowFileSize(contabil.processId()) > 4 * 1024 * 1024
-                                 || contabil.state() == QProcess::NotRunning,
-                             60000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        openRowFileSize(contabil.processId()) > 4 * 1024 * 1024 || contabil.state() == QProcess::NotRunning, 60000);
     QVERIFY2(contabil.state() == QProcess::Running, contabil.readAllStandardError().constData());
     contabil.kill(); // SIGKILL
     QVERIFY(contabil.waitForFinished(10000));

@@ -7,9 +7,10 @@
 #include "rowspill_p.h"
 #include "textpainter_p.h"
 
+#include "tempfileerror.h"
 #include <QDataStream>
-#include <QIODevice>
 #include <QElapsedTimer>
+#include <QIODevice>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QScopedValueRollback>
@@ -18,7 +19,6 @@
 #include <report/definition/reportelement.h>
 #include <report/definition/reportparamtext.h>
 #include <vcl/params.h>
-#include "tempfileerror.h"
 
 namespace report {
 
@@ -86,8 +86,8 @@ PageComposer::LayoutState PageComposer::pageStart(int index) const
 }
 
 PageComposer::PageComposer(const TReport &report, std::unique_ptr<RowSource> rows, const TParams &params,
-                           QHash<QString, QVector<QVariant>> lookups,
-                           QHash<QString, QHash<QString, int>> lookupColumns, QString title, QDateTime now)
+                           QHash<QString, QVector<QVariant>> lookups, QHash<QString, QHash<QString, int>> lookupColumns,
+                           QString title, QDateTime now)
     : m_report(report)
     , m_fonts(ReportFonts::forFamily(report.fontName()))
     , m_text(std::make_unique<TextPainter>(m_fonts))

@@ -61,12 +61,9 @@ void QueryRun::raiseIfEnded() const
     switch (m_state) {
     case State::Starting:
     case State::Reading:
-    case State::Finished:
-        return;
-    case State::Cancelled:
-        throw Exception(QStringLiteral("A leitura do relatório foi cancelada."));
-    case State::Failed:
-        break;
+    case State::Finished: return;
+    case State::Cancelled: throw Exception(QStringLiteral("A leitura do relatório foi cancelada."));
+    case State::Failed: break;
     }
     switch (m_errorKind) {
     case ErrorKind::Database: throw EDatabaseError(m_error);

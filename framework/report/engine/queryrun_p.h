@@ -1,12 +1,12 @@
 #pragma once
 
+#include "rowsource.h"
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMutex>
 #include <QString>
 #include <QVariant>
 #include <QVector>
-#include "rowsource.h"
 #include <kit/statementcancel.h>
 #include <memory>
 

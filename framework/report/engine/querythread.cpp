@@ -7,12 +7,12 @@
 #include "tempfileerror.h"
 
 #include <QCoreApplication>
-#include <algorithm>
 #include <QDeadlineTimer>
 #include <QPointer>
 #include <QSqlDatabase>
 #include <QTimer>
 #include <QtDebug>
+#include <algorithm>
 #include <atomic>
 #include <report/definition/report.h>
 #include <report/definition/reportquery.h>
@@ -42,9 +42,9 @@ public:
         return *watch;
     }
 
-    void add(QueryThread *thread, std::shared_ptr<QueryRun> run)
+    void add(QueryThread *thread, const std::shared_ptr<QueryRun> &run)
     {
-        m_threads.append({thread, std::move(run)});
+        m_threads.append({thread, run});
         QObject::connect(thread, &QThread::finished, this, [this, thread] { remove(thread); });
         if (!m_timer.isActive())
             m_timer.start(kWatchMs);
@@ -131,8 +131,8 @@ private:
 
 } // namespace
 
-QueryThread::QueryThread(std::shared_ptr<QueryRun> run, std::shared_ptr<const TReport> report,
-                         const TParams &params, TdtmDBGeral::ConnectionSetup setup)
+QueryThread::QueryThread(std::shared_ptr<QueryRun> run, std::shared_ptr<const TReport> report, const TParams &params,
+                         TdtmDBGeral::ConnectionSetup setup)
     : m_run(std::move(run))
     , m_report(std::move(report))
     , m_params(std::make_unique<TParams>())
@@ -153,8 +153,8 @@ bool QueryThread::endAll(int timeoutMs)
     return Watch::instance().endAll(timeoutMs);
 }
 
-void QueryThread::launch(std::shared_ptr<QueryRun> run, std::shared_ptr<const TReport> report,
-                         const TParams &params, TdtmDBGeral::ConnectionSetup setup)
+void QueryThread::launch(std::shared_ptr<QueryRun> run, std::shared_ptr<const TReport> report, const TParams &params,
+                         TdtmDBGeral::ConnectionSetup setup)
 {
     auto *thread = new QueryThread(run, std::move(report), params, std::move(setup));
     Watch::instance().add(thread, std::move(run));

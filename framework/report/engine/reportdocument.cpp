@@ -109,8 +109,8 @@ bool ReportDocument::layoutSome(int budgetMs)
         m_rows->raiseIfEnded();
         if (!m_rows->hasStarted())
             return false;
-        m_composer = std::make_unique<PageComposer>(*m_report, std::make_unique<QueryRows>(m_rows), *m_params, m_rows->lookups(),
-                                                    m_rows->lookupColumns(), m_title, m_now);
+        m_composer = std::make_unique<PageComposer>(*m_report, std::make_unique<QueryRows>(m_rows), *m_params,
+                                                    m_rows->lookups(), m_rows->lookupColumns(), m_title, m_now);
     }
     const int before = pageCount();
     const bool wasComplete = isComplete();

@@ -11,7 +11,7 @@ class TReport;
 namespace kit {
 class ReadingConnection;
 class StatementCancel;
-}
+} // namespace kit
 
 namespace report {
 

@@ -54,8 +54,8 @@ private:
     QString m_target;
     QString m_temporary;
     QString m_folder;
-    QString m_base;    // the hidden name's start: "." + the target's name, cut short
-    QString m_linked;  // the name the unnamed file took on commit, until it is renamed
+    QString m_base;   // the hidden name's start: "." + the target's name, cut short
+    QString m_linked; // the name the unnamed file took on commit, until it is renamed
     bool m_unnamed = false;
     bool m_released = false;
     QByteArray m_buffer;

@@ -22,9 +22,7 @@ ReportPresenter *&fallback()
 
 ReportPresenter::~ReportPresenter() = default;
 
-void ReportPresenter::showProgress(ReportJob *)
-{
-}
+void ReportPresenter::showProgress(ReportJob *) {}
 
 ReportPresenter *reportPresenter()
 {

@@ -88,14 +88,9 @@ bool RowFileJob::runSlice()
     while (clock.elapsed() < kSliceMs) {
         qint64 next = 0;
         switch (m_run->read(m_nextRow, &row, &next)) {
-        case QueryRun::Fetch::Later:
-            m_waiting = true;
-            return false;
-        case QueryRun::Fetch::End:
-            commit();
-            return true;
-        case QueryRun::Fetch::Row:
-            break;
+        case QueryRun::Fetch::Later: m_waiting = true; return false;
+        case QueryRun::Fetch::End: commit(); return true;
+        case QueryRun::Fetch::Row: break;
         }
         m_nextRow = next;
         m_feeder->add(row);

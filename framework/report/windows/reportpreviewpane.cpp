@@ -89,7 +89,8 @@ PreviewPane::PreviewPane(QWidget *window, QWidget *parent)
                          QStyle::SP_CustomBase, bar);
     m_print->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_cancel = toolButton(QStringLiteral("btnCancel"), QStringLiteral("Cancelar"),
-                          QStringLiteral("Parar de ler o relatório (as páginas já feitas ficam)"), QStyle::SP_CustomBase, bar);
+                          QStringLiteral("Parar de ler o relatório (as páginas já feitas ficam)"),
+                          QStyle::SP_CustomBase, bar);
     m_cancel->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_status = new QLabel(bar);
     m_status->setObjectName(QStringLiteral("lblStatus"));

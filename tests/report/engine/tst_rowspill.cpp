@@ -49,7 +49,8 @@ void tst_RowSpill::cleanup()
 void tst_RowSpill::theFileIsGoneFromItsFolderFromTheStart()
 {
     report::RowSpill spill;
-    QVERIFY2(spill.fileName().startsWith(temp->path() + QStringLiteral("/contabil-report-")), qPrintable(spill.fileName()));
+    QVERIFY2(spill.fileName().startsWith(temp->path() + QStringLiteral("/contabil-report-")),
+             qPrintable(spill.fileName()));
     for (int i = 0; i < 1000; ++i)
         spill.append(row(i));
     // Nothing to leave behind however the process ends: the folder holds no file at all.
@@ -95,7 +96,6 @@ void tst_RowSpill::aFileThatCannotBeReadBackIsAnErrorNamingIt()
     const QList<spillfiles::Open> open = spillfiles::openSpills();
     QCOMPARE(open.size(), 1);
     QVERIFY(spillfiles::truncate(open.first(), qint64(double(spill.end()) * kept)));
-
 
     // Every row up to the end is either read whole or refused with the file's name: none is
     // taken for the end of the rows.

@@ -24,7 +24,8 @@ namespace {
 
 // A query that streams rows for much longer than any test runs (1 200³ rows), and one that
 // gives no row at all for as long (a sort, a sleep, a count of that many rows).
-const QString kStreaming = QStringLiteral("SELECT A.NRLANCCTBL AS MARCA_CANCEL FROM LANCCTBL A, LANCCTBL B, LANCCTBL C");
+const QString kStreaming
+    = QStringLiteral("SELECT A.NRLANCCTBL AS MARCA_CANCEL FROM LANCCTBL A, LANCCTBL B, LANCCTBL C");
 
 QString slowToStart(TestApplication::Database database)
 {
@@ -268,7 +269,8 @@ void tst_ReportCancel::closingTheWindowStopsTheDatabaseWork()
     if (action == Action::Preview && screensession::currentDatabase() == TestApplication::Database::Odbc)
         QSKIP("the SQLite ODBC driver reads the whole result before it gives the first row");
     if (action == Action::Preview && screensession::currentDatabase() == TestApplication::Database::PostgreSql)
-        QSKIP("Qt's PostgreSQL driver runs a prepared statement as EXECUTE, which the server computes whole before the first row");
+        QSKIP("Qt's PostgreSQL driver runs a prepared statement as EXECUTE, which the server computes whole before the "
+              "first row");
     useDefinition(kStreaming);
     start(action);
     waitUntilRunning();
@@ -302,7 +304,8 @@ void tst_ReportCancel::rowsPastTheSpillLimitEndWithAMessage()
 {
     // Where the whole result is made before the first row, the rows never reach the file.
     if (screensession::currentDatabase() == TestApplication::Database::PostgreSql)
-        QSKIP("Qt's PostgreSQL driver runs a prepared statement as EXECUTE, which the server computes whole before the first row");
+        QSKIP("Qt's PostgreSQL driver runs a prepared statement as EXECUTE, which the server computes whole before the "
+              "first row");
     if (screensession::currentDatabase() == TestApplication::Database::Odbc)
         QSKIP("the SQLite ODBC driver reads the whole result before it gives the first row");
     kit::settings().setValue(QStringLiteral("reports/maxSpillMiB"), 1);

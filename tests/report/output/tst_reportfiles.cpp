@@ -117,9 +117,10 @@ private:
         int count = 0;
         for (const QString &fd : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System)) {
             char target[4096];
-            const ssize_t size = ::readlink(QFile::encodeName(QStringLiteral("/proc/self/fd/") + fd).constData(), target,
-                                            sizeof target - 1);
-            if (size > 0 && QByteArray(target, size).startsWith(prefix) && QByteArray(target, size).endsWith(" (deleted)"))
+            const ssize_t size = ::readlink(QFile::encodeName(QStringLiteral("/proc/self/fd/") + fd).constData(),
+                                            target, sizeof target - 1);
+            if (size > 0 && QByteArray(target, size).startsWith(prefix)
+                && QByteArray(target, size).endsWith(" (deleted)"))
                 ++count;
         }
         return count;

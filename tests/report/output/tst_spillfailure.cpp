@@ -42,9 +42,10 @@ void tst_SpillFailure::aFailingRowFileEndsTheJobWithItsName()
     // Groups with totals over many pages (layout.rep), laid out to the end first.
     TParams params;
     params.CreateParam(TParam::ftInteger, QStringLiteral("P_MAXIMO"), TParam::ptInput)->SetAsVariant(1000);
-    std::shared_ptr<report::ReportDocument> document = report::ReportDocument::create(
-        std::shared_ptr<const TReport>(TReport::load(QStringLiteral(CONTABIL_SOURCE_DIR "/tests/report/data/layout.rep"))),
-        params);
+    std::shared_ptr<report::ReportDocument> document
+        = report::ReportDocument::create(std::shared_ptr<const TReport>(TReport::load(
+                                             QStringLiteral(CONTABIL_SOURCE_DIR "/tests/report/data/layout.rep"))),
+                                         params);
     QTRY_VERIFY_WITH_TIMEOUT((document->layoutSome(50), document->isComplete()), 60000);
     QVERIFY(document->pageCount() > 20);
 

@@ -430,7 +430,8 @@ void tst_PreviewWindow::aPageThatCannotBeDrawnIsToldOnce()
     // They are unlinked from the start: reached through the descriptors this process holds.
     QList<spillfiles::Open> spills;
     for (const spillfiles::Open &spill : spillfiles::openSpills()) {
-        if (spill.name.startsWith(QDir(temp.path()).canonicalPath() + QLatin1Char('/')) || spill.name.startsWith(temp.path() + QLatin1Char('/')))
+        if (spill.name.startsWith(QDir(temp.path()).canonicalPath() + QLatin1Char('/'))
+            || spill.name.startsWith(temp.path() + QLatin1Char('/')))
             spills.append(spill);
     }
     QVERIFY(!spills.isEmpty());
