@@ -188,8 +188,10 @@ void TdtmDBGeral::connect(const DatabaseUrl &url, const QString &password)
     }
     if (!opened)
         why = db.lastError().text();
-    else if (url.kind() == DatabaseUrl::Kind::Sqlite && !kit::allowReadingOnly(db, &why))
-        why = QStringLiteral("não foi possível restringir a conexão à leitura: %1").arg(why);
+    else if (url.kind() == DatabaseUrl::Kind::Sqlite) {
+        if (const vcl::Result<> reading = kit::allowReadingOnly(db); !reading)
+            why = QStringLiteral("não foi possível restringir a conexão à leitura: %1").arg(reading.error());
+    }
     if (!why.isEmpty()) {
         db = QSqlDatabase();
         removeConnection();
@@ -222,12 +224,11 @@ vcl::Result<> TdtmDBGeral::beginReading(const QString &statement)
     // per connection.
     const bool firebird = db.driverName() == QLatin1String("QIBASE");
     if (!firebird || !m_firebirdSelects.contains(statement)) {
-        QString why;
         // The first read opens the transaction; one run while it is open joins it (begin() on a
         // connection that holds one of ours opens nothing).
         kit::ReadOnlyTransaction joined;
-        if (!(m_readers == 0 ? m_reading.get() : &joined)->begin(db, statement, &why))
-            return vcl::ResultError(why);
+        if (vcl::Result<> begun = (m_readers == 0 ? m_reading.get() : &joined)->begin(db, statement); !begun)
+            return begun;
         if (firebird) {
             if (m_firebirdSelects.size() >= 256)
                 m_firebirdSelects.clear();

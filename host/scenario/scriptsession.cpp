@@ -54,10 +54,10 @@ int runScenario(const HostOptions &given, QIODevice *device)
     QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/contabil-script-XXXXXX"));
     if (options.databaseUrl.isEmpty()) {
         const QString path = scratch.filePath(QStringLiteral("contabil.sqlite"));
-        QString error;
-        if (!scratch.isValid() || !db::createSqliteDemo(path, &error))
-            return fail(QStringLiteral("Não foi possível abrir o banco de dados: %1")
-                            .arg(scratch.isValid() ? error : scratch.errorString()));
+        if (!scratch.isValid())
+            return fail(QStringLiteral("Não foi possível abrir o banco de dados: %1").arg(scratch.errorString()));
+        if (const vcl::Result<> created = db::createSqliteDemo(path); !created)
+            return fail(QStringLiteral("Não foi possível abrir o banco de dados: %1").arg(created.error()));
         options.databaseUrl = QStringLiteral("sqlite:") + path;
     }
     if (!options.outputDir.isEmpty() && !QDir().mkpath(options.outputDir))
