@@ -36,10 +36,8 @@ QStringList statisticsStatements()
 }
 
 template<typename Builder>
-bool build(const QString &path, Content content, QString *error)
+vcl::Result<> build(const QString &path, Content content)
 {
-    QString ignored;
-    QString *message = error ? error : &ignored;
     QStringList statements = schemaStatements();
     if (content == Content::SchemaAndDemo)
         statements += demoStatements() + statisticsStatements<Builder>();
@@ -47,10 +45,10 @@ bool build(const QString &path, Content content, QString *error)
         statements += firebirdReaderStatements();
     // An empty script only comes from a build that lost its resources; never write an empty database.
     if (schemaStatements().isEmpty() || (content == Content::SchemaAndDemo && demoStatements().isEmpty())) {
-        *message = QStringLiteral("%1: the schema or demo script is missing from the contabildb resources").arg(path);
-        return false;
+        return vcl::ResultError(
+            QStringLiteral("%1: the schema or demo script is missing from the contabildb resources").arg(path));
     }
-    return Builder(path).build(statements, message);
+    return Builder(path).build(statements);
 }
 
 } // namespace
@@ -73,24 +71,24 @@ QStringList firebirdReaderStatements()
     return statements;
 }
 
-bool createSqliteDemo(const QString &path, QString *error)
+vcl::Result<> createSqliteDemo(const QString &path)
 {
-    return build<SqliteBuilder>(path, Content::SchemaAndDemo, error);
+    return build<SqliteBuilder>(path, Content::SchemaAndDemo);
 }
 
-bool createFirebirdDemo(const QString &path, QString *error)
+vcl::Result<> createFirebirdDemo(const QString &path)
 {
-    return build<FirebirdBuilder>(path, Content::SchemaAndDemo, error);
+    return build<FirebirdBuilder>(path, Content::SchemaAndDemo);
 }
 
-bool createSqliteSchema(const QString &path, QString *error)
+vcl::Result<> createSqliteSchema(const QString &path)
 {
-    return build<SqliteBuilder>(path, Content::Schema, error);
+    return build<SqliteBuilder>(path, Content::Schema);
 }
 
-bool createFirebirdSchema(const QString &path, QString *error)
+vcl::Result<> createFirebirdSchema(const QString &path)
 {
-    return build<FirebirdBuilder>(path, Content::Schema, error);
+    return build<FirebirdBuilder>(path, Content::Schema);
 }
 
 } // namespace db

@@ -5,25 +5,23 @@
 
 namespace db {
 
-bool removeDatabaseFiles(const QString &path, QString *error)
+vcl::Result<> removeDatabaseFiles(const QString &path)
 {
     if (path.isEmpty()) {
-        *error = QStringLiteral("no file name given");
-        return false;
+        return vcl::ResultError(QStringLiteral("no file name given"));
     }
     const QFileInfo info(path);
     if (info.isDir()) {
-        *error = QStringLiteral("the path is a folder");
-        return false;
+        return vcl::ResultError(QStringLiteral("the path is a folder"));
     }
     for (const QString &name : {path, path + QStringLiteral("-journal")}) {
         QFile file(name);
         if ((file.exists() || QFileInfo(name).isSymLink()) && !file.remove()) {
-            *error = QStringLiteral("cannot remove the existing file %1: %2").arg(name, file.errorString());
-            return false;
+            return vcl::ResultError(
+                QStringLiteral("cannot remove the existing file %1: %2").arg(name, file.errorString()));
         }
     }
-    return true;
+    return {};
 }
 
 QString statementExcerpt(const QString &statement)

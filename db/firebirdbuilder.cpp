@@ -86,11 +86,10 @@ QString FirebirdBuilder::defaultIsqlPath()
     return QFileInfo(fallback).isExecutable() ? fallback : QString();
 }
 
-bool FirebirdBuilder::build(const QStringList &statements, QString *error) const
+vcl::Result<> FirebirdBuilder::build(const QStringList &statements) const
 {
-    auto fail = [&](const QString &message) {
-        *error = QStringLiteral("Firebird database %1: %2").arg(m_path, message);
-        return false;
+    auto fail = [&](const QString &message) -> vcl::Result<> {
+        return vcl::ResultError(QStringLiteral("Firebird database %1: %2").arg(m_path, message));
     };
     // Checked first so that a machine without Firebird keeps whatever file is at the path.
     if (m_isqlPath.isEmpty())
@@ -98,24 +97,23 @@ bool FirebirdBuilder::build(const QStringList &statements, QString *error) const
     if (!QFileInfo(m_isqlPath).isExecutable())
         return fail(QStringLiteral("isql-fb %1 is not an executable file").arg(m_isqlPath));
 
-    QString message;
-    if (!removeDatabaseFiles(m_path, &message))
-        return fail(message);
-    if (runIsql(statements, &message))
-        return true;
-    QString ignored;
-    removeDatabaseFiles(m_path, &ignored);
-    return fail(message);
+    if (const vcl::Result<> removed = removeDatabaseFiles(m_path); !removed)
+        return fail(removed.error());
+    const vcl::Result<> run = runIsql(statements);
+    if (run)
+        return {};
+    // Best effort: isql's failure is what the caller hears about.
+    (void)removeDatabaseFiles(m_path);
+    return fail(run.error());
 }
 
-bool FirebirdBuilder::runIsql(const QStringList &statements, QString *error) const
+vcl::Result<> FirebirdBuilder::runIsql(const QStringList &statements) const
 {
     const IsqlScript script = makeScript(QFileInfo(m_path).absoluteFilePath(), statements);
     QTemporaryFile file(QDir::tempPath() + QStringLiteral("/contabildb-XXXXXX.sql"));
-    if (!file.open() || file.write(script.text) != script.text.size() || !file.flush()) {
-        *error = QStringLiteral("cannot write the isql script %1: %2").arg(file.fileName(), file.errorString());
-        return false;
-    }
+    if (!file.open() || file.write(script.text) != script.text.size() || !file.flush())
+        return vcl::ResultError(
+            QStringLiteral("cannot write the isql script %1: %2").arg(file.fileName(), file.errorString()));
 
     QProcess isql;
     isql.setProgram(m_isqlPath);
@@ -123,36 +121,31 @@ bool FirebirdBuilder::runIsql(const QStringList &statements, QString *error) con
     isql.setArguments({QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-i"), file.fileName()});
     isql.setStandardInputFile(QProcess::nullDevice());
     isql.start();
-    if (!isql.waitForStarted()) {
-        *error = QStringLiteral("cannot start %1: %2").arg(m_isqlPath, isql.errorString());
-        return false;
-    }
+    if (!isql.waitForStarted())
+        return vcl::ResultError(QStringLiteral("cannot start %1: %2").arg(m_isqlPath, isql.errorString()));
     if (!isql.waitForFinished(m_timeoutMs)) {
         isql.kill();
         isql.waitForFinished();
-        *error = QStringLiteral("%1 did not finish within %2 s").arg(m_isqlPath).arg(m_timeoutMs / 1000);
-        return false;
+        return vcl::ResultError(
+            QStringLiteral("%1 did not finish within %2 s").arg(m_isqlPath).arg(m_timeoutMs / 1000));
     }
 
     const QString errors = QString::fromUtf8(isql.readAllStandardError()).trimmed();
     if (isql.exitStatus() == QProcess::NormalExit && isql.exitCode() == 0 && errors.isEmpty())
-        return true;
+        return {};
 
     const QString isqlText = errors.isEmpty() ? QStringLiteral("no message") : errors.simplified();
     const int number = failedStatement(script, errors);
-    if (number == IsqlScript::createDatabase) {
-        *error = QStringLiteral("cannot create the database: %1").arg(isqlText);
-    } else if (number > 0) {
-        *error = QStringLiteral("statement %1 of %2 failed (%3): %4")
-                     .arg(number)
-                     .arg(statements.size())
-                     .arg(statementExcerpt(statements.at(number - 1)), isqlText);
-    } else if (isql.exitStatus() != QProcess::NormalExit) {
-        *error = QStringLiteral("%1 crashed: %2").arg(m_isqlPath, isqlText);
-    } else {
-        *error = QStringLiteral("isql-fb failed (exit code %1): %2").arg(isql.exitCode()).arg(isqlText);
-    }
-    return false;
+    if (number == IsqlScript::createDatabase)
+        return vcl::ResultError(QStringLiteral("cannot create the database: %1").arg(isqlText));
+    if (number > 0)
+        return vcl::ResultError(QStringLiteral("statement %1 of %2 failed (%3): %4")
+                                    .arg(number)
+                                    .arg(statements.size())
+                                    .arg(statementExcerpt(statements.at(number - 1)), isqlText));
+    if (isql.exitStatus() != QProcess::NormalExit)
+        return vcl::ResultError(QStringLiteral("%1 crashed: %2").arg(m_isqlPath, isqlText));
+    return vcl::ResultError(QStringLiteral("isql-fb failed (exit code %1): %2").arg(isql.exitCode()).arg(isqlText));
 }
 
 } // namespace db

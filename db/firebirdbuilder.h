@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <vcl/result.h>
 
 namespace db {
 
@@ -23,10 +24,10 @@ public:
     int timeoutMs() const { return m_timeoutMs; }
     void setTimeoutMs(int timeoutMs) { m_timeoutMs = timeoutMs; }
 
-    bool build(const QStringList &statements, QString *error) const;
+    vcl::Result<> build(const QStringList &statements) const;
 
 private:
-    bool runIsql(const QStringList &statements, QString *error) const;
+    vcl::Result<> runIsql(const QStringList &statements) const;
 
     QString m_path;
     QString m_isqlPath;

@@ -17,31 +17,28 @@ QString uniqueConnectionName()
     return QStringLiteral("contabildb-sqlite-%1").arg(++counter);
 }
 
-// Runs the statements on an open connection; false and *error set on the first failure.
-bool runStatements(QSqlDatabase &database, const QStringList &statements, QString *error)
+// Runs the statements on an open connection; fails on the first failure.
+vcl::Result<> runStatements(QSqlDatabase &database, const QStringList &statements)
 {
     if (!database.transaction()) {
-        *error = QStringLiteral("cannot start a transaction: %1").arg(database.lastError().text());
-        return false;
+        return vcl::ResultError(QStringLiteral("cannot start a transaction: %1").arg(database.lastError().text()));
     }
     QSqlQuery query(database);
     for (qsizetype i = 0; i < statements.size(); ++i) {
         if (!query.exec(statements.at(i))) {
-            *error = QStringLiteral("statement %1 of %2 failed (%3): %4")
-                         .arg(i + 1)
-                         .arg(statements.size())
-                         .arg(statementExcerpt(statements.at(i)), query.lastError().text());
+            const QString message = QStringLiteral("statement %1 of %2 failed (%3): %4")
+                                        .arg(i + 1)
+                                        .arg(statements.size())
+                                        .arg(statementExcerpt(statements.at(i)), query.lastError().text());
             query.finish();
             database.rollback();
-            return false;
+            return vcl::ResultError(message);
         }
     }
     query.finish();
-    if (!database.commit()) {
-        *error = QStringLiteral("commit failed: %1").arg(database.lastError().text());
-        return false;
-    }
-    return true;
+    if (!database.commit())
+        return vcl::ResultError(QStringLiteral("commit failed: %1").arg(database.lastError().text()));
+    return {};
 }
 
 } // namespace
@@ -51,15 +48,13 @@ SqliteBuilder::SqliteBuilder(const QString &path)
 {
 }
 
-bool SqliteBuilder::build(const QStringList &statements, QString *error) const
+vcl::Result<> SqliteBuilder::build(const QStringList &statements) const
 {
-    QString message;
-    if (!removeDatabaseFiles(m_path, &message)) {
-        *error = QStringLiteral("SQLite database %1: %2").arg(m_path, message);
-        return false;
-    }
+    if (const vcl::Result<> removed = removeDatabaseFiles(m_path); !removed)
+        return vcl::ResultError(QStringLiteral("SQLite database %1: %2").arg(m_path, removed.error()));
 
     const QString connection = uniqueConnectionName();
+    QString message;
     bool ok = false;
     {
         QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
@@ -69,18 +64,19 @@ bool SqliteBuilder::build(const QStringList &statements, QString *error) const
         } else if (!database.open()) {
             message = QStringLiteral("cannot open: %1").arg(database.lastError().text());
         } else {
-            ok = runStatements(database, statements, &message);
+            const vcl::Result<> run = runStatements(database, statements);
+            ok = bool(run);
+            message = run.error();
             database.close();
         }
     }
     QSqlDatabase::removeDatabase(connection);
 
-    if (!ok) {
-        *error = QStringLiteral("SQLite database %1: %2").arg(m_path, message);
-        QString ignored;
-        removeDatabaseFiles(m_path, &ignored);
-    }
-    return ok;
+    if (ok)
+        return {};
+    // Best effort: the build's own failure is what the caller hears about.
+    (void)removeDatabaseFiles(m_path);
+    return vcl::ResultError(QStringLiteral("SQLite database %1: %2").arg(m_path, message));
 }
 
 } // namespace db

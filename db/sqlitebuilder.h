@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <vcl/result.h>
 
 namespace db {
 
@@ -12,7 +13,7 @@ public:
     explicit SqliteBuilder(const QString &path);
 
     QString path() const { return m_path; }
-    bool build(const QStringList &statements, QString *error) const;
+    vcl::Result<> build(const QStringList &statements) const;
 
 private:
     QString m_path;

@@ -27,18 +27,14 @@ Result<> ensureDemoDatabase(const QString &path)
     if (!QDir().mkpath(folder))
         return ResultError(QStringLiteral("não foi possível criar a pasta %1").arg(QDir::toNativeSeparators(folder)));
     qInfo().noquote() << "Creating the demo database" << path;
-    QString why;
-    if (!db::createSqliteDemo(path, &why))
-        return ResultError(why);
-    return ResultOk;
+    return db::createSqliteDemo(path);
 }
 
 Result<> openDatabase(TdtmDBGeral *module, const QString &urlText, const QString &password)
 {
-    QString why;
-    const std::optional<DatabaseUrl> url = DatabaseUrl::parse(urlText, &why);
+    const Result<DatabaseUrl> url = DatabaseUrl::parse(urlText);
     if (!url)
-        return ResultError(QStringLiteral("Não foi possível abrir o banco de dados: %1").arg(why));
+        return ResultError(QStringLiteral("Não foi possível abrir o banco de dados: %1").arg(url.error()));
     try {
         module->open(*url, password);
     } catch (const Exception &e) {

@@ -97,9 +97,11 @@ ParsedArguments parseArguments(const QStringList &arguments)
         return ends(ParseOutcome::Error, QStringLiteral("--out e --output-dir só valem com --script."));
     // A window would only show this later, and a start without a display not at all. A script
     // run reports it in its transcript, as every other failure to open the database.
-    QString why;
-    if (!parsed.options.isScriptRun() && parser.isSet(database) && !DatabaseUrl::parse(parsed.options.databaseUrl, &why))
-        return ends(ParseOutcome::Error, QStringLiteral("Não foi possível abrir o banco de dados: %1").arg(why));
+    if (!parsed.options.isScriptRun() && parser.isSet(database)) {
+        if (const vcl::Result<DatabaseUrl> url = DatabaseUrl::parse(parsed.options.databaseUrl); !url)
+            return ends(ParseOutcome::Error,
+                        QStringLiteral("Não foi possível abrir o banco de dados: %1").arg(url.error()));
+    }
     return parsed;
 }
 

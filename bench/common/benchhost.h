@@ -38,10 +38,9 @@ struct BenchHost
     // Any database the data module reaches (postgresql://user@host:port/database, ...).
     bool openUrl(const QString &address, const QString &password)
     {
-        QString error;
-        const std::optional<DatabaseUrl> url = DatabaseUrl::parse(address, &error);
+        const vcl::Result<DatabaseUrl> url = DatabaseUrl::parse(address);
         if (!url) {
-            std::fprintf(stderr, "database: %s\n", qPrintable(error));
+            std::fprintf(stderr, "database: %s\n", qPrintable(url.error()));
             return false;
         }
         try {

@@ -72,10 +72,9 @@ int main(int argc, char **argv)
     const bool quick = benchtiming::quick(argc, argv);
     const int runs = quick ? 3 : 9;
     QTemporaryDir dir;
-    QString error;
     const QString path = dir.filePath(QStringLiteral("demo.sqlite"));
-    if (!db::createSqliteDemo(path, &error)) {
-        std::fprintf(stderr, "demo database: %s\n", qPrintable(error));
+    if (const vcl::Result<> created = db::createSqliteDemo(path); !created) {
+        std::fprintf(stderr, "demo database: %s\n", qPrintable(created.error()));
         return 1;
     }
     BenchHost host;

@@ -246,7 +246,7 @@ int main(int argc, char **argv)
                                       {QStringLiteral("--companies"), QStringLiteral("1"), QStringLiteral("--entries"),
                                        QStringLiteral("3200000"), QStringLiteral("--unallocated"), QStringLiteral("100")});
     const QString readerPassword = qEnvironmentVariable("CONTABIL_TEST_POSTGRESQL_PASSWORD");
-    const std::optional<DatabaseUrl> url = DatabaseUrl::parse(reader, nullptr);
+    const vcl::Result<DatabaseUrl> url = DatabaseUrl::parse(reader);
     if (!url || million.isEmpty())
         return 1;
     const QString sql = withLiterals(report->dataSet()->sql().join(QLatin1Char(' ')), QStringLiteral("yyyy-MM-dd HH:mm:ss"));

@@ -158,10 +158,9 @@ int main(int argc, char **argv)
     // The demo data first: its first page against the budget of 100 ms.
     {
         QTemporaryDir dir;
-        QString error;
         const QString path = dir.filePath(QStringLiteral("demo.sqlite"));
-        if (!db::createSqliteDemo(path, &error)) {
-            std::fprintf(stderr, "demo database: %s\n", qPrintable(error));
+        if (const vcl::Result<> created = db::createSqliteDemo(path); !created) {
+            std::fprintf(stderr, "demo database: %s\n", qPrintable(created.error()));
             return 1;
         }
         BenchHost host;

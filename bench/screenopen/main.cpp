@@ -290,9 +290,8 @@ int main(int argc, char **argv)
     } else {
         qputenv("XDG_CONFIG_HOME", dir.path().toUtf8() + "/config");
         path = dir.filePath(QStringLiteral("demo.sqlite"));
-        QString error;
-        if (!db::createSqliteDemo(path, &error)) {
-            std::fprintf(stderr, "demo database: %s\n", qPrintable(error));
+        if (const vcl::Result<> created = db::createSqliteDemo(path); !created) {
+            std::fprintf(stderr, "demo database: %s\n", qPrintable(created.error()));
             return 1;
         }
     }

@@ -62,11 +62,14 @@ class KeptStatement
 public:
     bool prepare(const QSqlDatabase &db, const QString &sql, QString *error)
     {
-        switch (kit::LookupStatement::prepare(db, sql, &m_reader, error)) {
-        case kit::LookupStatement::Preparation::Prepared: return true;
-        case kit::LookupStatement::Preparation::Refused: return false;
-        case kit::LookupStatement::Preparation::Declined: break;
+        kit::LookupStatement::Prepared prepared = kit::LookupStatement::prepare(db, sql);
+        if (!prepared) {
+            *error = prepared.error();
+            return false;
         }
+        m_reader = std::move(*prepared);
+        if (m_reader)
+            return true;
         m_query = std::make_unique<QSqlQuery>(db);
         m_query->setForwardOnly(true);
         if (m_query->prepare(sql))
@@ -81,8 +84,10 @@ public:
         if (m_reader) {
             QStringList columns;
             QVector<QVector<QVariant>> rows;
-            if (!m_reader->read(values, columns, rows, error))
+            if (const vcl::Result<> read = m_reader->read(values, columns, rows); !read) {
+                *error = read.error();
                 return false;
+            }
             for (const QVector<QVariant> &row : std::as_const(rows))
                 names->append(row.value(1).toString());
             return true;
@@ -340,10 +345,9 @@ int main(int argc, char **argv)
             std::printf("%-16s skipped: %s is not set (eval \"$(scripts/test-servers start DIR)\")\n", name, variable);
             continue;
         }
-        QString error;
-        const std::optional<DatabaseUrl> url = DatabaseUrl::parse(server.address, &error);
+        const vcl::Result<DatabaseUrl> url = DatabaseUrl::parse(server.address);
         if (!url) {
-            std::printf("%-16s skipped: %s\n", name, qPrintable(error));
+            std::printf("%-16s skipped: %s\n", name, qPrintable(url.error()));
             continue;
         }
         server.url = *url;

@@ -45,16 +45,15 @@ QString DatabaseUrl::withoutPassword(const QString &text)
     return result;
 }
 
-std::optional<DatabaseUrl> DatabaseUrl::parse(const QString &text, QString *error)
+vcl::Result<DatabaseUrl> DatabaseUrl::parse(const QString &text)
 {
     DatabaseUrl url;
     const int colon = text.indexOf(QLatin1Char(':'));
     const QString scheme = colon < 0 ? QString() : text.left(colon).toLower();
     const QString rest = colon < 0 ? QString() : text.mid(colon + 1);
-    const auto invalid = [&](const QString &why) -> std::optional<DatabaseUrl> {
-        if (error)
-            *error = QStringLiteral("endereço de banco de dados inválido '%1': %2").arg(withoutPassword(text), why);
-        return std::nullopt;
+    const auto invalid = [&](const QString &why) -> vcl::Result<DatabaseUrl> {
+        return vcl::ResultError(
+            QStringLiteral("endereço de banco de dados inválido '%1': %2").arg(withoutPassword(text), why));
     };
     if (scheme == QLatin1String("sqlite")) {
         url.m_kind = Kind::Sqlite;

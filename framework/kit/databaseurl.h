@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QString>
-#include <optional>
+#include <vcl/result.h>
 
 // Where the application's database lives, as given by a setting or --database:
 //   sqlite:PATH
@@ -18,7 +18,7 @@ public:
     enum class OdbcDialect { Default, MSSQL, Oracle };
 
     // The error names the address with any password part removed.
-    static std::optional<DatabaseUrl> parse(const QString &text, QString *error);
+    static vcl::Result<DatabaseUrl> parse(const QString &text);
 
     // The text with the password part of every address in it removed ("user:secret@host"
     // becomes "user@host", "password=secret" becomes "password="), for messages and logs.

@@ -200,8 +200,10 @@ QSqlDatabase TdtmDBGeral::openConnection(const ConnectionSetup &setup, const QSt
     }
     if (!opened)
         why = db.lastError().text();
-    else if (url.kind() == DatabaseUrl::Kind::Sqlite && !kit::allowReadingOnly(db, &why))
-        why = QStringLiteral("não foi possível restringir a conexão à leitura: %1").arg(why);
+    else if (url.kind() == DatabaseUrl::Kind::Sqlite) {
+        if (const vcl::Result<> reading = kit::allowReadingOnly(db); !reading)
+            why = QStringLiteral("não foi possível restringir a conexão à leitura: %1").arg(reading.error());
+    }
     if (!why.isEmpty()) {
         db = QSqlDatabase();
         closeConnection(name);

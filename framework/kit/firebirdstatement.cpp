@@ -240,11 +240,7 @@ public:
             client().rollbackTransaction(status, &transaction);
     }
 
-    bool fail(QString *why)
-    {
-        *why = statusText(status);
-        return false;
-    }
+    vcl::ResultError fail() const { return vcl::ResultError(statusText(status)); }
 
     // Room for each output column's value and null flag.
     void allocateOutput()
@@ -267,7 +263,7 @@ public:
         }
     }
 
-    bool bind(const QVector<QVariant> &values, QString *why);
+    vcl::Result<> bind(const QVector<QVariant> &values);
     // Execute and fetch every row; false with the reason in status.
     // The run's rows to sink, counted in *delivered.
     bool run(const LookupStatement::RowSink &sink, qsizetype *delivered);
@@ -288,12 +284,11 @@ public:
 
 // Each value goes out in the type it has; the engine converts it to the parameter's own, as it
 // does for Qt's driver (a text too long for its column is refused, never cut short).
-bool FirebirdStatementPrivate::bind(const QVector<QVariant> &values, QString *why)
+vcl::Result<> FirebirdStatementPrivate::bind(const QVector<QVariant> &values)
 {
-    if (values.size() != input->sqld) {
-        *why = QStringLiteral("the statement takes %1 parameters, %2 given").arg(input->sqld).arg(values.size());
-        return false;
-    }
+    if (values.size() != input->sqld)
+        return vcl::ResultError(
+            QStringLiteral("the statement takes %1 parameters, %2 given").arg(input->sqld).arg(values.size()));
     inputData.resize(values.size());
     inputNulls.resize(values.size());
     for (qsizetype i = 0; i < values.size(); ++i) {
@@ -351,10 +346,8 @@ bool FirebirdStatementPrivate::bind(const QVector<QVariant> &values, QString *wh
         default: {
             // Texts, and nulls (sent as a null text, which the engine takes for any type).
             const QByteArray text = null ? QByteArray() : value.toString().toUtf8();
-            if (text.size() > 32765) {
-                *why = QStringLiteral("parameter %1 is longer than the engine takes").arg(i + 1);
-                return false;
-            }
+            if (text.size() > 32765)
+                return vcl::ResultError(QStringLiteral("parameter %1 is longer than the engine takes").arg(i + 1));
             const short length = short(text.size());
             data.resize(sizeof length + text.size());
             std::memcpy(data.data(), &length, sizeof length);
@@ -367,7 +360,7 @@ bool FirebirdStatementPrivate::bind(const QVector<QVariant> &values, QString *wh
         }
         var.sqldata = data.data();
     }
-    return true;
+    return {};
 }
 
 FirebirdStatement::FirebirdStatement()
@@ -377,20 +370,17 @@ FirebirdStatement::FirebirdStatement()
 
 FirebirdStatement::~FirebirdStatement() = default;
 
-LookupStatement::Preparation FirebirdStatement::prepare(const QSqlDatabase &database, const QString &text,
-                                                        std::unique_ptr<LookupStatement> *result, QString *why)
+LookupStatement::Prepared FirebirdStatement::prepare(const QSqlDatabase &database, const QString &text)
 {
+    const auto declined = [] { return std::unique_ptr<LookupStatement>(); };
     const isc_db_handle attachment = attachmentOf(database);
     const QByteArray sql = text.toUtf8();
     if (!attachment || sql.size() > 65535 || !client().isLoaded())
-        return Preparation::Declined;
+        return declined();
     std::unique_ptr<FirebirdStatement> statement(new FirebirdStatement);
     FirebirdStatementPrivate *d = statement->d.get();
     d->attachment = attachment;
-    const auto refused = [&] {
-        d->fail(why);
-        return Preparation::Refused;
-    };
+    const auto refused = [&]() -> Prepared { return d->fail(); };
     TransactionPart part{&d->attachment, long(sizeof kReadingTransaction), kReadingTransaction};
     if (client().startMultiple(d->status, &d->transaction, 1, &part))
         return refused();
@@ -407,7 +397,7 @@ LookupStatement::Preparation FirebirdStatement::prepare(const QSqlDatabase &data
         return refused();
     const int type = info[0] == isc_info_sql_stmt_type ? client().vaxInteger(info + 3, short(client().vaxInteger(info + 1, 2))) : 0;
     if (type != isc_info_sql_stmt_select)
-        return Preparation::Declined;
+        return declined();
 
     if (d->output->sqld > d->output->sqln) {
         d->output = newSqlda(d->output->sqld);
@@ -417,7 +407,7 @@ LookupStatement::Preparation FirebirdStatement::prepare(const QSqlDatabase &data
     for (int i = 0; i < d->output->sqld; ++i) {
         const XSQLVAR &var = d->output->sqlvar[i];
         if (!isCarried(var))
-            return Preparation::Declined;
+            return declined();
         d->columns.append(QString::fromUtf8(var.aliasname, var.aliasname_length));
     }
     d->allocateOutput();
@@ -430,18 +420,17 @@ LookupStatement::Preparation FirebirdStatement::prepare(const QSqlDatabase &data
         if (client().describeBind(d->status, &d->statement, SQL_DIALECT_V6, d->input.get()))
             return refused();
     }
-    *result = std::move(statement);
-    return Preparation::Prepared;
+    return std::unique_ptr<LookupStatement>(std::move(statement));
 }
 
-bool FirebirdStatement::read(const QVector<QVariant> &values, QStringList &columns, const RowSink &sink, QString *why)
+vcl::Result<> FirebirdStatement::read(const QVector<QVariant> &values, QStringList &columns, const RowSink &sink)
 {
-    if (!d->bind(values, why))
-        return false;
+    if (vcl::Result<> bound = d->bind(values); !bound)
+        return bound;
     columns = d->columns;
     qsizetype delivered = 0;
     if (d->run(sink, &delivered))
-        return true;
+        return {};
     // The client library sends the close of the last run with the requests of this one; when
     // the connection broke since, the server answers the close with the breakage and the
     // execute with "cursor already open". Once more, with the cursor closed first, tells the
@@ -450,12 +439,12 @@ bool FirebirdStatement::read(const QVector<QVariant> &values, QStringList &colum
         ISC_STATUS_ARRAY ignored;
         client().freeStatement(ignored, &d->statement, DSQL_close);
         if (d->run(sink, &delivered))
-            return true;
+            return {};
     }
-    *why = statusText(d->status);
+    const vcl::ResultError why = d->fail();
     ISC_STATUS_ARRAY ignored;
     client().freeStatement(ignored, &d->statement, DSQL_close);
-    return false;
+    return why;
 }
 
 bool FirebirdStatementPrivate::run(const LookupStatement::RowSink &sink, qsizetype *delivered)

@@ -17,11 +17,10 @@ class FirebirdStatement : public LookupStatement
 public:
     ~FirebirdStatement() override;
 
-    static Preparation prepare(const QSqlDatabase &database, const QString &text, std::unique_ptr<LookupStatement> *statement,
-                               QString *why);
+    static Prepared prepare(const QSqlDatabase &database, const QString &text);
 
     using LookupStatement::read;
-    bool read(const QVector<QVariant> &values, QStringList &columns, const RowSink &sink, QString *why) override;
+    vcl::Result<> read(const QVector<QVariant> &values, QStringList &columns, const RowSink &sink) override;
 
 private:
     friend class FirebirdStatementPrivate;

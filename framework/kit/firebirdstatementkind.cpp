@@ -91,22 +91,18 @@ struct TransactionPart
 
 } // namespace
 
-bool isFirebirdSelect(const QSqlDatabase &database, const QString &text, QString *why)
+vcl::Result<> isFirebirdSelect(const QSqlDatabase &database, const QString &text)
 {
     const Client *api = client();
     const QVariant handle = database.driver() ? database.driver()->handle() : QVariant();
-    if (!api || handle.metaType().sizeOf() != int(sizeof(isc_db_handle)) || handle.typeId() != QMetaType::UInt) {
-        *why = QStringLiteral("a biblioteca cliente do Firebird não diz o que a consulta faz");
-        return false;
-    }
+    if (!api || handle.metaType().sizeOf() != int(sizeof(isc_db_handle)) || handle.typeId() != QMetaType::UInt)
+        return vcl::ResultError(QStringLiteral("a biblioteca cliente do Firebird não diz o que a consulta faz"));
     isc_db_handle attachment = *static_cast<const isc_db_handle *>(handle.constData());
     ISC_STATUS_ARRAY status;
     isc_tr_handle transaction = 0;
     TransactionPart part{&attachment, long(sizeof kReadOnly), kReadOnly};
-    if (api->startMultiple(status, &transaction, 1, &part)) {
-        *why = statusText(*api, status);
-        return false;
-    }
+    if (api->startMultiple(status, &transaction, 1, &part))
+        return vcl::ResultError(statusText(*api, status));
     isc_stmt_handle statement = 0;
     const QByteArray sql = text.toUtf8();
     int type = 0;
@@ -119,21 +115,18 @@ bool isFirebirdSelect(const QSqlDatabase &database, const QString &text, QString
         if (prepared && info[0] == isc_info_sql_stmt_type)
             type = int(api->vaxInteger(info + 3, short(api->vaxInteger(info + 1, 2))));
     }
-    if (!prepared)
-        *why = statusText(*api, status);
+    const QString why = prepared ? QString() : statusText(*api, status);
     ISC_STATUS_ARRAY ignored;
     if (statement)
         api->freeStatement(ignored, &statement, DSQL_drop);
     api->rollbackTransaction(ignored, &transaction);
     if (!prepared)
-        return false;
+        return vcl::ResultError(why);
     // A block that hands out rows is typed a SELECT too, and may write before each row.
     const QString word = firstWord(text);
-    if (type != isc_info_sql_stmt_select || (word != QLatin1String("SELECT") && word != QLatin1String("WITH"))) {
-        *why = QStringLiteral("o banco de dados não toma a consulta por uma leitura (SELECT)");
-        return false;
-    }
-    return true;
+    if (type != isc_info_sql_stmt_select || (word != QLatin1String("SELECT") && word != QLatin1String("WITH")))
+        return vcl::ResultError(QStringLiteral("o banco de dados não toma a consulta por uma leitura (SELECT)"));
+    return {};
 }
 
 } // namespace kit

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <vcl/result.h>
 
 class QSqlDatabase;
 
@@ -9,9 +10,9 @@ namespace kit {
 // Whether the Firebird engine takes text for a plain SELECT and the text starts as one (SELECT
 // or WITH): not SELECT ... FOR UPDATE, not a block (one that hands out rows is typed a SELECT
 // too), a procedure call or any other statement. The statement is prepared on the
-// connection's attachment inside a read-only transaction of its own and dropped unrun. False
-// with the reason in *why, the engine's text where it refused to prepare. A selectable
+// connection's attachment inside a read-only transaction of its own and dropped unrun. An error
+// with the reason, the engine's text where it refused to prepare. A selectable
 // procedure that writes is kept out by the reading user's grants, which the start check sees.
-bool isFirebirdSelect(const QSqlDatabase &database, const QString &text, QString *why);
+vcl::Result<> isFirebirdSelect(const QSqlDatabase &database, const QString &text);
 
 } // namespace kit

@@ -7,15 +7,14 @@
 
 namespace kit {
 
-LookupStatement::Preparation LookupStatement::prepare(const QSqlDatabase &database, const QString &text,
-                                                      std::unique_ptr<LookupStatement> *statement, QString *why)
+LookupStatement::Prepared LookupStatement::prepare(const QSqlDatabase &database, const QString &text)
 {
     const QString driver = database.driverName();
     if (driver == QLatin1String("QIBASE"))
-        return FirebirdStatement::prepare(database, text, statement, why);
+        return FirebirdStatement::prepare(database, text);
     if (driver == QLatin1String("QSQLITE"))
-        return SqliteStatement::prepare(database, text, statement, why);
-    return Preparation::Declined;
+        return SqliteStatement::prepare(database, text);
+    return std::unique_ptr<LookupStatement>();
 }
 
 bool LookupStatement::isNullValue(const QVariant &value)
@@ -29,11 +28,11 @@ bool LookupStatement::isNullValue(const QVariant &value)
     }
 }
 
-bool LookupStatement::read(const QVector<QVariant> &values, QStringList &columns, QVector<QVector<QVariant>> &rows,
-                           QString *why)
+vcl::Result<> LookupStatement::read(const QVector<QVariant> &values, QStringList &columns,
+                                    QVector<QVector<QVariant>> &rows)
 {
     rows.clear();
-    const bool read = this->read(values, columns, [&rows](QVector<QVariant> &&row) { rows.append(std::move(row)); }, why);
+    vcl::Result<> read = this->read(values, columns, [&rows](QVector<QVariant> &&row) { rows.append(std::move(row)); });
     if (!read)
         rows.clear();
     return read;

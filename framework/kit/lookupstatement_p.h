@@ -6,6 +6,7 @@
 #include <QVector>
 #include <functional>
 #include <memory>
+#include <vcl/result.h>
 
 class QSqlDatabase;
 
@@ -18,24 +19,22 @@ namespace kit {
 class LookupStatement
 {
 public:
-    enum class Preparation { Prepared, Refused, Declined };
-
     virtual ~LookupStatement() = default;
 
-    // Prepares text (positional '?' parameters) on the connection's handle. Prepared with the
-    // statement in *statement; Refused with the database's text in *why; Declined where no
-    // reader serves the connection's driver or the reader does not carry the statement.
-    static Preparation prepare(const QSqlDatabase &database, const QString &text, std::unique_ptr<LookupStatement> *statement,
-                               QString *why);
+    // Prepares text (positional '?' parameters) on the connection's handle: the statement, or
+    // none where no reader serves the connection's driver or the reader does not carry the
+    // statement (declined); an error with the database's text where it refused the statement.
+    using Prepared = vcl::Result<std::unique_ptr<LookupStatement>>;
+    static Prepared prepare(const QSqlDatabase &database, const QString &text);
 
     // Takes each row as it is read.
     using RowSink = std::function<void(QVector<QVariant> &&row)>;
 
-    // One run with the values bound by position, each row handed to sink as it comes; false with
-    // the database's text in *why, and the rows handed over so far are void.
-    virtual bool read(const QVector<QVariant> &values, QStringList &columns, const RowSink &sink, QString *why) = 0;
+    // One run with the values bound by position, each row handed to sink as it comes; an error
+    // with the database's text, and the rows handed over so far are void.
+    virtual vcl::Result<> read(const QVector<QVariant> &values, QStringList &columns, const RowSink &sink) = 0;
     // The same, the rows collected in rows (emptied on failure).
-    bool read(const QVector<QVariant> &values, QStringList &columns, QVector<QVector<QVariant>> &rows, QString *why);
+    vcl::Result<> read(const QVector<QVariant> &values, QStringList &columns, QVector<QVector<QVariant>> &rows);
 
 protected:
     // A null as Qt's drivers bind one: an invalid value, or a null text or byte array.

@@ -326,7 +326,7 @@ bool ReadingPath::readThrough(LookupStatement &reader, const QVector<QVariant> &
     QStringList names;
     // A binary cell that is no text ends the reading; its message goes out once the statement
     // has been left at rest.
-    const bool read = reader.read(values, names, [&](QVector<QVariant> &&row) {
+    const vcl::Result<> read = reader.read(values, names, [&](QVector<QVariant> &&row) {
         if (!attempt.refusedCell.isEmpty())
             return;
         for (qsizetype i = 0; i < row.size(); ++i) {
@@ -334,7 +334,9 @@ bool ReadingPath::readThrough(LookupStatement &reader, const QVector<QVariant> &
                 return;
         }
         rows->append(row);
-    }, &attempt.why);
+    });
+    if (!read)
+        attempt.why = read.error();
     if (!read || !attempt.refusedCell.isEmpty()) {
         // A statement the database refused once is prepared afresh next time.
         forgetStatements();
@@ -386,19 +388,20 @@ LookupStatement *ReadingPath::lookupStatement(Try &attempt)
         return m_reader.get();
     forgetStatements();
     watchConnection();
-    switch (LookupStatement::prepare(database, m_statement.text, &m_reader, &attempt.why)) {
-    case LookupStatement::Preparation::Prepared:
-        m_preparedText = m_statement.text;
-        m_driver = database.driver();
-        return m_reader.get();
-    case LookupStatement::Preparation::Declined:
+    LookupStatement::Prepared prepared = LookupStatement::prepare(database, m_statement.text);
+    if (!prepared) {
+        attempt.why = prepared.error();
+        return nullptr;
+    }
+    if (!*prepared) {
         m_declinedText = m_statement.text;
         attempt.why.clear();
-        break;
-    case LookupStatement::Preparation::Refused:
-        break;
+        return nullptr;
     }
-    return nullptr;
+    m_reader = std::move(*prepared);
+    m_preparedText = m_statement.text;
+    m_driver = database.driver();
+    return m_reader.get();
 }
 
 void ReadingPath::forgetStatements()

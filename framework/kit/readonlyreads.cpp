@@ -17,12 +17,11 @@ vcl::Result<> ReadOnlyReads::begin(const QSqlDatabase &database, const QString &
     // per connection.
     const bool firebird = database.driverName() == QLatin1String("QIBASE");
     if (!firebird || !m_firebirdSelects.contains(statement)) {
-        QString why;
         // The first read opens the transaction; one run while it is open joins it (begin() on a
         // connection that holds one of ours opens nothing).
         ReadOnlyTransaction joined;
-        if (!(m_readers == 0 ? m_reading.get() : &joined)->begin(database, statement, &why))
-            return vcl::ResultError(why);
+        if (vcl::Result<> begun = (m_readers == 0 ? m_reading.get() : &joined)->begin(database, statement); !begun)
+            return begun;
         if (firebird) {
             if (m_firebirdSelects.size() >= 256)
                 m_firebirdSelects.clear();

@@ -60,36 +60,33 @@ ReadOnlyTransaction::~ReadOnlyTransaction()
     end();
 }
 
-bool ReadOnlyTransaction::begin(const QSqlDatabase &database, const QString &text, QString *why)
+vcl::Result<> ReadOnlyTransaction::begin(const QSqlDatabase &database, const QString &text)
 {
     end();
     const QString driver = database.driverName();
     if (isOpenOn(database.driver()))
-        return true;
+        return {};
     if (driver == QLatin1String("QPSQL")) {
         // Its own transaction for every statement: a session setting an earlier one changed
         // (set_config(..., false), SET SESSION CHARACTERISTICS) has no say in it.
         QSqlQuery start(database);
-        if (!start.exec(QStringLiteral("START TRANSACTION READ ONLY"))) {
-            *why = start.lastError().text();
-            return false;
-        }
+        if (!start.exec(QStringLiteral("START TRANSACTION READ ONLY")))
+            return vcl::ResultError(start.lastError().text());
     } else if (driver == QLatin1String("QODBC")) {
         QSqlDatabase odbc = database;
-        if (!odbc.driver() || !odbc.driver()->hasFeature(QSqlDriver::Transactions) || !odbc.transaction()) {
-            *why = QStringLiteral("a fonte de dados ODBC não abre a transação em que a consulta é desfeita ao fim: %1")
-                       .arg(odbc.lastError().text());
-            return false;
-        }
+        if (!odbc.driver() || !odbc.driver()->hasFeature(QSqlDriver::Transactions) || !odbc.transaction())
+            return vcl::ResultError(
+                QStringLiteral("a fonte de dados ODBC não abre a transação em que a consulta é desfeita ao fim: %1")
+                    .arg(odbc.lastError().text()));
     } else {
-        if (driver == QLatin1String("QIBASE") && !isFirebirdSelect(database, text, why))
-            return false;
-        return true;
+        if (driver == QLatin1String("QIBASE"))
+            return isFirebirdSelect(database, text);
+        return {};
     }
     m_driver = database.driver();
     m_connection = database.connectionName();
     markOpen(m_driver, true);
-    return true;
+    return {};
 }
 
 void ReadOnlyTransaction::end()

@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QString>
+#include <vcl/result.h>
 
 namespace kit {
 
@@ -26,9 +27,9 @@ public:
     ReadOnlyTransaction(const ReadOnlyTransaction &) = delete;
     ReadOnlyTransaction &operator=(const ReadOnlyTransaction &) = delete;
 
-    // Opens the transaction for text on database, ending one this still holds; false with the
-    // database's text (or why the statement is refused) in *why.
-    bool begin(const QSqlDatabase &database, const QString &text, QString *why);
+    // Opens the transaction for text on database, ending one this still holds; an error with
+    // the database's text (or why the statement is refused).
+    vcl::Result<> begin(const QSqlDatabase &database, const QString &text);
     // Rolls the transaction back; harmless when none is open or the connection is gone.
     void end();
     bool isOpen() const { return !m_connection.isEmpty(); }

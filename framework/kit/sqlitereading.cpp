@@ -52,21 +52,17 @@ int authorize(void *, int action, const char *first, const char *second, const c
 
 } // namespace
 
-bool allowReadingOnly(const QSqlDatabase &database, QString *error)
+vcl::Result<> allowReadingOnly(const QSqlDatabase &database)
 {
     const QVariant handle = database.driver() ? database.driver()->handle() : QVariant();
     sqlite3 *connection = nullptr;
     if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
         connection = *static_cast<sqlite3 *const *>(handle.constData());
-    if (!connection) {
-        *error = QStringLiteral("the SQLite driver gives no connection handle");
-        return false;
-    }
-    if (sqlite3_set_authorizer(connection, authorize, nullptr) != SQLITE_OK) {
-        *error = QString::fromUtf8(sqlite3_errmsg(connection));
-        return false;
-    }
-    return true;
+    if (!connection)
+        return vcl::ResultError(QStringLiteral("the SQLite driver gives no connection handle"));
+    if (sqlite3_set_authorizer(connection, authorize, nullptr) != SQLITE_OK)
+        return vcl::ResultError(QString::fromUtf8(sqlite3_errmsg(connection)));
+    return {};
 }
 
 } // namespace kit

@@ -61,45 +61,44 @@ SqliteStatement::~SqliteStatement()
     sqlite3_finalize(m_statement);
 }
 
-LookupStatement::Preparation SqliteStatement::prepare(const QSqlDatabase &database, const QString &text,
-                                                      std::unique_ptr<LookupStatement> *result, QString *why)
+LookupStatement::Prepared SqliteStatement::prepare(const QSqlDatabase &database, const QString &text)
 {
+    const auto declined = [] { return std::unique_ptr<LookupStatement>(); };
     sqlite3 *connection = connectionOf(database);
     if (!connection)
-        return Preparation::Declined;
+        return declined();
     sqlite3_stmt *handle = nullptr;
     const QChar *begin = text.constData();
     const void *tail = nullptr;
     const int prepared = sqlite3_prepare16_v3(connection, begin, int(text.size() * sizeof(QChar)), SQLITE_PREPARE_PERSISTENT, &handle,
                                               &tail);
     if (prepared != SQLITE_OK) {
-        *why = QString::fromUtf8(sqlite3_errmsg(connection));
+        const QString why = QString::fromUtf8(sqlite3_errmsg(connection));
         sqlite3_finalize(handle);
-        return Preparation::Refused;
+        return vcl::ResultError(why);
     }
     std::unique_ptr<SqliteStatement> statement(new SqliteStatement(handle));
     // Anything that may write, and a text of more than one statement, stays with Qt's driver.
     const QChar *rest = static_cast<const QChar *>(tail);
     const bool trailing = rest && !QStringView(rest, begin + text.size() - rest).trimmed().isEmpty();
     if (!handle || !sqlite3_stmt_readonly(handle) || trailing)
-        return Preparation::Declined;
+        return declined();
     for (int i = 0; i < sqlite3_column_count(handle); ++i) {
         // Qt's driver names a column by what follows the last dot of its name.
         const QString name = QString::fromUtf8(sqlite3_column_name(handle, i));
         statement->m_columns.append(name.mid(name.lastIndexOf(QLatin1Char('.')) + 1));
     }
-    *result = std::move(statement);
-    return Preparation::Prepared;
+    return std::unique_ptr<LookupStatement>(std::move(statement));
 }
 
 // Each value as Qt's driver binds it: integers, reals and bytes as they are, times and stamps
 // as ISO texts, everything else as its text.
-bool SqliteStatement::bind(const QVector<QVariant> &values, QString *why)
+vcl::Result<> SqliteStatement::bind(const QVector<QVariant> &values)
 {
-    if (values.size() != sqlite3_bind_parameter_count(m_statement)) {
-        *why = QStringLiteral("the statement takes %1 parameters, %2 given").arg(sqlite3_bind_parameter_count(m_statement)).arg(values.size());
-        return false;
-    }
+    if (values.size() != sqlite3_bind_parameter_count(m_statement))
+        return vcl::ResultError(QStringLiteral("the statement takes %1 parameters, %2 given")
+                                    .arg(sqlite3_bind_parameter_count(m_statement))
+                                    .arg(values.size()));
     for (int i = 0; i < int(values.size()); ++i) {
         const QVariant &value = values.at(i);
         const int index = i + 1;
@@ -124,22 +123,20 @@ bool SqliteStatement::bind(const QVector<QVariant> &values, QString *why)
             default: bound = bindText(m_statement, index, value.toString()); break;
             }
         }
-        if (bound != SQLITE_OK) {
-            *why = errorOf(m_statement);
-            return false;
-        }
+        if (bound != SQLITE_OK)
+            return vcl::ResultError(errorOf(m_statement));
     }
-    return true;
+    return {};
 }
 
-bool SqliteStatement::read(const QVector<QVariant> &values, QStringList &columns, const RowSink &sink, QString *why)
+vcl::Result<> SqliteStatement::read(const QVector<QVariant> &values, QStringList &columns, const RowSink &sink)
 {
     // Reset at once after the last row: a statement left open would keep its read going and
     // hold the file's lock against writers.
     sqlite3_reset(m_statement);
     sqlite3_clear_bindings(m_statement);
-    if (!bind(values, why))
-        return false;
+    if (vcl::Result<> bound = bind(values); !bound)
+        return bound;
     columns = m_columns;
     const int count = int(m_columns.size());
     int stepped;
@@ -149,10 +146,13 @@ bool SqliteStatement::read(const QVector<QVariant> &values, QStringList &columns
             row[i] = valueOf(m_statement, i);
         sink(std::move(row));
     }
-    if (stepped != SQLITE_DONE)
-        *why = errorOf(m_statement);
+    if (stepped == SQLITE_DONE) {
+        sqlite3_reset(m_statement);
+        return {};
+    }
+    const QString why = errorOf(m_statement);
     sqlite3_reset(m_statement);
-    return stepped == SQLITE_DONE;
+    return vcl::ResultError(why);
 }
 
 } // namespace kit

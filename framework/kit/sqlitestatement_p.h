@@ -15,15 +15,14 @@ class SqliteStatement : public LookupStatement
 public:
     ~SqliteStatement() override;
 
-    static Preparation prepare(const QSqlDatabase &database, const QString &text, std::unique_ptr<LookupStatement> *statement,
-                               QString *why);
+    static Prepared prepare(const QSqlDatabase &database, const QString &text);
 
     using LookupStatement::read;
-    bool read(const QVector<QVariant> &values, QStringList &columns, const RowSink &sink, QString *why) override;
+    vcl::Result<> read(const QVector<QVariant> &values, QStringList &columns, const RowSink &sink) override;
 
 private:
     explicit SqliteStatement(sqlite3_stmt *statement);
-    bool bind(const QVector<QVariant> &values, QString *why);
+    vcl::Result<> bind(const QVector<QVariant> &values);
 
     sqlite3_stmt *m_statement;
     QStringList m_columns;

@@ -62,9 +62,8 @@ int runScenario(const HostOptions &given, QIODevice *device)
     }
     if (options.databaseUrl.isEmpty()) {
         const QString path = scratch->filePath(QStringLiteral("contabil.sqlite"));
-        QString error;
-        if (!db::createSqliteDemo(path, &error))
-            return fail(QStringLiteral("Não foi possível abrir o banco de dados: %1").arg(error));
+        if (const vcl::Result<> created = db::createSqliteDemo(path); !created)
+            return fail(QStringLiteral("Não foi possível abrir o banco de dados: %1").arg(created.error()));
         options.databaseUrl = QStringLiteral("sqlite:") + path;
     }
     if (!options.outputDir.isEmpty() && !QDir().mkpath(options.outputDir))

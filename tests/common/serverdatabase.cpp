@@ -30,9 +30,12 @@ QString replacedPath(const DatabaseUrl &url, const QString &path)
 bool connect(QSqlDatabase *db, const QString &name, const QString &address, const QString &password, const QString &database,
              QString *error)
 {
-    const std::optional<DatabaseUrl> url = DatabaseUrl::parse(address, error);
-    if (!url)
+    const vcl::Result<DatabaseUrl> url = DatabaseUrl::parse(address);
+    if (!url) {
+        if (error)
+            *error = url.error();
         return false;
+    }
     const bool postgres = url->kind() == DatabaseUrl::Kind::PostgreSql;
     *db = QSqlDatabase::addDatabase(postgres ? QStringLiteral("QPSQL") : QStringLiteral("QIBASE"), name);
     db->setHostName(url->host());
@@ -76,9 +79,11 @@ ServerDatabase::ServerDatabase(Kind kind)
         return;
     const QString reader = qEnvironmentVariable(qPrintable(variable(kind)));
     m_readerPassword = qEnvironmentVariable(qPrintable(variable(kind, "_PASSWORD")));
-    const std::optional<DatabaseUrl> url = DatabaseUrl::parse(reader, &m_error);
-    if (!url)
+    const vcl::Result<DatabaseUrl> url = DatabaseUrl::parse(reader);
+    if (!url) {
+        m_error = url.error();
         return;
+    }
     if (kind == Kind::Firebird) {
         // The server's file is on this machine; nobody is attached to the loaded one.
         const QFileInfo loaded(url->path());

@@ -28,8 +28,10 @@ QString cachedDemo(TestApplication::Database kind, const QString &root, QString 
                                                               : QStringLiteral("demo-%1.sqlite").arg(QCoreApplication::applicationPid()));
     if (QFile::exists(path))
         return path;
-    const bool ok = firebird ? db::createFirebirdDemo(path, error) : db::createSqliteDemo(path, error);
-    return ok ? path : QString();
+    const vcl::Result<> created = firebird ? db::createFirebirdDemo(path) : db::createSqliteDemo(path);
+    if (!created && error)
+        *error = created.error();
+    return created ? path : QString();
 }
 
 constexpr char sqliteOdbcDriver[] = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
@@ -177,7 +179,7 @@ TestApplication::TestApplication(Database database)
 bool TestApplication::reopen(QString *error)
 {
     try {
-        m_data->open(*DatabaseUrl::parse(m_url, nullptr), m_password);
+        m_data->open(*DatabaseUrl::parse(m_url), m_password);
     } catch (const Exception &e) {
         *error = e.Message();
         return false;

@@ -163,16 +163,17 @@ void tst_DemoDatabase::initTestCase()
     m_dir = std::make_unique<QTemporaryDir>(tempBase());
     QVERIFY(m_dir->isValid());
 
-    QString error;
     const QString sqlitePath = m_dir->filePath(QStringLiteral("demo.sqlite"));
-    QVERIFY2(db::createSqliteDemo(sqlitePath, &error), qPrintable(error));
+    const vcl::Result<> sqlite = db::createSqliteDemo(sqlitePath);
+    QVERIFY2(sqlite, qPrintable(sqlite.error()));
     m_sqlite = std::make_unique<Connection>(QStringLiteral("QSQLITE"), sqlitePath);
     QVERIFY2(m_sqlite->isOpen(), qPrintable(m_sqlite->error()));
 
     if (!hasIsql())
         return;
     const QString firebirdPath = m_dir->filePath(QStringLiteral("demo.fdb"));
-    QVERIFY2(db::createFirebirdDemo(firebirdPath, &error), qPrintable(error));
+    const vcl::Result<> firebird = db::createFirebirdDemo(firebirdPath);
+    QVERIFY2(firebird, qPrintable(firebird.error()));
     m_firebird = std::make_unique<Connection>(QStringLiteral("QIBASE"), firebirdPath);
     QVERIFY2(m_firebird->isOpen(), qPrintable(m_firebird->error()));
 }
@@ -373,9 +374,9 @@ void tst_DemoDatabase::schemaOnlyHasEmptyTables()
     if (server == QLatin1String("firebird") && !hasIsql())
         QSKIP("isql-fb is not installed");
     const QString path = m_dir->filePath(QStringLiteral("schema-only.") + server);
-    QString error;
-    const bool created = server == QLatin1String("sqlite") ? db::createSqliteSchema(path, &error)
-                                                           : db::createFirebirdSchema(path, &error);
+    const vcl::Result<> created
+        = server == QLatin1String("sqlite") ? db::createSqliteSchema(path) : db::createFirebirdSchema(path);
+    const QString error = created.error();
     QVERIFY2(created, qPrintable(error));
     QVERIFY(error.isEmpty());
     Connection connection(driver, path);
@@ -406,10 +407,9 @@ void tst_DemoDatabase::replacesAnExistingFile()
         QVERIFY(junk.open(QIODevice::WriteOnly));
         junk.write("not a database");
     }
-    QString error;
-    const bool created = server == QLatin1String("sqlite") ? db::createSqliteDemo(path, &error)
-                                                           : db::createFirebirdDemo(path, &error);
-    QVERIFY2(created, qPrintable(error));
+    const vcl::Result<> created
+        = server == QLatin1String("sqlite") ? db::createSqliteDemo(path) : db::createFirebirdDemo(path);
+    QVERIFY2(created, qPrintable(created.error()));
     Connection connection(driver, path);
     QVERIFY2(connection.isOpen(), qPrintable(connection.error()));
     QCOMPARE(single(connection.database(), QStringLiteral("SELECT COUNT(*) FROM EMPRESA")), QStringLiteral("4"));
@@ -444,9 +444,9 @@ void tst_DemoDatabase::failedCreationLeavesNoFile()
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("a-folder")));
     const QString path = dir.filePath(relativePath);
 
-    QString error;
-    const bool created = server == QLatin1String("sqlite") ? db::createSqliteDemo(path, &error)
-                                                           : db::createFirebirdDemo(path, &error);
+    const vcl::Result<> created
+        = server == QLatin1String("sqlite") ? db::createSqliteDemo(path) : db::createFirebirdDemo(path);
+    const QString error = created.error();
     QVERIFY(!created);
     QVERIFY2(error.contains(path), qPrintable(error));
     QCOMPARE(QFileInfo(path).isDir(), pathIsFolder);
@@ -490,9 +490,9 @@ void tst_DemoDatabase::failingStatementIsNamed()
     if (server == QLatin1String("firebird") && !hasIsql())
         QSKIP("isql-fb is not installed");
     const QString path = m_dir->filePath(QStringLiteral("failing.") + server);
-    QString error;
-    const bool built = server == QLatin1String("sqlite") ? db::SqliteBuilder(path).build(statements, &error)
-                                                         : db::FirebirdBuilder(path).build(statements, &error);
+    const vcl::Result<> built = server == QLatin1String("sqlite") ? db::SqliteBuilder(path).build(statements)
+                                                                  : db::FirebirdBuilder(path).build(statements);
+    const QString error = built.error();
     QVERIFY(!built);
     QVERIFY2(error.contains(expected), qPrintable(error));
     QVERIFY2(error.contains(path), qPrintable(error));
@@ -510,8 +510,9 @@ void tst_DemoDatabase::missingIsqlIsReported()
     }
     db::FirebirdBuilder builder(path);
     builder.setIsqlPath(m_dir->filePath(QStringLiteral("no-such-isql-fb")));
-    QString error;
-    QVERIFY(!builder.build(db::schemaStatements(), &error));
+    const vcl::Result<> built = builder.build(db::schemaStatements());
+    const QString error = built.error();
+    QVERIFY(!built);
     QVERIFY2(error.contains(QLatin1String("isql-fb")) && error.contains(path), qPrintable(error));
     QFile existing(path);
     QVERIFY(existing.open(QIODevice::ReadOnly));

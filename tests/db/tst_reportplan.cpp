@@ -41,8 +41,8 @@ void tst_ReportPlan::readsInIndexOrderWithoutASort()
     QFETCH(QString, histories);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("demo.sqlite"));
-    QString error;
-    QVERIFY2(db::createSqliteDemo(path, &error), qPrintable(error));
+    const vcl::Result<> created = db::createSqliteDemo(path);
+    QVERIFY2(created, qPrintable(created.error()));
     const std::unique_ptr<TReport> report = TReport::load(QStringLiteral(CONTABIL_SOURCE_DIR "/reports/CTB443.rep"));
     QVERIFY(report && report->dataSet());
     QStringList plan;

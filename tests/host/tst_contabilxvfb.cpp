@@ -93,8 +93,8 @@ void tst_ContabilXvfb::opensTheScreenFromTheMenu()
     QTemporaryDir dir(TestApplication::scratchRoot() + QStringLiteral("/xvfb-XXXXXX"));
     QVERIFY(dir.isValid());
     const QString database = dir.filePath(QStringLiteral("demo.sqlite"));
-    QString error;
-    QVERIFY2(db::createSqliteDemo(database, &error), qPrintable(error));
+    const vcl::Result<> created = db::createSqliteDemo(database);
+    QVERIFY2(created, qPrintable(created.error()));
 
     // The server picks a free display itself and writes its number on the given descriptor.
     QProcess server;

@@ -47,8 +47,8 @@ void tst_Help::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     m_database = m_dir.filePath(QStringLiteral("demo.sqlite"));
-    QString error;
-    QVERIFY2(db::createSqliteDemo(m_database, &error), qPrintable(error));
+    const vcl::Result<> created = db::createSqliteDemo(m_database);
+    QVERIFY2(created, qPrintable(created.error()));
 }
 
 void tst_Help::init()

@@ -268,8 +268,8 @@ void tst_ModuleLoader::shutdownClosesTheScreenBeforeUnloading()
     QTemporaryDir dir(TestApplication::scratchRoot() + QStringLiteral("/host-XXXXXX"));
     QVERIFY(dir.isValid());
     const QString database = dir.filePath(QStringLiteral("demo.sqlite"));
-    QString error;
-    QVERIFY2(db::createSqliteDemo(database, &error), qPrintable(error));
+    const vcl::Result<> created = db::createSqliteDemo(database);
+    QVERIFY2(created, qPrintable(created.error()));
 
     host::HostOptions options;
     options.databaseUrl = QStringLiteral("sqlite:") + database;

@@ -531,8 +531,8 @@ void tst_ScenarioCommandLine::printRecordsTheParamsTheQueryReceived()
         if (!TestApplication::hasFirebird())
             QSKIP("no Firebird embedded engine here");
         const QString path = run.dir.filePath(QStringLiteral("demo.fdb"));
-        QString error;
-        QVERIFY2(db::createFirebirdDemo(path, &error), qPrintable(error));
+        const vcl::Result<> created = db::createFirebirdDemo(path);
+        QVERIFY2(created, qPrintable(created.error()));
         database = QStringList{"--database", "firebird:" + path};
     }
     QVERIFY2(run.run("open CTB44300\npick edtCdEmpresa 01\npick medContIni 4\npick medContFim 4.1\n"

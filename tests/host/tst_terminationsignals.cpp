@@ -38,9 +38,8 @@ void tst_TerminationSignals::theProgramEndsOnTheSignal()
     QVERIFY(home.isValid());
     const QString database
         = home.filePath(firebird ? QStringLiteral("contabil.fdb") : QStringLiteral("contabil.sqlite"));
-    QString error;
-    QVERIFY2(firebird ? db::createFirebirdDemo(database, &error) : db::createSqliteDemo(database, &error),
-             qPrintable(error));
+    const vcl::Result<> created = firebird ? db::createFirebirdDemo(database) : db::createSqliteDemo(database);
+    QVERIFY2(created, qPrintable(created.error()));
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home.path());

@@ -62,7 +62,7 @@ int openAndRead(const QString &address)
 {
     TdtmDBGeral module;
     try {
-        module.open(*DatabaseUrl::parse(address, nullptr));
+        module.open(*DatabaseUrl::parse(address));
         QSqlQuery query(module.database());
         if (!query.exec(QStringLiteral("SELECT NMEMPRESA FROM EMPRESA WHERE CDEMPRESA = '01'")) || !query.next())
             return 2;
@@ -134,14 +134,14 @@ void tst_DatabaseCheck::wrongDatabasesAreRefusedAtOpen()
                                    "CREATE TABLE CONTCTBL (CDCONTCTBL VARCHAR(20), NMCONTCTBL VARCHAR(40))",
                                    "CREATE TABLE HISTPADR (CDHISTPADR VARCHAR(4), DSHISTPADR VARCHAR(60))"}));
     } else if (fixture == QLatin1String("no grants")) {
-        QString error;
-        QVERIFY2(db::FirebirdBuilder(path).build(db::schemaStatements(), &error), qPrintable(error));
+        const vcl::Result<> created = db::FirebirdBuilder(path).build(db::schemaStatements());
+        QVERIFY2(created, qPrintable(created.error()));
     }
     message.replace(QLatin1String("{FILE}"), path);
 
     TdtmDBGeral module;
     try {
-        module.open(*DatabaseUrl::parse(scheme + QLatin1Char(':') + path, nullptr));
+        module.open(*DatabaseUrl::parse(scheme + QLatin1Char(':') + path));
         QFAIL("the database was accepted");
     } catch (const EDatabaseError &e) {
         QVERIFY2(e.Message().startsWith(message), qPrintable(e.Message()));
@@ -159,8 +159,8 @@ void tst_DatabaseCheck::walDatabaseInAReadOnlyFolderIsRead()
     QDir(folder).removeRecursively();
     QVERIFY(QDir().mkpath(folder));
     const QString path = folder + QStringLiteral("/contabil.sqlite");
-    QString error;
-    QVERIFY2(db::createSqliteDemo(path, &error), qPrintable(error));
+    const vcl::Result<> created = db::createSqliteDemo(path);
+    QVERIFY2(created, qPrintable(created.error()));
     QVERIFY(runOnSqlite(path, {"PRAGMA journal_mode = WAL"}));
     QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
     QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);

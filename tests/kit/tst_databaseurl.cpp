@@ -72,9 +72,8 @@ void tst_DatabaseUrl::addresses_data()
 void tst_DatabaseUrl::addresses()
 {
     QFETCH(QString, text);
-    QString error;
-    const std::optional<DatabaseUrl> url = DatabaseUrl::parse(text, &error);
-    QVERIFY2(url, qPrintable(error));
+    const vcl::Result<DatabaseUrl> url = DatabaseUrl::parse(text);
+    QVERIFY2(url, qPrintable(url.error()));
     QTEST(url->kind(), "kind");
     QTEST(url->host(), "host");
     QTEST(url->port(), "port");
@@ -107,8 +106,9 @@ void tst_DatabaseUrl::refusedAddressesHideThePassword()
 {
     QFETCH(QString, text);
     QFETCH(QString, shown);
-    QString error;
-    QVERIFY(!DatabaseUrl::parse(text, &error));
+    const vcl::Result<DatabaseUrl> url = DatabaseUrl::parse(text);
+    const QString error = url.error();
+    QVERIFY(!url);
     QVERIFY2(!error.contains(QLatin1String("Cr")) && !error.contains(QLatin1String("123")), qPrintable(error));
     QVERIFY2(error.contains(QLatin1Char('\'') + shown + QLatin1Char('\'')), qPrintable(error));
 }
@@ -138,7 +138,7 @@ void tst_DatabaseUrl::failedConnectionsHideThePassword()
         QSKIP(qPrintable(driver + QStringLiteral(" is not installed")));
     TdtmDBGeral module;
     try {
-        module.open(*DatabaseUrl::parse(address, nullptr), QStringLiteral("SeCrEt123"));
+        module.open(*DatabaseUrl::parse(address), QStringLiteral("SeCrEt123"));
         QFAIL("the connection opened");
     } catch (const EDatabaseError &e) {
         QVERIFY2(e.Message().startsWith(opening) && e.Message().size() > opening.size(), qPrintable(e.Message()));
@@ -165,10 +165,10 @@ void tst_DatabaseUrl::wrongPasswordOnAServer()
     TdtmDBGeral module;
     const QString wrong = QStringLiteral("Errada-") + qEnvironmentVariable(qPrintable(variable + QStringLiteral("_PASSWORD")));
     try {
-        module.open(*DatabaseUrl::parse(address, nullptr), wrong);
+        module.open(*DatabaseUrl::parse(address), wrong);
         QFAIL("a wrong password was accepted");
     } catch (const EDatabaseError &e) {
-        const DatabaseUrl url = *DatabaseUrl::parse(address, nullptr);
+        const DatabaseUrl url = *DatabaseUrl::parse(address);
         const QString server = url.kind() == DatabaseUrl::Kind::PostgreSql ? QStringLiteral("PostgreSQL") : QStringLiteral("Firebird");
         QVERIFY2(e.Message().startsWith(QStringLiteral("Não foi possível conectar ao servidor %1 em %2:%3. ")
                                             .arg(server, url.host()).arg(url.port())),

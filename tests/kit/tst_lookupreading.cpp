@@ -155,14 +155,18 @@ Answer throughQt(const QString &sql, const QVector<QVariant> &values)
 Answer throughReader(const QString &sql, const QVector<QVariant> &values)
 {
     Answer answer;
-    std::unique_ptr<kit::LookupStatement> statement;
-    const auto preparation = kit::LookupStatement::prepare(dtmDBGeral->database(), sql, &statement, &answer.error);
-    if (preparation == kit::LookupStatement::Preparation::Declined)
+    kit::LookupStatement::Prepared prepared = kit::LookupStatement::prepare(dtmDBGeral->database(), sql);
+    answer.error = prepared.error();
+    if (prepared && !*prepared)
         answer.error = QStringLiteral("declined");
-    if (!statement)
+    if (!prepared || !*prepared)
         return answer;
+    const std::unique_ptr<kit::LookupStatement> statement = std::move(*prepared);
     QVector<QVector<QVariant>> rows;
-    answer.ok = statement->read(values, answer.columns, rows, &answer.error);
+    const vcl::Result<> read = statement->read(values, answer.columns, rows);
+    answer.ok = bool(read);
+    if (!read)
+        answer.error = read.error();
     for (const QVector<QVariant> &row : std::as_const(rows)) {
         QStringList cells;
         for (const QVariant &value : row)
@@ -437,14 +441,16 @@ void tst_LookupReading::aReaderCannotWriteEvenAsTheAdministrator()
         admin.setUserName(QStringLiteral("SYSDBA"));
         admin.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
         QVERIFY2(admin.open(), qPrintable(admin.lastError().text()));
-        std::unique_ptr<kit::LookupStatement> statement;
-        const auto preparation = kit::LookupStatement::prepare(
-            admin, QStringLiteral("EXECUTE BLOCK RETURNS (N INTEGER) AS BEGIN DELETE FROM HISTPADR; N = 1; SUSPEND; END"), &statement,
-            &error);
-        QCOMPARE(int(preparation), int(kit::LookupStatement::Preparation::Prepared));
+        kit::LookupStatement::Prepared prepared = kit::LookupStatement::prepare(
+            admin,
+            QStringLiteral("EXECUTE BLOCK RETURNS (N INTEGER) AS BEGIN DELETE FROM HISTPADR; N = 1; SUSPEND; END"));
+        QVERIFY2(prepared && *prepared, qPrintable(prepared.error()));
+        std::unique_ptr<kit::LookupStatement> statement = std::move(*prepared);
         QStringList columns;
         QVector<QVector<QVariant>> rows;
-        QVERIFY(!statement->read({}, columns, rows, &error));
+        const vcl::Result<> read = statement->read({}, columns, rows);
+        error = read.error();
+        QVERIFY(!read);
         QVERIFY2(error.contains(QLatin1String("read-only")), qPrintable(error));
         statement.reset();
         admin.close();

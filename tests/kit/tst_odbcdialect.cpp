@@ -32,8 +32,8 @@ void tst_OdbcDialect::initTestCase()
     m_dir = std::make_unique<QTemporaryDir>(TestApplication::scratchRoot() + QStringLiteral("/odbc-XXXXXX"));
     QVERIFY(m_dir->isValid());
     const QString path = m_dir->filePath(QStringLiteral("demo.sqlite"));
-    QString error;
-    QVERIFY2(db::createSqliteDemo(path, &error), qPrintable(error));
+    const vcl::Result<> created = db::createSqliteDemo(path);
+    QVERIFY2(created, qPrintable(created.error()));
     QFile ini(m_dir->filePath(QStringLiteral("odbc.ini")));
     QVERIFY(ini.open(QIODevice::WriteOnly));
     ini.write(QStringLiteral("[contabil_dialetos]\nDriver = /usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so\nDatabase = %1\n")
@@ -65,7 +65,7 @@ void tst_OdbcDialect::addressPicksTheText()
     QFETCH(QString, ran);
     TdtmDBGeral module;
     try {
-        module.open(*DatabaseUrl::parse(address, nullptr));
+        module.open(*DatabaseUrl::parse(address));
     } catch (const Exception &e) {
         QFAIL(qPrintable(e.Message()));
     }

@@ -339,8 +339,8 @@ void tst_ReadOnlyConnection::laxLoginsAreRefused()
 
     QString address = reader.toString();
     address.replace(QStringLiteral("contabil_leitor@"), role + QLatin1Char('@'));
-    const std::optional<DatabaseUrl> url = DatabaseUrl::parse(address, &error);
-    QVERIFY2(url, qPrintable(error));
+    const vcl::Result<DatabaseUrl> url = DatabaseUrl::parse(address);
+    QVERIFY2(url, qPrintable(url.error()));
     dtmDBGeral->close();
     try {
         dtmDBGeral->open(*url, password);

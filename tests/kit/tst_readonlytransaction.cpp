@@ -60,8 +60,10 @@ const char countSql[]
 bool runInTransaction(const QSqlDatabase &database, const QString &text, QString *why)
 {
     kit::ReadOnlyTransaction transaction;
-    if (!transaction.begin(database, text, why))
+    if (const vcl::Result<> begun = transaction.begin(database, text); !begun) {
+        *why = begun.error();
         return false;
+    }
     QSqlQuery query(database);
     query.setForwardOnly(true);
     if (!query.prepare(text) || !query.exec()) {
@@ -253,7 +255,8 @@ void tst_ReadOnlyTransaction::aReadSeesTheRowsAndTheConnectionGoesOn()
     // transaction rather than ending it under the main query.
     kit::ReadOnlyTransaction outer;
     const QString mainSql = QStringLiteral("SELECT CDEMPRESA FROM LANCCTBL ORDER BY CDEMPRESA");
-    QVERIFY2(outer.begin(writer, mainSql, &error), qPrintable(error));
+    const vcl::Result<> begun = outer.begin(writer, mainSql);
+    QVERIFY2(begun, qPrintable(begun.error()));
     QSqlQuery main(writer);
     // Qt's PostgreSQL driver drops the rest of a forward-only result when another statement
     // runs on the connection; a result read at once stands for the rows already read there.
