@@ -153,11 +153,11 @@ bool QueryThread::endAll(int timeoutMs)
     return Watch::instance().endAll(timeoutMs);
 }
 
-void QueryThread::launch(std::shared_ptr<QueryRun> run, std::shared_ptr<const TReport> report, const TParams &params,
-                         TdtmDBGeral::ConnectionSetup setup)
+void QueryThread::launch(const std::shared_ptr<QueryRun> &run, std::shared_ptr<const TReport> report,
+                         const TParams &params, TdtmDBGeral::ConnectionSetup setup)
 {
     auto *thread = new QueryThread(run, std::move(report), params, std::move(setup));
-    Watch::instance().add(thread, std::move(run));
+    Watch::instance().add(thread, run);
     thread->start();
 }
 

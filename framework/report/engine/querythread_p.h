@@ -24,8 +24,8 @@ class QueryThread : public QThread
     Q_OBJECT
 public:
     // Starts a thread for run; it deletes itself once finished.
-    static void launch(std::shared_ptr<QueryRun> run, std::shared_ptr<const TReport> report, const TParams &params,
-                       TdtmDBGeral::ConnectionSetup setup);
+    static void launch(const std::shared_ptr<QueryRun> &run, std::shared_ptr<const TReport> report,
+                       const TParams &params, TdtmDBGeral::ConnectionSetup setup);
     ~QueryThread() override;
     // Cancels every query still running and waits until their threads end; false when one
     // did not end within timeoutMs.

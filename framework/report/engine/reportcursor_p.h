@@ -13,7 +13,7 @@ namespace kit {
 class ReadingConnection;
 class ReadingPath;
 class StatementCancel;
-}
+} // namespace kit
 
 namespace report {
 
