@@ -17,3 +17,10 @@ inline double peakMemoryMiB()
     }
     return 0;
 }
+
+// The same in KiB, as a child process prints it; -1 where it cannot be read.
+inline long peakResidentKiB()
+{
+    const double mib = peakMemoryMiB();
+    return mib > 0 ? long(mib * 1024.0 + 0.5) : -1;
+}

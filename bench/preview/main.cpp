@@ -10,6 +10,7 @@
 
 #include "../common/benchhost.h"
 #include "../common/benchtiming.h"
+#include "../common/ctb443params.h"
 
 #include <demodatabase.h>
 #include <report/definition/report.h>
@@ -62,19 +63,6 @@ double turnPages(QAbstractScrollArea *view)
 }
 
 // The parameters as the screen binds them: a company, a period, every account and history.
-void fillParams(const TReport &report, const QString &company, const QDate &from, const QDate &to, TParams *params)
-{
-    const TParams *declared = report.dataSet()->declaredParams();
-    for (int i = 0; i < declared->Count(); ++i)
-        params->CreateParam(declared->Items(i)->DataType(), declared->Items(i)->Name(), TParam::ptInput);
-    params->ParamByName(QStringLiteral("P_CDEMPRESA"))->SetAsVariant(company);
-    params->ParamByName(QStringLiteral("P_DTINICIAL"))->SetAsVariant(from.startOfDay());
-    params->ParamByName(QStringLiteral("P_DTFINAL"))->SetAsVariant(to.startOfDay());
-    params->ParamByName(QStringLiteral("P_CDCONTINI"))->SetAsVariant(QStringLiteral("0"));
-    params->ParamByName(QStringLiteral("P_CDCONTFIM"))->SetAsVariant(QString(20, QLatin1Char('z')));
-    params->ParamByName(QStringLiteral("P_CDHISTPADR"))->SetAsVariant(QStringLiteral("T"));
-}
-
 struct Runs
 {
     QVector<double> firstPage, complete, uncached, cached;
@@ -167,7 +155,7 @@ int main(int argc, char **argv)
         if (!host.open(path))
             return 1;
         TParams params;
-        fillParams(*definition, QStringLiteral("01"), QDate(2026, 1, 1), QDate(2026, 12, 31), &params);
+        fillCtb443Params(*definition, QStringLiteral("01"), QDate(2026, 1, 1), QDate(2026, 12, 31), &params);
         Runs runs;
         if (!preview(host, definition, params, quick ? 3 : 9, &runs))
             return 1;
@@ -187,7 +175,7 @@ int main(int argc, char **argv)
     if (!host.open(ledger))
         return 1;
     TParams params;
-    fillParams(*definition, QStringLiteral("01"), QDate(2026, 1, 1), QDate(2026, 12, 31), &params);
+    fillCtb443Params(*definition, QStringLiteral("01"), QDate(2026, 1, 1), QDate(2026, 12, 31), &params);
     Runs runs;
     if (!preview(host, definition, params, quick ? 1 : 3, &runs))
         return 1;

@@ -7,6 +7,8 @@
 // about 1 000 and about 10 000 rows.
 #include "../common/benchhost.h"
 #include "../common/benchtiming.h"
+#include "../common/ctb443params.h"
+#include "../common/peakmemory.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -42,30 +44,6 @@ const Period kQuickPeriods[] = {
     {"10k", QDate(2026, 1, 1), QDate(2026, 2, 6)},
 };
 
-long peakResidentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
-void fillParams(const TReport &report, const QDate &from, const QDate &to, TParams *params)
-{
-    const TParams *declared = report.dataSet()->declaredParams();
-    for (int i = 0; i < declared->Count(); ++i)
-        params->CreateParam(declared->Items(i)->DataType(), declared->Items(i)->Name(), TParam::ptInput);
-    params->ParamByName(QStringLiteral("P_CDEMPRESA"))->SetAsVariant(QStringLiteral("01"));
-    params->ParamByName(QStringLiteral("P_DTINICIAL"))->SetAsVariant(from.startOfDay());
-    params->ParamByName(QStringLiteral("P_DTFINAL"))->SetAsVariant(to.startOfDay());
-    params->ParamByName(QStringLiteral("P_CDCONTINI"))->SetAsVariant(QStringLiteral("0"));
-    params->ParamByName(QStringLiteral("P_CDCONTFIM"))->SetAsVariant(QString(20, QLatin1Char('z')));
-    params->ParamByName(QStringLiteral("P_CDHISTPADR"))->SetAsVariant(QStringLiteral("T"));
-}
-
 // One run in this process: prints "ms rows pages peakKiB".
 int runChild(const QString &database, const QDate &from, const QDate &to, const QString &pdf)
 {
@@ -74,7 +52,7 @@ int runChild(const QString &database, const QDate &from, const QDate &to, const 
         return 1;
     std::shared_ptr<const TReport> report(TReport::load(QStringLiteral(CONTABIL_SOURCE_DIR "/reports/CTB443.rep")));
     TParams params;
-    fillParams(*report, from, to, &params);
+    fillCtb443Params(*report, QStringLiteral("01"), from, to, &params);
     QElapsedTimer timer;
     timer.start();
     std::shared_ptr<report::ReportDocument> document = report::ReportDocument::create(report, params);

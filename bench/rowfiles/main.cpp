@@ -7,6 +7,8 @@
 // --quick takes about 1 000 and 10 000 rows.
 #include "../common/benchhost.h"
 #include "../common/benchtiming.h"
+#include "../common/ctb443params.h"
+#include "../common/peakmemory.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -43,33 +45,9 @@ const Period kQuickPeriods[] = {
 };
 const char *const kFormats[] = {"xlsx", "html", "csv"};
 
-long peakResidentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
 std::shared_ptr<const TReport> loadReport()
 {
     return std::shared_ptr<const TReport>(TReport::load(QStringLiteral(CONTABIL_SOURCE_DIR "/reports/CTB443.rep")));
-}
-
-void fillParams(const TReport &report, const QDate &from, const QDate &to, TParams *params)
-{
-    const TParams *declared = report.dataSet()->declaredParams();
-    for (int i = 0; i < declared->Count(); ++i)
-        params->CreateParam(declared->Items(i)->DataType(), declared->Items(i)->Name(), TParam::ptInput);
-    params->ParamByName(QStringLiteral("P_CDEMPRESA"))->SetAsVariant(QStringLiteral("01"));
-    params->ParamByName(QStringLiteral("P_DTINICIAL"))->SetAsVariant(from.startOfDay());
-    params->ParamByName(QStringLiteral("P_DTFINAL"))->SetAsVariant(to.startOfDay());
-    params->ParamByName(QStringLiteral("P_CDCONTINI"))->SetAsVariant(QStringLiteral("0"));
-    params->ParamByName(QStringLiteral("P_CDCONTFIM"))->SetAsVariant(QString(20, QLatin1Char('z')));
-    params->ParamByName(QStringLiteral("P_CDHISTPADR"))->SetAsVariant(QStringLiteral("T"));
 }
 
 // One save in this process, as Salvar como runs it: prints "ms rows peakKiB".
@@ -80,7 +58,7 @@ int runChild(const QString &database, const QDate &from, const QDate &to, const 
         return 1;
     std::shared_ptr<const TReport> report = loadReport();
     TParams params;
-    fillParams(*report, from, to, &params);
+    fillCtb443Params(*report, QStringLiteral("01"), from, to, &params);
     struct Rows : report::ReportObserver
     {
         int rows = 0;
