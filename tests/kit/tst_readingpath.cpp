@@ -2,9 +2,9 @@
 // its author wrote it whatever its comments hold, a text that is no reading statement never
 // reaches the database, a statement the database refused is sent once, and only a session the
 // server dropped is tried again.
+#include <common/sentstatements.h>
 #include <common/testapplication.h>
 
-#include <QMutex>
 #include <QtTest>
 #include <kit/adoibquery.h>
 #include <kit/readingpath.h>
@@ -16,29 +16,6 @@
 using Database = TestApplication::Database;
 
 namespace {
-
-// Counts the statements the reading path sends, by query.
-class SentStatements : public kit::ReadingObserver
-{
-public:
-    SentStatements() { kit::setReadingObserver(this); }
-    ~SentStatements() override { kit::setReadingObserver(nullptr); }
-
-    void sending(const QString &query, const QString &) override
-    {
-        QMutexLocker lock(&m_mutex);
-        m_sent.append(query);
-    }
-    int count(const QString &query) const
-    {
-        QMutexLocker lock(&m_mutex);
-        return int(m_sent.count(query));
-    }
-
-private:
-    mutable QMutex m_mutex;
-    QStringList m_sent;
-};
 
 std::unique_ptr<TestApplication> openApplication(QString *error)
 {

@@ -4,8 +4,8 @@
 #include <common/recordingreportpresenter.h>
 #include <common/reportscreen.h>
 #include <common/screensession.h>
+#include <common/sentstatements.h>
 
-#include <QMutex>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <kit/datafolders.h>
@@ -18,29 +18,6 @@ namespace {
 
 const QString kData = QStringLiteral(CONTABIL_SOURCE_DIR "/tests/report/data");
 const QString kShipped = QStringLiteral(CONTABIL_SOURCE_DIR "/reports");
-
-// Counts the statements the reading path sends, by query.
-class SentStatements : public kit::ReadingObserver
-{
-public:
-    SentStatements() { kit::setReadingObserver(this); }
-    ~SentStatements() override { kit::setReadingObserver(nullptr); }
-
-    void sending(const QString &query, const QString &) override
-    {
-        QMutexLocker lock(&m_mutex);
-        m_sent.append(query);
-    }
-    int count(const QString &query) const
-    {
-        QMutexLocker lock(&m_mutex);
-        return int(m_sent.count(query));
-    }
-
-private:
-    mutable QMutex m_mutex;
-    QStringList m_sent;
-};
 
 } // namespace
 
