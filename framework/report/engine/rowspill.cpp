@@ -1,10 +1,11 @@
 #include "rowspill_p.h"
 
+#include "rowrecord_p.h"
 #include "tempfileerror.h"
 
-#include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -17,6 +18,8 @@ namespace {
 
 constexpr qint64 kDefaultLimitMiB = 4096;
 constexpr qint64 kMiB = 1024 * 1024;
+// How much of the file a read takes at once.
+constexpr qint64 kReadAhead = 256 * 1024;
 
 QString systemError()
 {
@@ -35,25 +38,6 @@ bool writeAll(int fd, const char *data, qint64 size, qint64 offset)
         data += written;
         size -= written;
         offset += written;
-    }
-    return true;
-}
-
-// Reads size bytes at offset; false when the file holds fewer or the read fails.
-bool readAll(int fd, char *data, qint64 size, qint64 offset)
-{
-    while (size > 0) {
-        const ssize_t got = ::pread(fd, data, size_t(size), off_t(offset));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            if (got == 0)
-                errno = EIO;
-            return false;
-        }
-        data += got;
-        size -= got;
-        offset += got;
     }
     return true;
 }
@@ -89,27 +73,32 @@ qint64 RowSpill::configuredLimit()
 
 void RowSpill::append(const QVector<QVariant> &row)
 {
-    QByteArray record;
-    {
-        QDataStream out(&record, QIODevice::WriteOnly);
-        out.setVersion(QDataStream::Qt_6_4);
-        out << row;
-    }
-    appendRecord(record);
+    // The record is made behind room for its size, so that one write puts both in the file.
+    QByteArray record(qsizetype(sizeof(quint32)), Qt::Uninitialized);
+    record.reserve(256);
+    rowrecord::append(record, row);
+    writeRecord(record);
 }
 
 qint64 RowSpill::appendRecord(const QByteArray &record)
 {
+    QByteArray framed(qsizetype(sizeof(quint32)), Qt::Uninitialized);
+    framed.append(record);
+    return writeRecord(framed);
+}
+
+qint64 RowSpill::writeRecord(QByteArray &framed)
+{
     const qint64 at = m_end.load(std::memory_order_relaxed);
-    const quint32 size = quint32(record.size());
-    const qint64 after = at + qint64(sizeof size) + record.size();
+    const quint32 size = quint32(framed.size() - qsizetype(sizeof size));
+    std::memcpy(framed.data(), &size, sizeof size);
+    const qint64 after = at + framed.size();
     if (m_maxBytes > 0 && after > m_maxBytes)
         throw ETempFileError(QStringLiteral("O relatório passou do limite de %1 MiB do arquivo temporário %2 "
                                             "(configuração reports/maxSpillMiB); restrinja o período ou as contas.")
                                  .arg(m_maxBytes / kMiB)
                                  .arg(QDir::toNativeSeparators(m_name)));
-    if (!writeAll(m_fd, reinterpret_cast<const char *>(&size), sizeof size, at)
-        || !writeAll(m_fd, record.constData(), record.size(), at + qint64(sizeof size)))
+    if (!writeAll(m_fd, framed.constData(), framed.size(), at))
         throw ETempFileError(QStringLiteral("Não foi possível gravar o arquivo temporário do relatório %1: %2")
                                  .arg(QDir::toNativeSeparators(m_name), systemError()));
     // Published only once written: a reader on another thread never sees half a record.
@@ -119,13 +108,12 @@ qint64 RowSpill::appendRecord(const QByteArray &record)
 
 bool RowSpill::read(qint64 offset, QVector<QVariant> *row, qint64 *next) const
 {
-    QByteArray record;
-    if (!readRecord(offset, &record, next))
+    QMutexLocker lock(&m_readMutex);
+    const char *record = nullptr;
+    quint32 size = 0;
+    if (!locate(offset, &record, &size, next))
         return false;
-    QDataStream in(record);
-    in.setVersion(QDataStream::Qt_6_4);
-    in >> *row;
-    if (in.status() != QDataStream::Ok) {
+    if (!rowrecord::read(record, qsizetype(size), row)) {
         errno = EILSEQ;
         failRead(QStringLiteral("registro ilegível na posição %1").arg(offset));
     }
@@ -134,18 +122,69 @@ bool RowSpill::read(qint64 offset, QVector<QVariant> *row, qint64 *next) const
 
 bool RowSpill::readRecord(qint64 offset, QByteArray *record, qint64 *next) const
 {
+    QMutexLocker lock(&m_readMutex);
+    const char *data = nullptr;
+    quint32 size = 0;
+    if (!locate(offset, &data, &size, next))
+        return false;
+    *record = QByteArray(data, qsizetype(size));
+    return true;
+}
+
+// Rows are read in order, so the file is read ahead a piece at a time and the records handed
+// out of that piece. What was written is never changed, so a piece stays true while the reading
+// goes on; it ends where the file ended when it was read.
+void RowSpill::fill(qint64 offset, qint64 bytes) const
+{
+    m_piece.resize(qsizetype(bytes));
+    m_pieceAt = offset;
+    qint64 got = 0;
+    while (got < bytes) {
+        const ssize_t n = ::pread(m_fd, m_piece.data() + got, size_t(bytes - got), off_t(offset + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            m_piece.clear();
+            failRead(systemError());
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    m_piece.resize(qsizetype(got));
+}
+
+bool RowSpill::locate(qint64 offset, const char **record, quint32 *size, qint64 *next) const
+{
     const qint64 end = this->end();
     if (offset >= end)
         return false;
-    quint32 size = 0;
-    if (!readAll(m_fd, reinterpret_cast<char *>(&size), sizeof size, offset))
+    const auto held
+        = [this](qint64 from, qint64 bytes) { return from >= m_pieceAt && from + bytes <= m_pieceAt + m_piece.size(); };
+    // A read that goes back (a new pass over the rows) reads the file again rather than trust
+    // what an earlier pass read of it.
+    if (offset < m_lastRead)
+        m_piece.clear();
+    m_lastRead = offset;
+    constexpr qint64 header = qint64(sizeof(quint32));
+    if (!held(offset, header))
+        fill(offset, std::min(kReadAhead, end - offset));
+    if (!held(offset, header)) {
+        errno = EIO; // the file ends before what was written to it
         failRead(systemError());
-    if (offset + qint64(sizeof size) + size > end)
+    }
+    std::memcpy(size, m_piece.constData() + (offset - m_pieceAt), sizeof *size);
+    const qint64 after = offset + header + *size;
+    if (after > end)
         failRead(QStringLiteral("registro além do fim na posição %1").arg(offset));
-    record->resize(qsizetype(size));
-    if (!readAll(m_fd, record->data(), size, offset + qint64(sizeof size)))
+    if (!held(offset, header + *size))
+        fill(offset, std::max(std::min(kReadAhead, end - offset), header + qint64(*size)));
+    if (!held(offset, header + *size)) {
+        errno = EIO;
         failRead(systemError());
-    *next = offset + qint64(sizeof size) + size;
+    }
+    *record = m_piece.constData() + (offset + header - m_pieceAt);
+    *next = after;
     return true;
 }
 

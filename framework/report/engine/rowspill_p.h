@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMutex>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -42,12 +43,20 @@ public:
     bool readRecord(qint64 offset, QByteArray *record, qint64 *next) const;
 
 private:
+    qint64 writeRecord(QByteArray &framed);
+    void fill(qint64 offset, qint64 bytes) const;
+    bool locate(qint64 offset, const char **record, quint32 *size, qint64 *next) const;
     [[noreturn]] void failRead(const QString &why) const;
 
     int m_fd = -1;
     QString m_name;
     qint64 m_maxBytes = 0;
     std::atomic<qint64> m_end{0};
+    // The piece of the file read last (the reading side's, guarded by m_readMutex).
+    mutable QMutex m_readMutex;
+    mutable QByteArray m_piece;
+    mutable qint64 m_pieceAt = 0;
+    mutable qint64 m_lastRead = 0;
 };
 
 } // namespace report
