@@ -60,9 +60,6 @@ vcl::Result<> allowReadingOnly(const QSqlDatabase &database)
         connection = *static_cast<sqlite3 *const *>(handle.constData());
     if (!connection)
         return vcl::ResultError(QStringLiteral("the SQLite driver gives no connection handle"));
-    // Pages read through a mapping of the file rather than a pread each into the page cache:
-    // a report reads most of a large file once (set before the authorizer, which refuses it).
-    sqlite3_exec(connection, "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
     if (sqlite3_set_authorizer(connection, authorize, nullptr) != SQLITE_OK)
         return vcl::ResultError(QString::fromUtf8(sqlite3_errmsg(connection)));
     return {};
