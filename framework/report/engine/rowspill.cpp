@@ -73,11 +73,11 @@ qint64 RowSpill::configuredLimit()
 
 void RowSpill::append(const QVector<QVariant> &row)
 {
-    // The record is made behind room for its size, so that one write puts both in the file.
-    QByteArray record(qsizetype(sizeof(quint32)), Qt::Uninitialized);
-    record.reserve(256);
-    rowrecord::append(record, row);
-    writeRecord(record);
+    // The record is made behind room for its size, so that one write puts both in the file;
+    // the buffer keeps its room from row to row (one thread appends).
+    m_record.resize(qsizetype(sizeof(quint32)));
+    rowrecord::append(m_record, row);
+    writeRecord(m_record);
 }
 
 qint64 RowSpill::appendRecord(const QByteArray &record)

@@ -52,6 +52,7 @@ private:
     QString m_name;
     qint64 m_maxBytes = 0;
     std::atomic<qint64> m_end{0};
+    QByteArray m_record; // the row being appended
     // The piece of the file read last (the reading side's, guarded by m_readMutex).
     mutable QMutex m_readMutex;
     mutable QByteArray m_piece;
