@@ -21,6 +21,7 @@ enum Tag : quint8 {
     ULongLong,
     Double,
     String,         // length in UTF-16 units (-1: a null string), then the units
+    Latin1,         // a text of Latin-1 characters alone: its length, then a byte a character
     Bytes,          // length (-1: a null array), then the bytes
     Date,           // the Julian day
     DateTime,       // Julian day, milliseconds of the day, time spec, offset from UTC in seconds
@@ -44,6 +45,15 @@ void putStreamed(QByteArray &out, const QVariant &value)
     put(out, quint8(Streamed));
     put(out, qint32(bytes.size()));
     out.append(bytes);
+}
+
+bool isLatin1(const QString &text)
+{
+    const ushort *units = text.utf16();
+    ushort all = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        all |= units[i];
+    return all < 0x100;
 }
 
 // A date-time whose fields rebuild it exactly: local time, UTC or a fixed offset.
@@ -91,6 +101,19 @@ void putValue(QByteArray &out, const QVariant &value)
         return;
     case QMetaType::QString: {
         const QString &text = *static_cast<const QString *>(value.constData());
+        // Most texts of a ledger are Latin-1 (codes, names, histories in Portuguese): a byte a
+        // character halves what the file takes of them.
+        if (!text.isNull() && isLatin1(text)) {
+            put(out, quint8(Latin1));
+            put(out, qint32(text.size()));
+            const qsizetype at = out.size();
+            out.resize(at + text.size());
+            char *bytes = out.data() + at;
+            const ushort *units = text.utf16();
+            for (qsizetype i = 0; i < text.size(); ++i)
+                bytes[i] = char(units[i]);
+            return;
+        }
         put(out, quint8(String));
         put(out, qint32(text.isNull() ? -1 : text.size()));
         out.append(reinterpret_cast<const char *>(text.constData()), text.size() * qsizetype(sizeof(QChar)));
@@ -189,6 +212,11 @@ QVariant getValue(Reader &in)
         QString text(length, Qt::Uninitialized);
         std::memcpy(text.data(), units, size_t(length) * sizeof(QChar));
         return QVariant(text);
+    }
+    case Latin1: {
+        const qint32 length = in.get<qint32>();
+        const char *bytes = in.take(length);
+        return bytes ? QVariant(QString::fromLatin1(bytes, length)) : QVariant();
     }
     case Bytes: {
         const qint32 length = in.get<qint32>();

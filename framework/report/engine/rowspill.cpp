@@ -20,6 +20,8 @@ constexpr qint64 kDefaultLimitMiB = 4096;
 constexpr qint64 kMiB = 1024 * 1024;
 // How much of the file a read takes at once.
 constexpr qint64 kReadAhead = 256 * 1024;
+// How much of the rows is held back to be written in one call.
+constexpr qsizetype kWriteBehind = 64 * 1024;
 
 QString systemError()
 {
@@ -89,21 +91,43 @@ qint64 RowSpill::appendRecord(const QByteArray &record)
 
 qint64 RowSpill::writeRecord(QByteArray &framed)
 {
-    const qint64 at = m_end.load(std::memory_order_relaxed);
     const quint32 size = quint32(framed.size() - qsizetype(sizeof size));
     std::memcpy(framed.data(), &size, sizeof size);
+    QMutexLocker lock(&m_writeMutex);
+    const qint64 at = m_end.load(std::memory_order_relaxed);
     const qint64 after = at + framed.size();
-    if (m_maxBytes > 0 && after > m_maxBytes)
+    if (m_maxBytes > 0 && after > m_maxBytes) {
+        writePending(); // what came before the limit is in the file, whole
         throw ETempFileError(QStringLiteral("O relatório passou do limite de %1 MiB do arquivo temporário %2 "
                                             "(configuração reports/maxSpillMiB); restrinja o período ou as contas.")
                                  .arg(m_maxBytes / kMiB)
                                  .arg(QDir::toNativeSeparators(m_name)));
-    if (!writeAll(m_fd, framed.constData(), framed.size(), at))
+    }
+    m_pending.append(framed);
+    // Published once whole: a reader on another thread never sees half a record.
+    m_end.store(after, std::memory_order_release);
+    if (m_pending.size() >= kWriteBehind)
+        writePending();
+    return at;
+}
+
+void RowSpill::flush()
+{
+    QMutexLocker lock(&m_writeMutex);
+    writePending();
+}
+
+// Writes the records held back; they stay held when the write fails, to be written again.
+void RowSpill::writePending() const
+{
+    if (m_pending.isEmpty())
+        return;
+    const qint64 at = m_written.load(std::memory_order_relaxed);
+    if (!writeAll(m_fd, m_pending.constData(), m_pending.size(), at))
         throw ETempFileError(QStringLiteral("Não foi possível gravar o arquivo temporário do relatório %1: %2")
                                  .arg(QDir::toNativeSeparators(m_name), systemError()));
-    // Published only once written: a reader on another thread never sees half a record.
-    m_end.store(after, std::memory_order_release);
-    return at;
+    m_written.store(at + m_pending.size(), std::memory_order_release);
+    m_pending.clear();
 }
 
 bool RowSpill::read(qint64 offset, QVector<QVariant> *row, qint64 *next) const
@@ -166,9 +190,17 @@ bool RowSpill::locate(qint64 offset, const char **record, quint32 *size, qint64 
     if (offset < m_lastRead)
         m_piece.clear();
     m_lastRead = offset;
+    // What is still held back is written out only when the reading has caught up with it.
+    const auto writtenUpTo = [this](qint64 offset) {
+        if (m_written.load(std::memory_order_acquire) < offset) {
+            QMutexLocker lock(&m_writeMutex);
+            writePending();
+        }
+        return m_written.load(std::memory_order_acquire);
+    };
     constexpr qint64 header = qint64(sizeof(quint32));
     if (!held(offset, header))
-        fill(offset, std::min(kReadAhead, end - offset));
+        fill(offset, std::min(kReadAhead, writtenUpTo(offset + header) - offset));
     if (!held(offset, header)) {
         errno = EIO; // the file ends before what was written to it
         failRead(systemError());
@@ -178,7 +210,7 @@ bool RowSpill::locate(qint64 offset, const char **record, quint32 *size, qint64 
     if (after > end)
         failRead(QStringLiteral("registro além do fim na posição %1").arg(offset));
     if (!held(offset, header + *size))
-        fill(offset, std::max(std::min(kReadAhead, end - offset), header + qint64(*size)));
+        fill(offset, std::max(std::min(kReadAhead, writtenUpTo(after) - offset), header + qint64(*size)));
     if (!held(offset, header + *size)) {
         errno = EIO;
         failRead(systemError());

@@ -4,6 +4,7 @@
 #include <common/spillfiles.h>
 
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimeZone>
 #include <QtTest>
 #include <report/engine/rowspill_p.h>
@@ -18,6 +19,7 @@ private slots:
 
     void theFileIsGoneFromItsFolderFromTheStart();
     void theEndIsNoRowAndNoError();
+    void aReaderOnAnotherThreadGetsEveryRowAsItComes();
     void aValueReadsBackWithItsTypeAndNullness_data();
     void aValueReadsBackWithItsTypeAndNullness();
     void aFileThatCannotBeReadBackIsAnErrorNamingIt_data();
@@ -56,6 +58,7 @@ void tst_RowSpill::theFileIsGoneFromItsFolderFromTheStart()
              qPrintable(spill.fileName()));
     for (int i = 0; i < 1000; ++i)
         spill.append(row(i));
+    spill.flush(); // the last rows are held back until read or flushed
     // Nothing to leave behind however the process ends: the folder holds no file at all.
     QCOMPARE(QDir(temp->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              QStringList());
@@ -79,6 +82,43 @@ void tst_RowSpill::theEndIsNoRowAndNoError()
     QVERIFY(!spill.read(next, &read, &next));
 }
 
+// Rows are held back to be written together; a reader that catches up with the rows gets the
+// held-back ones at once, whole, in order, while the other thread goes on appending.
+void tst_RowSpill::aReaderOnAnotherThreadGetsEveryRowAsItComes()
+{
+    report::RowSpill spill;
+    constexpr int kRows = 20000;
+    const auto wide = [](int i) {
+        return QVector<QVariant>{i, QString(i % 97, QChar(u'ç')), QStringLiteral("€%1").arg(i)};
+    };
+    std::atomic<bool> done{false};
+    std::unique_ptr<QThread> appender(QThread::create([&] {
+        for (int i = 0; i < kRows; ++i) {
+            spill.append(wide(i));
+            if (i % 1000 == 0)
+                QThread::usleep(200); // the reader catches up now and then
+        }
+        done = true;
+    }));
+    appender->start();
+    QVector<QVariant> read;
+    qint64 at = 0;
+    int count = 0;
+    while (count < kRows) {
+        const bool allAppended = done;
+        if (spill.read(at, &read, &at)) {
+            QCOMPARE(read, wide(count));
+            ++count;
+        } else {
+            QVERIFY2(!allAppended, qPrintable(QStringLiteral("row %1 of %2 never came").arg(count).arg(kRows)));
+            QThread::yieldCurrentThread();
+        }
+    }
+    QVERIFY(appender->wait(10000));
+    QVERIFY(!spill.read(at, &read, &at));
+    QCOMPARE(at, spill.end());
+}
+
 void tst_RowSpill::aValueReadsBackWithItsTypeAndNullness_data()
 {
     QTest::addColumn<QVariant>("value");
@@ -88,7 +128,8 @@ void tst_RowSpill::aValueReadsBackWithItsTypeAndNullness_data()
     QTest::newRow("null date-time") << QVariant(QMetaType::fromType<QDateTime>());
     QTest::newRow("text of no characters") << QVariant(QString(""));
     QTest::newRow("null string inside") << QVariant(QString());
-    QTest::newRow("text") << QVariant(QStringLiteral("Aplicação; \"x\"\r\n\u00e7"));
+    QTest::newRow("Latin-1 text") << QVariant(QStringLiteral("Aplicação; \"x\"\r\n\u00ff"));
+    QTest::newRow("text beyond Latin-1") << QVariant(QStringLiteral("Aplicação € \U0001F4B0"));
     QTest::newRow("bytes") << QVariant(QByteArray("a\0b", 3));
     QTest::newRow("true") << QVariant(true);
     QTest::newRow("int") << QVariant(-2147483647 - 1);
@@ -155,6 +196,7 @@ void tst_RowSpill::aFileThatCannotBeReadBackIsAnErrorNamingIt()
         offsets.append(spill.end());
         spill.append(row(i));
     }
+    spill.flush(); // every row in the file before the disk loses some
     const QList<spillfiles::Open> open = spillfiles::openSpills();
     QCOMPARE(open.size(), 1);
     QVERIFY(spillfiles::truncate(open.first(), qint64(double(spill.end()) * kept)));
