@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QIODevice>
 #include <QTime>
+#include <algorithm>
 #include <cstring>
 
 namespace report::rowrecord {
@@ -28,13 +29,56 @@ enum Tag : quint8 {
     Streamed = 255, // length, then QDataStream's bytes of the QVariant
 };
 
-template<typename T>
-void put(QByteArray &out, T value)
+// Where a record is being written: bytes are put at the cursor, the array growing only when
+// the room reserved for the row runs out.
+class Out
 {
-    out.append(reinterpret_cast<const char *>(&value), sizeof value);
+public:
+    explicit Out(QByteArray &bytes)
+        : m_bytes(bytes)
+        , m_used(bytes.size())
+        , m_data(bytes.data())
+    {
+    }
+    ~Out() { m_bytes.resize(m_used); }
+    Out(const Out &) = delete;
+    Out &operator=(const Out &) = delete;
+
+    void reserve(qsizetype more) { grow(more); }
+    char *room(qsizetype size)
+    {
+        if (m_used + size > m_bytes.size())
+            grow(size);
+        char *at = m_data + m_used;
+        m_used += size;
+        return at;
+    }
+    void append(const char *data, qsizetype size)
+    {
+        if (size > 0)
+            std::memcpy(room(size), data, size_t(size));
+    }
+
+private:
+    void grow(qsizetype more)
+    {
+        if (m_used + more > m_bytes.size())
+            m_bytes.resize(std::max(m_used + more, m_bytes.size() * 2));
+        m_data = m_bytes.data();
+    }
+
+    QByteArray &m_bytes;
+    qsizetype m_used;
+    char *m_data;
+};
+
+template<typename T>
+void put(Out &out, T value)
+{
+    std::memcpy(out.room(sizeof value), &value, sizeof value);
 }
 
-void putStreamed(QByteArray &out, const QVariant &value)
+void putStreamed(Out &out, const QVariant &value)
 {
     QByteArray bytes;
     {
@@ -44,7 +88,17 @@ void putStreamed(QByteArray &out, const QVariant &value)
     }
     put(out, quint8(Streamed));
     put(out, qint32(bytes.size()));
-    out.append(bytes);
+    out.append(bytes.constData(), bytes.size());
+}
+
+// What a value takes at most, but for one that goes through QDataStream.
+qsizetype boundOf(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QString: return 8 + static_cast<const QString *>(value.constData())->size() * 2;
+    case QMetaType::QByteArray: return 8 + static_cast<const QByteArray *>(value.constData())->size();
+    default: return 24;
+    }
 }
 
 bool isLatin1(const QString &text)
@@ -62,7 +116,7 @@ bool isPlain(const QDateTime &value)
     return value.isValid() && value.timeSpec() != Qt::TimeZone;
 }
 
-void putValue(QByteArray &out, const QVariant &value)
+void putValue(Out &out, const QVariant &value)
 {
     if (!value.isValid()) {
         put(out, quint8(Invalid));
@@ -106,9 +160,7 @@ void putValue(QByteArray &out, const QVariant &value)
         if (!text.isNull() && isLatin1(text)) {
             put(out, quint8(Latin1));
             put(out, qint32(text.size()));
-            const qsizetype at = out.size();
-            out.resize(at + text.size());
-            char *bytes = out.data() + at;
+            char *bytes = out.room(text.size());
             const ushort *units = text.utf16();
             for (qsizetype i = 0; i < text.size(); ++i)
                 bytes[i] = char(units[i]);
@@ -123,7 +175,7 @@ void putValue(QByteArray &out, const QVariant &value)
         const QByteArray &bytes = *static_cast<const QByteArray *>(value.constData());
         put(out, quint8(Bytes));
         put(out, qint32(bytes.isNull() ? -1 : bytes.size()));
-        out.append(bytes);
+        out.append(bytes.constData(), bytes.size());
         return;
     }
     case QMetaType::QDate: {
@@ -252,8 +304,13 @@ QVariant getValue(Reader &in)
 
 } // namespace
 
-void append(QByteArray &out, const QVector<QVariant> &row)
+void append(QByteArray &bytes, const QVector<QVariant> &row)
 {
+    Out out(bytes);
+    qsizetype bound = 4;
+    for (const QVariant &value : row)
+        bound += boundOf(value);
+    out.reserve(bound);
     put(out, qint32(row.size()));
     for (const QVariant &value : row)
         putValue(out, value);

@@ -75,35 +75,39 @@ qint64 RowSpill::configuredLimit()
 
 void RowSpill::append(const QVector<QVariant> &row)
 {
-    // The record is made behind room for its size, so that one write puts both in the file;
-    // the buffer keeps its room from row to row (one thread appends).
-    m_record.resize(qsizetype(sizeof(quint32)));
-    rowrecord::append(m_record, row);
-    writeRecord(m_record);
+    // The record goes straight into what is held back, behind room for its size.
+    QMutexLocker lock(&m_writeMutex);
+    const qsizetype start = m_pending.size();
+    m_pending.resize(start + qsizetype(sizeof(quint32)));
+    rowrecord::append(m_pending, row);
+    commitRecord(start);
 }
 
 qint64 RowSpill::appendRecord(const QByteArray &record)
 {
-    QByteArray framed(qsizetype(sizeof(quint32)), Qt::Uninitialized);
-    framed.append(record);
-    return writeRecord(framed);
+    QMutexLocker lock(&m_writeMutex);
+    const qsizetype start = m_pending.size();
+    m_pending.resize(start + qsizetype(sizeof(quint32)));
+    m_pending.append(record);
+    return commitRecord(start);
 }
 
-qint64 RowSpill::writeRecord(QByteArray &framed)
+// The record at start of m_pending made whole and published, or taken back when it would pass
+// the limit.
+qint64 RowSpill::commitRecord(qsizetype start)
 {
-    const quint32 size = quint32(framed.size() - qsizetype(sizeof size));
-    std::memcpy(framed.data(), &size, sizeof size);
-    QMutexLocker lock(&m_writeMutex);
+    const quint32 size = quint32(m_pending.size() - start - qsizetype(sizeof size));
+    std::memcpy(m_pending.data() + start, &size, sizeof size);
     const qint64 at = m_end.load(std::memory_order_relaxed);
-    const qint64 after = at + framed.size();
+    const qint64 after = at + qint64(sizeof size) + size;
     if (m_maxBytes > 0 && after > m_maxBytes) {
+        m_pending.resize(start);
         writePending(); // what came before the limit is in the file, whole
         throw ETempFileError(QStringLiteral("O relatório passou do limite de %1 MiB do arquivo temporário %2 "
                                             "(configuração reports/maxSpillMiB); restrinja o período ou as contas.")
                                  .arg(m_maxBytes / kMiB)
                                  .arg(QDir::toNativeSeparators(m_name)));
     }
-    m_pending.append(framed);
     // Published once whole: a reader on another thread never sees half a record.
     m_end.store(after, std::memory_order_release);
     if (m_pending.size() >= kWriteBehind)
@@ -127,11 +131,13 @@ void RowSpill::writePending() const
         throw ETempFileError(QStringLiteral("Não foi possível gravar o arquivo temporário do relatório %1: %2")
                                  .arg(QDir::toNativeSeparators(m_name), systemError()));
     m_written.store(at + m_pending.size(), std::memory_order_release);
-    m_pending.clear();
+    m_pending.resize(0); // its room kept for the next records
 }
 
 bool RowSpill::read(qint64 offset, QVector<QVariant> *row, qint64 *next) const
 {
+    if (offset >= end()) // the reader waiting for the next row asks often
+        return false;
     QMutexLocker lock(&m_readMutex);
     const char *record = nullptr;
     quint32 size = 0;

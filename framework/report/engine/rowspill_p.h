@@ -47,8 +47,8 @@ public:
     bool readRecord(qint64 offset, QByteArray *record, qint64 *next) const;
 
 private:
-    qint64 writeRecord(QByteArray &framed);
-    void writePending() const; // with m_writeMutex held
+    qint64 commitRecord(qsizetype start); // with m_writeMutex held
+    void writePending() const;            // with m_writeMutex held
     void fill(qint64 offset, qint64 bytes) const;
     bool locate(qint64 offset, const char **record, quint32 *size, qint64 *next) const;
     [[noreturn]] void failRead(const QString &why) const;
@@ -57,7 +57,6 @@ private:
     QString m_name;
     qint64 m_maxBytes = 0;
     std::atomic<qint64> m_end{0};
-    QByteArray m_record; // the row being appended
     // The records not yet in the file, after its first m_written bytes (guarded by m_writeMutex).
     mutable QMutex m_writeMutex;
     mutable QByteArray m_pending;
