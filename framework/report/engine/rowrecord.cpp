@@ -322,6 +322,9 @@ bool read(const char *data, qsizetype size, QVector<QVariant> *row)
     const qint32 count = in.get<qint32>();
     if (in.failed() || count < 0 || count > size)
         return false;
+    // A row still shared with whoever kept the last one is not copied only to be overwritten.
+    if (!row->isDetached())
+        *row = QVector<QVariant>();
     row->resize(count);
     for (qint32 i = 0; i < count && !in.failed(); ++i)
         (*row)[i] = getValue(in);

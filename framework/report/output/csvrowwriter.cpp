@@ -74,7 +74,7 @@ void CsvRowWriter::appendField(QByteArray &out, const RowCell &cell)
 void CsvRowWriter::begin(const RowHead &head)
 {
     m_file->write("\xEF\xBB\xBF"); // so that a spreadsheet takes the file as UTF-8
-    m_line.clear();
+    m_line.resize(0);
     RowCell heading;
     heading.kind = RowCell::Text;
     for (qsizetype i = 0; i < head.columns.size(); ++i) {
@@ -88,7 +88,7 @@ void CsvRowWriter::begin(const RowHead &head)
 
 void CsvRowWriter::entry(const QList<RowCell> &cells)
 {
-    m_line.clear();
+    m_line.resize(0);
     for (qsizetype i = 0; i < cells.size(); ++i) {
         if (i > 0)
             m_line.append(';');
