@@ -22,6 +22,7 @@ private slots:
     void parametersBindAsThroughQtsDriver_data();
     void parametersBindAsThroughQtsDriver();
     void aFetchThatFailsMidwayIsOneMessageAndTheConnectionGoesOn();
+    void aReaderLeftMidwayLeavesTheConnectionReady();
 };
 
 namespace {
@@ -289,6 +290,37 @@ void tst_RowReading::aFetchThatFailsMidwayIsOneMessageAndTheConnectionGoesOn()
     QCOMPARE(rows, 3);
     QSqlQuery probe(dtmDBGeral->database());
     QVERIFY2(probe.exec(QStringLiteral("SELECT 1")) && probe.next(), qPrintable(probe.lastError().text()));
+}
+
+void tst_RowReading::aReaderLeftMidwayLeavesTheConnectionReady()
+{
+    QString error;
+    const auto app = openApplication(&error);
+    if (!app)
+        QSKIP(qPrintable(error));
+
+    // The designer's sample: a few rows of a long result, then the path goes while the server
+    // still sends (the reader cancels it): the cancel ends that statement and no other, and the
+    // next statements on the same connection run, twice over.
+    for (int round = 0; round < 2; ++round) {
+        {
+            kit::ReadingPath path(dtmDBGeral, QStringLiteral("qryAmostra"));
+            QVERIFY(
+                path.setText(QStringLiteral("SELECT N, REPEAT('x', 100) AS T FROM GENERATE_SERIES(1, 2000000) AS N")));
+            QVERIFY(path.open({}));
+            QVector<QVariant> row;
+            bool more = false;
+            for (int i = 0; i < 5; ++i)
+                QVERIFY(path.next(&row, &more) && more);
+            QCOMPARE(row.at(0).toInt(), 5);
+        }
+        QSqlQuery probe(dtmDBGeral->database());
+        QVERIFY2(probe.exec(QStringLiteral("SELECT 1")) && probe.next(), qPrintable(probe.lastError().text()));
+        // No transaction of the reader's is left open: a read-only one begins afresh.
+        QSqlQuery begin(dtmDBGeral->database());
+        QVERIFY2(begin.exec(QStringLiteral("START TRANSACTION READ ONLY")), qPrintable(begin.lastError().text()));
+        QVERIFY(begin.exec(QStringLiteral("ROLLBACK")));
+    }
 }
 
 QTEST_MAIN(tst_RowReading)
