@@ -52,7 +52,7 @@ QString described(const QVariant &value)
     if (value.typeId() == QMetaType::Double)
         return QStringLiteral("double %1").arg(value.toDouble(), 0, 'g', 17);
     if (value.typeId() == QMetaType::QDateTime)
-        return QStringLiteral("QDateTime %1 (spec %2)")
+        return QStringLiteral("QDateTime %1 (time zone kind %2)")
             .arg(value.toDateTime().toString(Qt::ISODateWithMs))
             .arg(value.toDateTime().timeSpec());
     return QStringLiteral("%1 %2").arg(QLatin1String(value.typeName()), value.toString());
