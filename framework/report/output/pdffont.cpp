@@ -86,27 +86,28 @@ void PdfFont::learnCharacters(const QList<quint32> &glyphs, const QString &text)
         if (nominal.at(i) != 0 && !m_characters.contains(nominal.at(i)))
             m_characters.insert(nominal.at(i),
                                 QString::fromUcs4(reinterpret_cast<const char32_t *>(&characters.at(i)), 1));
-    // Any other (a ligature) stands for the characters between those of its neighbours.
-    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+    // Any other glyph stands for a cluster: the character under it with the marks that follow
+    // it (a letter and its accent drawn as one), or up to the next glyph's character (a
+    // ligature). The glyphs are walked along the characters from the run's first one.
+    const qsizetype count = characters.size();
+    qsizetype at = glyphs.isEmpty() ? 0 : std::max<qsizetype>(0, nominal.indexOf(glyphs.first()));
+    for (qsizetype i = 0; i < glyphs.size() && at < count; ++i) {
         const quint32 glyph = glyphs.at(i);
-        if (m_characters.contains(glyph))
+        if (nominal.at(at) == glyph) {
+            ++at;
             continue;
-        qsizetype from = 0;
-        if (i > 0) {
-            from = nominal.indexOf(glyphs.at(i - 1));
-            if (from < 0)
-                continue;
-            ++from;
         }
-        qsizetype to = characters.size();
+        qsizetype end = at + 1;
+        while (end < count && QChar::isMark(char32_t(characters.at(end))))
+            ++end;
         if (i + 1 < glyphs.size()) {
-            to = nominal.indexOf(glyphs.at(i + 1), from);
-            if (to < 0)
-                continue;
+            const qsizetype next = nominal.indexOf(glyphs.at(i + 1), at + 1);
+            end = std::max(end, next);
         }
-        if (to > from)
+        if (!m_characters.contains(glyph))
             m_characters.insert(
-                glyph, QString::fromUcs4(reinterpret_cast<const char32_t *>(characters.constData() + from), to - from));
+                glyph, QString::fromUcs4(reinterpret_cast<const char32_t *>(characters.constData() + at), end - at));
+        at = end;
     }
 }
 

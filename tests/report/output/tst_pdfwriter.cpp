@@ -237,6 +237,10 @@ void tst_PdfWriter::textsComeBackAsLaidOut_data()
                        {QStringLiteral("fluxo official fifo ffl"), 2000},
                        {QStringLiteral("Reticências … e travessão —"), 2000},
                        {QStringLiteral("Pagamento de fornecedores diversos"), 300}};
+    // A letter and its combining accent, which the font's composition may draw as one glyph.
+    QTest::newRow("decomposed accents") << QList<Step>{
+        {QStringLiteral("Ação Conceição").normalized(QString::NormalizationForm_D), 2000},
+        {QStringLiteral("Ação").normalized(QString::NormalizationForm_D), 2000}};
     QTest::newRow("the same text in boxes of other widths")
         << QList<Step>{{QStringLiteral("Honorários Contábeis do exercício"), 2000},
                        {QStringLiteral("Honorários Contábeis do exercício"), 250},
