@@ -246,26 +246,26 @@ void PdfCanvas::drawRuns(const QList<QGlyphRun> &runs, const QPointF &origin, co
             const QPointF at = origin + positions.at(i);
             if (!open || std::abs(at.y() - baseline) > kSlack) {
                 if (open)
-                    m_out += ">] TJ\n";
+                    m_out += ")] TJ\n";
                 m_out += "1 0 0 -1 ";
                 appendPoint(m_out, at);
-                m_out += " Tm [<";
+                m_out += " Tm [(";
                 pen = at.x();
                 baseline = at.y();
                 open = true;
             } else if (std::abs(at.x() - pen) > kSlack) {
                 const double adjust = std::round((pen - at.x()) * 10000.0 / size) / 10.0;
                 if (adjust != 0) {
-                    m_out += '>';
+                    m_out += ')';
                     pdf::appendNumber(m_out, adjust, 1);
-                    m_out += '<';
+                    m_out += '(';
                     pen -= adjust * size / 1000.0;
                 }
             }
-            pdf::appendHex4(m_out, glyphs.at(i));
+            pdf::appendGlyphCode(m_out, glyphs.at(i));
             pen += font.advance(use.size, glyphs.at(i)) * size / 1000.0;
         }
-        m_out += ">] TJ\n";
+        m_out += ")] TJ\n";
     }
 }
 

@@ -57,7 +57,7 @@ QByteArray PdfFontSet::resources() const
 vcl::Result<> PdfFontSet::write() const
 {
     for (const std::unique_ptr<PdfFont> &font : m_fonts) {
-        const vcl::Result<> written = font->write(m_file);
+        vcl::Result<> written = font->write(m_file);
         if (!written)
             return written;
     }

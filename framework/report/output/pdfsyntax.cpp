@@ -56,6 +56,19 @@ void appendHex4(QByteArray &out, unsigned value)
     out.append(text, 4);
 }
 
+void appendGlyphCode(QByteArray &out, unsigned glyph)
+{
+    for (const char byte : {char((glyph >> 8) & 0xFF), char(glyph & 0xFF)}) {
+        switch (byte) {
+        case '(':
+        case ')':
+        case '\\': out.append('\\').append(byte); break;
+        case '\r': out.append("\\r", 2); break;
+        default: out.append(byte);
+        }
+    }
+}
+
 QByteArray textString(const QString &text)
 {
     QByteArray out = "<FEFF";
