@@ -52,7 +52,7 @@ int PdfFont::sizeOf(const QRawFont &font, PdfFile &file)
     for (qsizetype i = 0; i < m_sizes.size(); ++i)
         if (m_sizes.at(i).font == font)
             return int(i);
-    m_sizes.append({font, file.reserve(), {}});
+    m_sizes.append({font, file.reserve(), QList<double>(m_glyphCount, -1.0), {}});
     return int(m_sizes.size()) - 1;
 }
 
@@ -61,15 +61,16 @@ double PdfFont::advance(int size, quint32 glyph)
     if (glyph >= quint32(m_glyphCount))
         return 0;
     Size &sized = m_sizes[size];
-    const auto known = sized.advances.constFind(glyph);
-    if (known != sized.advances.constEnd())
-        return *known;
+    const double known = sized.advances.at(glyph);
+    if (known >= 0)
+        return known;
     // As written: three decimals, and the pen reckoned from that.
     const QList<QPointF> advances = sized.font.advancesForGlyphIndexes(QList<quint32>{glyph});
     const double pixels = sized.font.pixelSize();
     const double width
         = advances.isEmpty() || pixels <= 0 ? 0 : std::round(advances.first().x() * 1e6 / pixels) / 1000.0;
-    sized.advances.insert(glyph, width);
+    sized.advances[glyph] = width;
+    sized.glyphs.append(quint16(glyph));
     if (!m_isUsed.at(glyph)) {
         m_isUsed[glyph] = true;
         m_used.append(quint16(glyph));
@@ -135,7 +136,7 @@ QByteArray PdfFont::baseName() const
 
 QByteArray PdfFont::widths(const Size &size) const
 {
-    QList<quint32> glyphs = size.advances.keys();
+    QList<quint16> glyphs = size.glyphs;
     std::sort(glyphs.begin(), glyphs.end());
     QByteArray out = "[";
     for (qsizetype i = 0; i < glyphs.size();) {
@@ -146,7 +147,7 @@ QByteArray PdfFont::widths(const Size &size) const
         do {
             if (j > i)
                 out += ' ';
-            pdf::appendNumber(out, size.advances.value(glyphs.at(j)), 3);
+            pdf::appendNumber(out, size.advances.at(glyphs.at(j)), 3);
             ++j;
         } while (j < glyphs.size() && glyphs.at(j) == glyphs.at(j - 1) + 1);
         out += ']';

@@ -43,7 +43,8 @@ private:
     {
         QRawFont font;
         int object = 0;
-        QHash<quint32, double> advances; // of the glyphs used in this size
+        QList<double> advances; // by glyph, -1 for a glyph not used in this size
+        QList<quint16> glyphs;  // the glyphs used in this size
     };
 
     QByteArray widths(const Size &size) const;
