@@ -110,10 +110,9 @@ struct Step
 };
 
 // What a page shows of step: the text, cut with an ellipsis when it does not fit its box.
-QString shownText(const report::ReportFonts &fonts, const Step &step, const QFont &deviceFont)
+QString shownText(const Step &step, const QFont &deviceFont)
 {
     const QFontMetricsF metrics(deviceFont);
-    Q_UNUSED(fonts);
     return metrics.horizontalAdvance(step.text) <= step.width
         ? step.text
         : metrics.elidedText(step.text, Qt::ElideRight, step.width);
@@ -159,6 +158,8 @@ private slots:
     void textsComeBackAsLaidOut();
     void compositeGlyphsKeepTheirParts_data();
     void compositeGlyphsKeepTheirParts();
+    void brokenFontTablesAreNamed_data();
+    void brokenFontTablesAreNamed();
 
 private:
     std::shared_ptr<report::ReportDocument> demoDocument();
@@ -269,7 +270,7 @@ void tst_PdfWriter::textsComeBackAsLaidOut()
             const int face = text.face(canvas, step.points, step.bold, false);
             text.draw(canvas, QRectF(100, 100, step.width, 60), Qt::AlignLeft | Qt::AlignVCenter, step.text, face);
             pdf.endPage();
-            expected.append(shownText(fonts, step, text.font(face)));
+            expected.append(shownText(step, text.font(face)));
         }
     }
     QVERIFY(pdf.finish({QStringLiteral("t"), QString(), QString(), QDateTime()}).hasValue());
@@ -323,6 +324,36 @@ void tst_PdfWriter::compositeGlyphsKeepTheirParts()
     // A glyph no page used is left out.
     const quint32 unused = original.glyphIndexesForString(QStringLiteral("x")).first();
     QCOMPARE(outlineLength(tableOf(*subset, "loca"), unused), 0u);
+}
+
+void tst_PdfWriter::brokenFontTablesAreNamed_data()
+{
+    QTest::addColumn<QByteArray>("tag");
+    QTest::addColumn<int>("keep"); // bytes of the table left
+    QTest::addColumn<QString>("named");
+    QTest::newRow("no head") << QByteArray("head") << 0 << QStringLiteral("head");
+    QTest::newRow("maxp cut short") << QByteArray("maxp") << 4 << QStringLiteral("maxp");
+    QTest::newRow("hmtx shorter than its metrics") << QByteArray("hmtx") << 100 << QStringLiteral("hmtx");
+    QTest::newRow("loca shorter than the glyphs") << QByteArray("loca") << 100 << QStringLiteral("loca");
+    QTest::newRow("loca pointing past glyf") << QByteArray("glyf") << 1000 << QStringLiteral("loca");
+}
+
+void tst_PdfWriter::brokenFontTablesAreNamed()
+{
+    QFETCH(QByteArray, tag);
+    QFETCH(int, keep);
+    QFETCH(QString, named);
+    QFile source(kLiberation2 + QStringLiteral("/LiberationSans-Regular.ttf"));
+    if (!source.open(QIODevice::ReadOnly))
+        QSKIP("fonts-liberation2 is not installed");
+    const QRawFont font(source.readAll(), 100);
+    const auto table = [&](const char *name) {
+        const QByteArray data = font.fontTable(name);
+        return tag == name ? data.left(keep) : data;
+    };
+    const vcl::Result<QByteArray> subset = report::truetype::subset(table, {36, 68});
+    QVERIFY(!subset.hasValue());
+    QCOMPARE(subset.error(), QStringLiteral("the font's %1 table is missing or broken").arg(named));
 }
 
 QTEST_MAIN(tst_PdfWriter)
