@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPaintDevice>
 #include <QTextLayout>
@@ -173,11 +174,16 @@ void PdfCanvas::drawText(const QRectF &box, int flags, const QString &text, cons
     // when asked, the lines as a block aligned in the box, clipped when it spills out.
     QString shown = text;
     shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    // A tab moves to the next tab stop only when asked; else it is a space, as drawText has it.
+    if (!(flags & Qt::TextExpandTabs))
+        shown.replace(QLatin1Char('\t'), QLatin1Char(' '));
     QTextLayout layout(shown, font, &m_device);
     QTextOption option;
     const bool wrap = flags & Qt::TextWordWrap;
     option.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::ManualWrap);
     option.setTextDirection(layoutDirection());
+    // drawText's tab stops: eight times the width of an x.
+    option.setTabStopDistance(8 * QFontMetricsF(font).horizontalAdvance(QLatin1Char('x')));
     layout.setTextOption(option);
     layout.setCacheEnabled(true);
     layout.beginLayout();

@@ -20,6 +20,7 @@
 #include <report/definition/report.h>
 #include <report/engine/documenttext.h>
 #include <report/engine/pagecanvas.h>
+#include <report/engine/paintercanvas.h>
 #include <report/engine/reportdocument.h>
 #include <report/engine/reportfonts.h>
 #include <report/engine/textpainter_p.h>
@@ -156,6 +157,7 @@ private slots:
     void fontsAreEmbeddedSubsets();
     void textsComeBackAsLaidOut_data();
     void textsComeBackAsLaidOut();
+    void textsLaidOutWhereDrawnLookAsQtDrawsThem();
     void compositeGlyphsKeepTheirParts_data();
     void compositeGlyphsKeepTheirParts();
     void brokenFontTablesAreNamed_data();
@@ -287,6 +289,60 @@ void tst_PdfWriter::textsComeBackAsLaidOut()
     QCOMPARE(pages.size(), expected.size());
     for (qsizetype i = 0; i < pages.size(); ++i)
         QCOMPARE(pages.at(i).trimmed(), expected.at(i));
+}
+
+void tst_PdfWriter::textsLaidOutWhereDrawnLookAsQtDrawsThem()
+{
+    // The rare texts (word-wrapped, several lines, a tab) are laid out where they are drawn: as
+    // QPainter::drawText lays them out, line breaks, wrapping and alignment in the box included.
+    const report::ReportFonts fonts = report::ReportFonts::forFamily(QStringLiteral("Liberation Sans"));
+    struct Box
+    {
+        QRectF rect;
+        int flags;
+        QString text;
+    };
+    const QList<Box> boxes = {
+        {QRectF(100, 100, 900, 400), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+         QStringLiteral("Lançamentos sem centro de custo do exercício, conferidos pela contabilidade em dezembro")},
+        {QRectF(1100, 100, 900, 400), Qt::AlignRight | Qt::AlignVCenter | Qt::TextWordWrap,
+         QStringLiteral("Observação: valores em reais, arredondados ao centavo")},
+        {QRectF(100, 700, 1500, 300), Qt::AlignHCenter | Qt::AlignBottom,
+         QStringLiteral("Primeira linha\nSegunda linha, mais longa")},
+        {QRectF(100, 1100, 1500, 100), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Conta\t4.1.01.002.0004")},
+        {QRectF(100, 1300, 1500, 100), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextExpandTabs,
+         QStringLiteral("Conta\t4.1.01.002.0004")},
+    };
+    const auto drawAll = [&](report::PageCanvas &canvas) {
+        const QFont font = canvas.deviceFont(fonts.font(10, false, false));
+        for (const Box &box : boxes)
+            canvas.drawText(box.rect, box.flags, box.text, font);
+    };
+    const QString theirs = out->filePath(QStringLiteral("rare-qt.pdf"));
+    {
+        QPdfWriter pdf(theirs);
+        pdf.setResolution(300);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter painter(&pdf);
+        report::PainterCanvas canvas(&painter);
+        drawAll(canvas);
+    }
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    report::PdfDocument pdf(&buffer, QPageSize(QPageSize::A4).size(QPageSize::Millimeter), 300, 1);
+    drawAll(pdf.beginPage());
+    pdf.endPage();
+    QVERIFY(pdf.finish({QStringLiteral("t"), QString(), QString(), QDateTime()}).hasValue());
+    const QString oursFile = out->filePath(QStringLiteral("rare-ours.pdf"));
+    QFile written(oursFile);
+    QVERIFY(written.open(QIODevice::WriteOnly));
+    written.write(buffer.data());
+    written.close();
+    const QImage a = renderPage(oursFile, 1, 80), b = renderPage(theirs, 1, 80);
+    const int differing = differingPixels(a, b);
+    QVERIFY2(differing >= 0 && differing <= 40 && darkPixels(a) > 500,
+             qPrintable(QStringLiteral("%1 pixels differ (see %2)").arg(differing).arg(out->path())));
 }
 
 void tst_PdfWriter::compositeGlyphsKeepTheirParts_data()
