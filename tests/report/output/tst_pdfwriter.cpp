@@ -240,6 +240,9 @@ void tst_PdfWriter::textsComeBackAsLaidOut_data()
                        {QStringLiteral("fluxo official fifo ffl"), 2000},
                        {QStringLiteral("Reticências … e travessão —"), 2000},
                        {QStringLiteral("Pagamento de fornecedores diversos"), 300}};
+    // Liberation has no snowman: Qt draws it in a face found elsewhere, a run of its own.
+    QTest::newRow("a character from another face")
+        << QList<Step>{{QStringLiteral("Boneco ☃ de neve"), 2000}, {QStringLiteral("Boneco ☃ de neve no telhado"), 300}};
     // A letter and its combining accent, which the font's composition may draw as one glyph.
     QTest::newRow("decomposed accents") << QList<Step>{
         {QStringLiteral("Ação Conceição").normalized(QString::NormalizationForm_D), 2000},
