@@ -9,6 +9,8 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPaintDevice>
+#include <QPainterPath>
+#include <QRawFont>
 #include <QTextLayout>
 #include <cmath>
 
@@ -216,6 +218,38 @@ void PdfCanvas::drawText(const QRectF &box, int flags, const QString &text, cons
         popClip();
 }
 
+void PdfCanvas::fillOutlines(const QGlyphRun &run, const QPointF &origin)
+{
+    endText();
+    setFill(QByteArrayLiteral("0 g"));
+    const QRawFont raw = run.rawFont();
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+        const QPainterPath path = raw.pathForGlyph(glyphs.at(i)).translated(origin + positions.at(i));
+        if (path.isEmpty())
+            continue;
+        for (int e = 0; e < path.elementCount(); ++e) {
+            const QPainterPath::Element element = path.elementAt(e);
+            appendPoint(m_out, element);
+            if (element.isMoveTo()) {
+                m_out += " m\n";
+            } else if (element.isLineTo()) {
+                m_out += " l\n";
+            } else {
+                // A curve: its two control points, then where it ends.
+                for (int k = 1; k <= 2 && e + k < path.elementCount(); ++k) {
+                    m_out += ' ';
+                    appendPoint(m_out, path.elementAt(e + k));
+                }
+                m_out += " c\n";
+                e += 2;
+            }
+        }
+        m_out += path.fillRule() == Qt::WindingFill ? "f\n" : "f*\n";
+    }
+}
+
 void PdfCanvas::drawRuns(const QList<QGlyphRun> &runs, const QPointF &origin, const QString &text)
 {
     for (const QGlyphRun &run : runs) {
@@ -225,6 +259,10 @@ void PdfCanvas::drawRuns(const QList<QGlyphRun> &runs, const QPointF &origin, co
             continue;
         const QRawFont raw = run.rawFont();
         const PdfFontSet::Use &use = m_fonts.use(raw);
+        if (!use.face) {
+            fillOutlines(run, origin);
+            continue;
+        }
         PdfFont &font = *use.face;
         const int index = use.resource;
         for (const quint32 glyph : glyphs) {

@@ -48,6 +48,7 @@ private:
     };
 
     void drawRuns(const QList<QGlyphRun> &runs, const QPointF &origin, const QString &text);
+    void fillOutlines(const QGlyphRun &run, const QPointF &origin);
     void beginText();
     void endText();
     void setFill(const QByteArray &fill);

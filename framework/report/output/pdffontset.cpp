@@ -3,6 +3,7 @@
 #include "pdffile_p.h"
 #include "pdffont_p.h"
 #include "pdfsyntax_p.h"
+#include "truetypesubset_p.h"
 
 namespace report {
 
@@ -24,6 +25,13 @@ const PdfFontSet::Use &PdfFontSet::use(const QRawFont &font)
             return m_sized.at(i).use;
         }
     }
+    // A face of other outlines (CFF, bitmaps) than a TrueType subset can hold is drawn glyph by
+    // glyph as filled outlines instead.
+    if (!truetype::hasTrueTypeOutlines([&font](const char *tag) { return font.fontTable(tag); })) {
+        m_sized.append({font, {nullptr, -1, -1}});
+        m_last = int(m_sized.size()) - 1;
+        return m_sized.last().use;
+    }
     const QString face = QStringLiteral("%1\n%2\n%3\n%4")
                              .arg(font.familyName(), font.styleName())
                              .arg(font.weight())
@@ -44,6 +52,8 @@ QByteArray PdfFontSet::resources() const
 {
     QByteArray out = "<< /Font <<";
     for (const Sized &sized : m_sized) {
+        if (!sized.use.face)
+            continue;
         out += " /F";
         pdf::appendInteger(out, sized.use.resource);
         out += ' ';

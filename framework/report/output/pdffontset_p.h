@@ -20,9 +20,9 @@ public:
     // A glyph run's font as the pages refer to it.
     struct Use
     {
-        PdfFont *face = nullptr;
-        int size = -1;     // the face's size
-        int resource = -1; // the number of its resource name
+        PdfFont *face = nullptr; // null for a face that cannot be embedded: its glyphs are drawn as outlines
+        int size = -1;           // the face's size
+        int resource = -1;       // the number of its resource name
     };
 
     explicit PdfFontSet(PdfFile &file);

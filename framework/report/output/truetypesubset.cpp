@@ -196,6 +196,14 @@ vcl::Result<QByteArray> subset(const TableReader &table, const QList<quint16> &g
     return assemble(tables);
 }
 
+bool hasTrueTypeOutlines(const TableReader &table)
+{
+    for (const char *tag : {"head", "hhea", "maxp", "hmtx", "loca", "glyf"})
+        if (table(tag).isEmpty())
+            return false;
+    return true;
+}
+
 QString postScriptName(const QByteArray &nameTable)
 {
     if (nameTable.size() < 6)

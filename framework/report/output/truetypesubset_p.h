@@ -18,6 +18,9 @@ using TableReader = std::function<QByteArray(const char *tag)>;
 // missing or does not hold together.
 vcl::Result<QByteArray> subset(const TableReader &table, const QList<quint16> &glyphs);
 
+// Whether the font has the tables subset() needs (TrueType outlines, not CFF or bitmaps).
+bool hasTrueTypeOutlines(const TableReader &table);
+
 // The PostScript name (name ID 6) of a font's name table; empty when it has none.
 QString postScriptName(const QByteArray &nameTable);
 

@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -15,6 +16,7 @@
 #include <QRawFont>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextLayout>
 #include <QtEndian>
 #include <QtTest>
 #include <report/definition/report.h>
@@ -158,6 +160,7 @@ private slots:
     void textsComeBackAsLaidOut_data();
     void textsComeBackAsLaidOut();
     void textsLaidOutWhereDrawnLookAsQtDrawsThem();
+    void facesOfOtherOutlinesAreDrawnAsShapes();
     void compositeGlyphsKeepTheirParts_data();
     void compositeGlyphsKeepTheirParts();
     void brokenFontTablesAreNamed_data();
@@ -241,8 +244,8 @@ void tst_PdfWriter::textsComeBackAsLaidOut_data()
                        {QStringLiteral("Reticências … e travessão —"), 2000},
                        {QStringLiteral("Pagamento de fornecedores diversos"), 300}};
     // Liberation has no snowman: Qt draws it in a face found elsewhere, a run of its own.
-    QTest::newRow("a character from another face")
-        << QList<Step>{{QStringLiteral("Boneco ☃ de neve"), 2000}, {QStringLiteral("Boneco ☃ de neve no telhado"), 300}};
+    QTest::newRow("a character from another face") << QList<Step>{{QStringLiteral("Boneco ☃ de neve"), 2000},
+                                                                  {QStringLiteral("Boneco ☃ de neve no telhado"), 300}};
     // A letter and its combining accent, which the font's composition may draw as one glyph.
     QTest::newRow("decomposed accents") << QList<Step>{
         {QStringLiteral("Ação Conceição").normalized(QString::NormalizationForm_D), 2000},
@@ -346,6 +349,63 @@ void tst_PdfWriter::textsLaidOutWhereDrawnLookAsQtDrawsThem()
     const int differing = differingPixels(a, b);
     QVERIFY2(differing >= 0 && differing <= 40 && darkPixels(a) > 500,
              qPrintable(QStringLiteral("%1 pixels differ (see %2)").arg(differing).arg(out->path())));
+}
+
+void tst_PdfWriter::facesOfOtherOutlinesAreDrawnAsShapes()
+{
+    // A face found for a character Liberation lacks may have outlines a TrueType subset cannot
+    // hold (CFF, as Cantarell's): its glyphs come out as filled shapes, and the file is still
+    // written whole.
+    QFile source(QStringLiteral("/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf"));
+    if (!source.open(QIODevice::ReadOnly))
+        QSKIP("fonts-cantarell is not installed: scripts/setup installs it");
+    const QRawFont cantarell(source.readAll(), 60);
+    QVERIFY(cantarell.isValid());
+    QVERIFY(cantarell.fontTable("glyf").isEmpty());
+    QGlyphRun glyphRun;
+    glyphRun.setRawFont(cantarell);
+    const QList<quint32> glyphs = cantarell.glyphIndexesForString(QStringLiteral("Ação"));
+    glyphRun.setGlyphIndexes(glyphs);
+    QList<QPointF> positions;
+    qreal x = 0;
+    for (const QPointF &advance : cantarell.advancesForGlyphIndexes(glyphs)) {
+        positions.append(QPointF(x, cantarell.ascent()));
+        x += advance.x();
+    }
+    glyphRun.setPositions(positions);
+    const QPointF origin(200, 200);
+
+    const QString theirs = out->filePath(QStringLiteral("shapes-qt.pdf"));
+    {
+        QPdfWriter pdf(theirs);
+        pdf.setResolution(300);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter painter(&pdf);
+        painter.drawGlyphRun(origin, glyphRun);
+    }
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    report::PdfDocument pdf(&buffer, QPageSize(QPageSize::A4).size(QPageSize::Millimeter), 300, 1);
+    QTextLayout unused;
+    QList<QGlyphRun> runs{glyphRun};
+    pdf.beginPage().drawTextLine(unused, origin, &runs);
+    pdf.endPage();
+    QVERIFY(pdf.finish({QStringLiteral("t"), QString(), QString(), QDateTime()}).hasValue());
+    const QString oursFile = out->filePath(QStringLiteral("shapes-ours.pdf"));
+    QFile written(oursFile);
+    QVERIFY(written.open(QIODevice::WriteOnly));
+    written.write(buffer.data());
+    written.close();
+    int code = -1;
+    const QString check = run(QStringLiteral("qpdf"), {QStringLiteral("--check"), oursFile}, &code);
+    QVERIFY2(code == 0, qPrintable(check));
+    const QImage a = renderPage(oursFile, 1, 80), b = renderPage(theirs, 1, 80);
+    const int differing = differingPixels(a, b);
+    QVERIFY2(
+        differing >= 0 && differing <= 40 && darkPixels(a) > 100,
+        qPrintable(
+            QStringLiteral("%1 pixels differ, %2 dark (see %3)").arg(differing).arg(darkPixels(a)).arg(out->path())));
 }
 
 void tst_PdfWriter::compositeGlyphsKeepTheirParts_data()
