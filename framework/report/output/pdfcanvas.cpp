@@ -258,7 +258,7 @@ void PdfCanvas::drawRuns(const QList<QGlyphRun> &runs, const QPointF &origin, co
         if (glyphs.isEmpty() || positions.size() != glyphs.size())
             continue;
         const QRawFont raw = run.rawFont();
-        const PdfFontSet::Use &use = m_fonts.use(raw);
+        const PdfFontSet::Use use = m_fonts.use(raw);
         if (!use.face) {
             fillOutlines(run, origin);
             continue;

@@ -14,7 +14,7 @@ PdfFontSet::PdfFontSet(PdfFile &file)
 
 PdfFontSet::~PdfFontSet() = default;
 
-const PdfFontSet::Use &PdfFontSet::use(const QRawFont &font)
+PdfFontSet::Use PdfFontSet::use(const QRawFont &font)
 {
     // A page uses a handful of sizes: comparing font engines is cheaper than naming the face.
     if (m_last >= 0 && m_sized.at(m_last).font == font)

@@ -30,7 +30,7 @@ public:
     PdfFontSet(const PdfFontSet &) = delete;
     PdfFontSet &operator=(const PdfFontSet &) = delete;
 
-    const Use &use(const QRawFont &font);
+    Use use(const QRawFont &font);
     // The pages' resource dictionary.
     QByteArray resources() const;
     // Every font's objects.
