@@ -5,9 +5,14 @@
 //    with the report's SQL and its parameters set (goal 1.2);
 //  - PostgreSQL, about 100 000 and about 1 000 000 rows (the same ledger, and one of 3 200 000
 //    entries none of them allocated), copied once into databases of the server of
-//    scripts/test-servers: against `psql \copy (query) to csv` as the reading user (goal 1.5).
-// The PostgreSQL figures need eval "$(scripts/test-servers start DIR)"; they are skipped
-// without it. Each run of ours also reports its peak memory, which stays flat however many
+//    scripts/test-servers: against `psql \copy (query) to csv` as the reading user (goal 1.5),
+//    and the reading alone of the larger one (the kit's reading path, every row taken) against
+//    the same, to tell the reading's share of an export from the rest;
+//  - Firebird, the same two, copied once into database files of the server of
+//    scripts/test-servers: against `isql-fb` writing the rows of the report's Firebird text to a
+//    file as the reading user (goal 1.5).
+// The server figures need eval "$(scripts/test-servers start DIR)"; they are skipped without
+// it. Each run of ours also reports its peak memory, which stays flat however many
 // rows. BENCH_ROUNDS sets the number of turns.
 #include "../common/benchhost.h"
 #include "../common/benchtiming.h"
@@ -19,6 +24,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <kit/dtmdbgeral.h>
+#include <kit/readingpath.h>
 #include <report/definition/report.h>
 #include <report/definition/reportquery.h>
 #include <report/output/reportjob.h>
@@ -59,7 +66,8 @@ int runChild(const QString &address, const QString &csv)
         params.ParamByName(name)->SetAsVariant(value);
     QElapsedTimer timer;
     timer.start();
-    report::ReportJob *job = report::startSaveAs(report, params, report->title(), csv, report::ReportAction::SaveAs, nullptr);
+    report::ReportJob *job
+        = report::startSaveAs(report, params, report->title(), csv, report::ReportAction::SaveAs, nullptr);
     QObject::connect(job, &report::ReportJob::finished, qApp, &QCoreApplication::quit);
     if (!job->isFinished())
         QCoreApplication::exec();
@@ -79,6 +87,38 @@ int runChild(const QString &address, const QString &csv)
     return 0;
 }
 
+// The report's rows read through the kit's reading path alone in this process, each row taken
+// and dropped: prints "ms rows peakMiB". The reading share of an export.
+int runReadChild(const QString &address)
+{
+    BenchHost host;
+    if (!host.openUrl(address, qEnvironmentVariable("BENCH_EXPORT_PASSWORD")))
+        return 1;
+    const std::unique_ptr<TReport> report = TReport::load(kReport);
+    TParams params;
+    for (const auto &[name, value] : parameterValues())
+        params.CreateParam(TParam::ftUnknown, name, TParam::ptInput)->SetAsVariant(value);
+    QElapsedTimer timer;
+    timer.start();
+    kit::ReadingPath path(dtmDBGeral, report->dataSet()->Name());
+    kit::ReadStatus status = path.setText(report->dataSet()->activeSQL().join(QLatin1Char('\n')));
+    const vcl::Result<QVector<QVariant>> values = path.valuesFrom(params);
+    if (status && values)
+        status = path.open(*values);
+    qint64 rows = 0;
+    QVector<QVariant> row;
+    bool more = status && values;
+    while (more && (status = path.next(&row, &more)) && more)
+        ++rows;
+    const double ms = timer.nsecsElapsed() / 1e6;
+    if (!status || !values) {
+        std::fprintf(stderr, "reading failed: %s\n", qPrintable(values ? status.message : values.error()));
+        return 1;
+    }
+    std::printf("%.1f %lld %.1f\n", ms, rows, peakMemoryMiB());
+    return 0;
+}
+
 struct Run
 {
     double ms = -1;
@@ -86,6 +126,7 @@ struct Run
     double peakMiB = 0;
 };
 
+// A child's run: an export to csv, or the reading alone where csv is empty.
 Run ours(const QString &address, const QString &password, const QString &csv)
 {
     QProcess child;
@@ -93,7 +134,9 @@ Run ours(const QString &address, const QString &password, const QString &csv)
     environment.insert(QStringLiteral("BENCH_EXPORT_PASSWORD"), password);
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), address, csv});
+    child.start(QCoreApplication::applicationFilePath(),
+                csv.isEmpty() ? QStringList{QStringLiteral("--read"), address}
+                              : QStringList{QStringLiteral("--child"), address, csv});
     child.waitForFinished(-1);
     const QStringList fields = QString::fromUtf8(child.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
     if (child.exitCode() != 0 || fields.size() != 3)
@@ -138,8 +181,8 @@ qint64 lineCount(const QString &path)
 QString withLiterals(QString sql, const QString &dateFormat)
 {
     for (const auto &[name, value] : parameterValues()) {
-        const QString literal = value.typeId() == QMetaType::QDateTime ? value.toDateTime().toString(dateFormat)
-                                                                        : value.toString();
+        const QString literal
+            = value.typeId() == QMetaType::QDateTime ? value.toDateTime().toString(dateFormat) : value.toString();
         sql.replace(QLatin1Char(':') + name, QLatin1Char('\'') + literal + QLatin1Char('\''));
     }
     return sql;
@@ -155,13 +198,15 @@ QString generated(const QString &generator, const QString &name, const QStringLi
     return QProcess::execute(generator, QStringList{QStringLiteral("--out"), path} + options) == 0 ? path : QString();
 }
 
-void printRuns(const char *figure, const benchtiming::Pair &pair, const QVector<Run> &runs, const char *baseline, double goal)
+void printRuns(const char *figure, const benchtiming::Pair &pair, const QVector<Run> &runs, const char *baseline,
+               double goal)
 {
     QVector<double> peaks;
     for (const Run &run : runs)
         peaks.append(run.peakMiB);
-    std::printf("%s: %lld rows, ours peak %.1f MiB [%.1f-%.1f], against %s\n", figure, runs.isEmpty() ? 0 : runs.first().rows,
-                benchtiming::median(peaks), benchtiming::spreadOf(peaks).low, benchtiming::spreadOf(peaks).high, baseline);
+    std::printf("%s: %lld rows, ours peak %.1f MiB [%.1f-%.1f], against %s\n", figure,
+                runs.isEmpty() ? 0 : runs.first().rows, benchtiming::median(peaks), benchtiming::spreadOf(peaks).low,
+                benchtiming::spreadOf(peaks).high, baseline);
     benchtiming::printFigure("export", QString::fromLatin1(figure), pair, goal);
 }
 
@@ -173,17 +218,20 @@ bool compare(const char *figure, int warmUp, int rounds, const std::function<Run
     QVector<Run> runs;
     bool failed = false;
     qint64 baselineRows = 0;
-    const benchtiming::Pair pair = benchtiming::alternate(warmUp, rounds, [&] {
-        const Run run = oursRun();
-        failed = failed || run.ms < 0;
-        runs.append(run);
-        return run.ms;
-    }, [&] {
-        const double ms = baselineRun();
-        failed = failed || ms < 0;
-        baselineRows = lineCount(baselineCsv) - baselineHeaderLines;
-        return ms;
-    });
+    const benchtiming::Pair pair = benchtiming::alternate(
+        warmUp, rounds,
+        [&] {
+            const Run run = oursRun();
+            failed = failed || run.ms < 0;
+            runs.append(run);
+            return run.ms;
+        },
+        [&] {
+            const double ms = baselineRun();
+            failed = failed || ms < 0;
+            baselineRows = lineCount(baselineCsv) - baselineHeaderLines;
+            return ms;
+        });
     if (failed) {
         std::printf("%s: failed\n", figure);
         return false;
@@ -192,6 +240,117 @@ bool compare(const char *figure, int warmUp, int rounds, const std::function<Run
     if (runs.first().rows != baselineRows)
         std::printf("%s: ours wrote %lld rows, %s %lld\n", figure, runs.first().rows, baseline, baselineRows);
     printRuns(figure, pair, runs, baseline, goal);
+    return true;
+}
+
+struct Rounds
+{
+    int warmUp;
+    int rounds;
+};
+
+struct Set
+{
+    QString file; // the generated SQLite database
+    QString suffix;
+};
+using Sets = QVector<Set>;
+
+// The PostgreSQL server of scripts/test-servers against `psql \copy (query) to csv` as the
+// reading user; true when skipped.
+bool comparePostgreSql(const TReport &report, const Sets &sets, const Rounds &turns, const QString &oursCsv,
+                       const QString &theirsCsv)
+{
+    const QString admin = qEnvironmentVariable("CONTABIL_TEST_POSTGRESQL_ADMIN");
+    const QString reader = qEnvironmentVariable("CONTABIL_TEST_POSTGRESQL");
+    if (admin.isEmpty() || reader.isEmpty()) {
+        std::printf("postgresql: skipped (eval \"$(scripts/test-servers start DIR)\")\n");
+        return true;
+    }
+    const QString readerPassword = qEnvironmentVariable("CONTABIL_TEST_POSTGRESQL_PASSWORD");
+    const vcl::Result<DatabaseUrl> url = DatabaseUrl::parse(reader);
+    if (!url)
+        return false;
+    const QString sql
+        = withLiterals(report.dataSet()->sql().join(QLatin1Char(' ')), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PGPASSWORD"), readerPassword);
+    for (const Set &set : sets) {
+        const QString database = QStringLiteral("contabil_export_") + set.suffix;
+        if (QProcess::execute(QStringLiteral(CONTABIL_SOURCE_DIR "/bench/export/load-postgresql"), {set.file, database})
+            != 0)
+            return false;
+        const QString address
+            = QStringLiteral("postgresql://%1@%2:%3/%4").arg(url->user(), url->host()).arg(url->port()).arg(database);
+        const QStringList psql = {
+            QStringLiteral("-X"), QStringLiteral("-q"),
+            QStringLiteral("-h"), url->host(),
+            QStringLiteral("-p"), QString::number(url->port()),
+            QStringLiteral("-U"), url->user(),
+            QStringLiteral("-d"), database,
+            QStringLiteral("-c"), QStringLiteral("\\copy (%1) to '%2' with (format csv, header)").arg(sql, theirsCsv)};
+        const QByteArray figure = "postgresql_csv_" + set.suffix.toLatin1();
+        compare(
+            figure.constData(), turns.warmUp, turns.rounds, [&] { return ours(address, readerPassword, oursCsv); },
+            [&] { return runCommand(QStringLiteral("psql"), psql, {}, environment); }, theirsCsv, 1,
+            "psql \\copy to csv", 1.5);
+        // The reading path's share of the export, against the same whole \copy.
+        if (&set == &sets.last()) {
+            const QByteArray read = "postgresql_read_" + set.suffix.toLatin1();
+            compare(
+                read.constData(), turns.warmUp, turns.rounds, [&] { return ours(address, readerPassword, QString()); },
+                [&] { return runCommand(QStringLiteral("psql"), psql, {}, environment); }, theirsCsv, 1,
+                "psql \\copy to csv", 1.5);
+        }
+    }
+    return true;
+}
+
+// The lines isql-fb writes around the rows of a result without its heading.
+constexpr int kIsqlBlankLines = 2;
+
+// The Firebird server of scripts/test-servers against `isql-fb` writing the same query's rows
+// to a file as the reading user (its column-aligned text, no heading); true when skipped.
+bool compareFirebird(const TReport &report, const Sets &sets, const Rounds &turns, const QString &oursCsv,
+                     const QString &theirsCsv)
+{
+    const QString admin = qEnvironmentVariable("CONTABIL_TEST_FIREBIRD_SERVER_ADMIN");
+    const QString reader = qEnvironmentVariable("CONTABIL_TEST_FIREBIRD_SERVER");
+    if (admin.isEmpty() || reader.isEmpty()) {
+        std::printf("firebird: skipped (eval \"$(scripts/test-servers start DIR)\")\n");
+        return true;
+    }
+    const QString readerPassword = qEnvironmentVariable("CONTABIL_TEST_FIREBIRD_SERVER_PASSWORD");
+    const vcl::Result<DatabaseUrl> url = DatabaseUrl::parse(reader);
+    if (!url)
+        return false;
+    const QString folder = QFileInfo(url->path()).absolutePath();
+    // CAST(... AS DATE) takes a date alone.
+    const QString sql = withLiterals(report.dataSet()->sqlIb().join(QLatin1Char(' ')), QStringLiteral("yyyy-MM-dd"));
+    const QByteArray script
+        = "SET HEADING OFF;\nSET COUNT OFF;\nOUTPUT " + theirsCsv.toUtf8() + ";\n" + sql.toUtf8() + ";\n";
+    // The user and password in the environment, never on a command line.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ISC_USER"), url->user());
+    environment.insert(QStringLiteral("ISC_PASSWORD"), readerPassword);
+    for (const Set &set : sets) {
+        const QString name = QStringLiteral("contabil_export_") + set.suffix;
+        if (QProcess::execute(QStringLiteral(CONTABIL_SOURCE_DIR "/bench/export/load-firebird"), {set.file, name}) != 0)
+            return false;
+        const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".fdb");
+        const QString address
+            = QStringLiteral("firebird://%1@%2:%3%4").arg(url->user(), url->host()).arg(url->port()).arg(path);
+        const QStringList isql = {QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("UTF8"),
+                                  QStringLiteral("%1/%2:%3").arg(url->host()).arg(url->port()).arg(path)};
+        const QByteArray figure = "firebird_csv_" + set.suffix.toLatin1();
+        compare(
+            figure.constData(), turns.warmUp, turns.rounds, [&] { return ours(address, readerPassword, oursCsv); },
+            [&] {
+                QFile::remove(theirsCsv); // isql-fb's OUTPUT appends
+                return runCommand(QStringLiteral("isql-fb"), isql, script, environment);
+            },
+            theirsCsv, kIsqlBlankLines, "isql-fb output", 1.5);
+    }
     return true;
 }
 
@@ -205,71 +364,54 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (args.size() == 4 && args.at(1) == QLatin1String("--child"))
         return runChild(args.at(2), args.at(3));
+    if (args.size() == 3 && args.at(1) == QLatin1String("--read"))
+        return runReadChild(args.at(2));
 
     const bool quick = benchtiming::quick(argc, argv);
     const int rounds = qEnvironmentVariableIntValue("BENCH_ROUNDS") > 0 ? qEnvironmentVariableIntValue("BENCH_ROUNDS")
-                       : quick                                         ? 1
-                                                                       : 5;
+        : quick                                                         ? 1
+                                                                        : 5;
     const int warmUp = quick ? 0 : 1;
     const QString generator = QCoreApplication::applicationDirPath() + QStringLiteral("/contabil-gendata");
-    const QString ledger = generated(generator, QStringLiteral("bench_report.sqlite"),
-                                     {QStringLiteral("--companies"), QStringLiteral("1"), QStringLiteral("--entries"),
-                                      QStringLiteral("1000000"), QStringLiteral("--unallocated"), QStringLiteral("32")});
+    const QString ledger
+        = generated(generator, QStringLiteral("bench_report.sqlite"),
+                    {QStringLiteral("--companies"), QStringLiteral("1"), QStringLiteral("--entries"),
+                     QStringLiteral("1000000"), QStringLiteral("--unallocated"), QStringLiteral("32")});
     if (ledger.isEmpty())
         return 1;
     std::unique_ptr<TReport> report = TReport::load(kReport);
     QTemporaryDir out;
-    const QString oursCsv = out.filePath(QStringLiteral("ours.csv")), theirsCsv = out.filePath(QStringLiteral("theirs.csv"));
+    const QString oursCsv = out.filePath(QStringLiteral("ours.csv")),
+                  theirsCsv = out.filePath(QStringLiteral("theirs.csv"));
 
     // SQLite: the CLI with the report's own text, its parameters set as the kit binds them.
     {
         QByteArray script = ".parameter init\n";
         for (const auto &[name, value] : parameterValues()) {
             const QString text = value.typeId() == QMetaType::QDateTime ? value.toDateTime().toString(Qt::ISODateWithMs)
-                                                                         : value.toString();
+                                                                        : value.toString();
             script += ".parameter set :" + name.toUtf8() + " \"'" + text.toUtf8() + "'\"\n";
         }
         script += ".mode csv\n.output " + theirsCsv.toUtf8() + "\n";
         script += report->dataSet()->sql().join(QLatin1Char('\n')).toUtf8() + ";\n";
-        compare("sqlite_csv_100k", warmUp, rounds, [&] { return ours(QStringLiteral("sqlite:") + ledger, QString(), oursCsv); },
-                [&] { return runCommand(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), ledger}, script); },
-                theirsCsv, 0, "sqlite3 -csv", 1.2);
+        compare(
+            "sqlite_csv_100k", warmUp, rounds,
+            [&] { return ours(QStringLiteral("sqlite:") + ledger, QString(), oursCsv); },
+            [&] {
+                return runCommand(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), ledger}, script);
+            },
+            theirsCsv, 0, "sqlite3 -csv", 1.2);
     }
 
-    const QString admin = qEnvironmentVariable("CONTABIL_TEST_POSTGRESQL_ADMIN");
-    const QString reader = qEnvironmentVariable("CONTABIL_TEST_POSTGRESQL");
-    if (admin.isEmpty() || reader.isEmpty()) {
-        std::printf("postgresql: skipped (eval \"$(scripts/test-servers start DIR)\")\n");
-        return 0;
-    }
-    const QString million = generated(generator, QStringLiteral("bench_export_1m.sqlite"),
-                                      {QStringLiteral("--companies"), QStringLiteral("1"), QStringLiteral("--entries"),
-                                       QStringLiteral("3200000"), QStringLiteral("--unallocated"), QStringLiteral("100")});
-    const QString readerPassword = qEnvironmentVariable("CONTABIL_TEST_POSTGRESQL_PASSWORD");
-    const vcl::Result<DatabaseUrl> url = DatabaseUrl::parse(reader);
-    if (!url || million.isEmpty())
+    const QString million
+        = generated(generator, QStringLiteral("bench_export_1m.sqlite"),
+                    {QStringLiteral("--companies"), QStringLiteral("1"), QStringLiteral("--entries"),
+                     QStringLiteral("3200000"), QStringLiteral("--unallocated"), QStringLiteral("100")});
+    if (million.isEmpty())
         return 1;
-    const QString sql = withLiterals(report->dataSet()->sql().join(QLatin1Char(' ')), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("PGPASSWORD"), readerPassword);
-    const struct
-    {
-        const char *figure;
-        QString file;
-        QString database;
-    } sets[] = {{"postgresql_csv_100k", ledger, QStringLiteral("contabil_export_100k")},
-                {"postgresql_csv_1m", million, QStringLiteral("contabil_export_1m")}};
-    for (const auto &set : sets) {
-        if (QProcess::execute(QStringLiteral(CONTABIL_SOURCE_DIR "/bench/export/load-postgresql"), {set.file, set.database}) != 0)
-            return 1;
-        const QString address = QStringLiteral("postgresql://%1@%2:%3/%4").arg(url->user(), url->host()).arg(url->port()).arg(set.database);
-        const QStringList psql = {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-h"), url->host(), QStringLiteral("-p"),
-                                  QString::number(url->port()), QStringLiteral("-U"), url->user(), QStringLiteral("-d"), set.database,
-                                  QStringLiteral("-c"),
-                                  QStringLiteral("\\copy (%1) to '%2' with (format csv, header)").arg(sql, theirsCsv)};
-        compare(set.figure, warmUp, rounds, [&] { return ours(address, readerPassword, oursCsv); },
-                [&] { return runCommand(QStringLiteral("psql"), psql, {}, environment); }, theirsCsv, 1,
-                "psql \\copy to csv", 1.5);
-    }
-    return 0;
+    const Sets sets = {{ledger, QStringLiteral("100k")}, {million, QStringLiteral("1m")}};
+    const Rounds turns{warmUp, rounds};
+    const bool postgresql = comparePostgreSql(*report, sets, turns, oursCsv, theirsCsv);
+    const bool firebird = compareFirebird(*report, sets, turns, oursCsv, theirsCsv);
+    return postgresql && firebird ? 0 : 1;
 }

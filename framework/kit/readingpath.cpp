@@ -3,6 +3,7 @@
 #include "lookupstatement_p.h"
 #include "readingconnection.h"
 #include "readingsql.h"
+#include "rowreader_p.h"
 
 #include <QDebug>
 #include <QScopeGuard>
@@ -58,7 +59,8 @@ bool makeTextual(QVariant &value, const QString &column, const QString &query, Q
     const QString text = decoder(bytes);
     if (decoder.hasError() || bytes.contains('\0')) {
         *refused = QStringLiteral("Não foi possível consultar o banco de dados: a coluna %1 (%2) "
-                                  "guarda dados binários, não um texto.").arg(column, query);
+                                  "guarda dados binários, não um texto.")
+                       .arg(column, query);
         return false;
     }
     value = text;
@@ -211,7 +213,51 @@ bool ReadingPath::connectionAnswers() const
 
 ReadStatus ReadingPath::open(const QVector<QVariant> &values)
 {
-    return withRetry([&](Try &attempt) { return openOnce(values, attempt); });
+    return withRetry([&](Try &attempt) {
+        if (openReader(values, attempt))
+            return true;
+        return attempt.why.isEmpty() && openOnce(values, attempt);
+    });
+}
+
+bool ReadingPath::openReader(const QVector<QVariant> &values, Try &attempt)
+{
+    m_rows.reset();
+    if (m_statement.text == m_declinedRows)
+        return false;
+    RowReader::Opened opened = RowReader::open(m_connection->database(), m_statement.text, values);
+    if (!opened) {
+        attempt.why = opened.error();
+        return false;
+    }
+    if (!*opened) {
+        m_declinedRows = m_statement.text;
+        return false;
+    }
+    watchConnection();
+    m_rows = std::move(*opened);
+    m_columns.clear();
+    for (const QString &name : m_rows->columns())
+        m_columns.append(name.toUpper());
+    return true;
+}
+
+ReadStatus ReadingPath::readerNext(QVector<QVariant> *row, bool *more)
+{
+    const vcl::Result<bool> read = m_rows->next(row);
+    if (read && *read) {
+        *more = true;
+        return {};
+    }
+    // The reader goes inside its transaction, before the transaction ends.
+    m_rows.reset();
+    if (!read) {
+        endReading();
+        release();
+        return failure(connectionAnswers() ? ReadStatus::Kind::Refused : ReadStatus::Kind::Lost, read.error());
+    }
+    endReading();
+    return {};
 }
 
 bool ReadingPath::openOnce(const QVector<QVariant> &values, Try &attempt)
@@ -238,6 +284,8 @@ bool ReadingPath::openOnce(const QVector<QVariant> &values, Try &attempt)
 ReadStatus ReadingPath::next(QVector<QVariant> *row, bool *more)
 {
     *more = false;
+    if (m_rows)
+        return readerNext(row, more);
     if (!m_query)
         return {};
     if (!m_query->next()) {
@@ -321,7 +369,8 @@ bool ReadingPath::fetchRows(TDataSetRows *rows, Try &attempt)
     return true;
 }
 
-bool ReadingPath::readThrough(LookupStatement &reader, const QVector<QVariant> &values, TDataSetRows *rows, Try &attempt)
+bool ReadingPath::readThrough(LookupStatement &reader, const QVector<QVariant> &values, TDataSetRows *rows,
+                              Try &attempt)
 {
     QStringList names;
     // A binary cell that is no text ends the reading; its message goes out once the statement
@@ -357,6 +406,7 @@ void ReadingPath::watchConnection()
     m_connection->whenClosing(&m_watcher, [this] {
         release();
         m_declinedText.clear();
+        m_declinedRows.clear();
     });
 }
 
@@ -408,6 +458,7 @@ void ReadingPath::forgetStatements()
 {
     // A reader's statement and transaction end here, before the connection may be closed.
     m_reader.reset();
+    m_rows.reset();
     if (m_query && m_statementWatcher)
         m_statementWatcher(nullptr);
     m_query.reset();

@@ -19,6 +19,7 @@ namespace kit {
 
 class LookupStatement;
 class ReadingConnection;
+class RowReader;
 
 // How a read ended. Refused: the text is no reading statement, or the database refused it, or
 // a column holds binary data; it is never sent again. Lost: the connection went away and one
@@ -72,7 +73,8 @@ public:
     // Runs the statement and collects the whole result in rows (columns in upper case), through
     // the database's own library where one serves the connection. rows is empty on failure.
     ReadStatus readAll(const QVector<QVariant> &values, QStringList *columns, TDataSetRows *rows);
-    // Runs the statement and leaves its rows, forward-only, to next().
+    // Runs the statement and leaves its rows, forward-only, to next(): a chunk at a time
+    // through the database's own library where one serves the connection (PostgreSQL).
     ReadStatus open(const QVector<QVariant> &values);
     // The columns of the statement open() ran, in upper case.
     const QStringList &columns() const { return m_columns; }
@@ -98,6 +100,8 @@ private:
     void endReading();
     void forgetStatements();
     bool openOnce(const QVector<QVariant> &values, Try &attempt);
+    bool openReader(const QVector<QVariant> &values, Try &attempt);
+    ReadStatus readerNext(QVector<QVariant> *row, bool *more);
     bool readThrough(LookupStatement &reader, const QVector<QVariant> &values, TDataSetRows *rows, Try &attempt);
     bool fetchRows(TDataSetRows *rows, Try &attempt);
     bool connectionAnswers() const;
@@ -116,10 +120,13 @@ private:
     std::unique_ptr<QSqlQuery> m_query;
     std::function<void(const QSqlQuery *)> m_statementWatcher;
     std::unique_ptr<LookupStatement> m_reader;
+    // The rows open() left to next(), read through the database's own library.
+    std::unique_ptr<RowReader> m_rows;
     QPointer<QSqlDriver> m_driver;
     QString m_preparedText;
     // A text the connection's own library declined: it goes through Qt's driver.
     QString m_declinedText;
+    QString m_declinedRows;
     // Lives as long as the path: the connection's closing notice goes nowhere after it.
     QObject m_watcher;
     bool m_watching = false;

@@ -3,16 +3,16 @@
 #include "datafieldcheck_p.h"
 #include "documenttext.h"
 #include "elementtext.h"
+#include "pagecanvas.h"
 #include "rowsource.h"
 #include "rowspill_p.h"
 #include "textpainter_p.h"
 
 #include "tempfileerror.h"
+#include <QColor>
 #include <QDataStream>
 #include <QElapsedTimer>
 #include <QIODevice>
-#include <QPaintDevice>
-#include <QPainter>
 #include <QScopedValueRollback>
 #include <report/definition/report.h>
 #include <report/definition/reportband.h>
@@ -436,17 +436,13 @@ bool PageComposer::layoutSome(int budgetMs)
     return m_complete;
 }
 
-void PageComposer::renderPage(int index, QPainter *painter, double dotsPerMm) const
+void PageComposer::renderPage(int index, PageCanvas &canvas, double dotsPerMm) const
 {
     QMutexLocker lock(&m_drawing);
     Sink sink;
-    sink.painter = painter;
+    sink.canvas = &canvas;
     sink.dpm = dotsPerMm;
-    // Texts are drawn in black whatever pen the caller left on the painter.
-    painter->save();
-    painter->setPen(Qt::black);
     replayPage(index, sink);
-    painter->restore();
 }
 
 QList<PlacedBand> PageComposer::pageBands(int index) const
@@ -485,8 +481,8 @@ void PageComposer::drawBand(const TReportBand &band, double y, const ReportConte
             placed.texts.append(elementText(*element, context));
         sink.placed->append(std::move(placed));
     }
-    QPainter *painter = sink.painter;
-    if (!painter) {
+    PageCanvas *canvas = sink.canvas;
+    if (!canvas) {
         checkTotals(band, context);
         return;
     }
@@ -494,37 +490,32 @@ void PageComposer::drawBand(const TReportBand &band, double y, const ReportConte
     const double left = m_report.leftMargin();
     const double width = m_report.pageSizeMm().width() - m_report.leftMargin() - m_report.rightMargin();
     const QRectF area(left * dpm, y * dpm, width * dpm, band.height() * dpm);
-    // Only shading and lines change the pen and brush, and only they are wrapped in a save and
-    // restore: on a PDF each of those is written out, band after band.
-    if (band.isShaded() || band.hasFrameTop() || band.hasFrameBottom()) {
-        painter->save();
-        if (band.isShaded())
-            painter->fillRect(area, QColor(235, 235, 235));
-        QPen pen(Qt::black);
-        pen.setWidthF(0.2 * dpm);
-        painter->setPen(pen);
-        // Lines sit inside the band, so that a shaded band below does not cover them.
-        const double inset = pen.widthF() / 2;
-        if (band.hasFrameTop())
-            painter->drawLine(QPointF(area.left(), area.top() + inset), QPointF(area.right(), area.top() + inset));
-        if (band.hasFrameBottom())
-            painter->drawLine(QPointF(area.left(), area.bottom() - inset), QPointF(area.right(), area.bottom() - inset));
-        painter->restore();
-    }
+    if (band.isShaded())
+        canvas->fillRect(area, QColor(235, 235, 235));
+    // Lines sit inside the band, so that a shaded band below does not cover them.
+    const double lineWidth = 0.2 * dpm;
+    const double inset = lineWidth / 2;
+    if (band.hasFrameTop())
+        canvas->strokeLine(QPointF(area.left(), area.top() + inset), QPointF(area.right(), area.top() + inset),
+                           lineWidth);
+    if (band.hasFrameBottom())
+        canvas->strokeLine(QPointF(area.left(), area.bottom() - inset), QPointF(area.right(), area.bottom() - inset),
+                           lineWidth);
     for (const TReportElement *element : band.elements())
-        drawElement(*element, left, y, context, painter, dpm);
+        drawElement(*element, left, y, context, *canvas, dpm);
 }
 
 void PageComposer::drawElement(const TReportElement &element, double left, double y, const ReportContext &context,
-                               QPainter *painter, double dpm) const
+                               PageCanvas &canvas, double dpm) const
 {
     const QString text = elementText(element, context);
     if (text.isEmpty())
         return;
     const double points = element.fontSize() > 0 ? element.fontSize() : m_report.fontSize();
-    const double deviceDpi = painter->device() ? painter->device()->logicalDpiY() : 96.0;
+    const double deviceDpi = canvas.dpi();
     // The font's height in device pixels, whatever resolution the device reports.
-    const int face = m_text->face(painter, points * kPointInMm * dpm * 72.0 / deviceDpi, element.isBold(), element.isItalic());
+    const int face
+        = m_text->face(canvas, points * kPointInMm * dpm * 72.0 / deviceDpi, element.isBold(), element.isItalic());
     const QRectF r = element.rect();
     const QRectF box((left + r.left()) * dpm, (y + r.top()) * dpm, r.width() * dpm, r.height() * dpm);
     int flags = Qt::AlignVCenter;
@@ -534,8 +525,7 @@ void PageComposer::drawElement(const TReportElement &element, double left, doubl
     case TReportElement::taCenter: flags |= Qt::AlignHCenter; break;
     }
     if (element.wordWrap()) {
-        painter->setFont(m_text->font(face));
-        painter->drawText(box, flags | Qt::TextWordWrap, text);
+        canvas.drawText(box, flags | Qt::TextWordWrap, text, m_text->font(face));
         return;
     }
     // A list shows the items that fit and how many more there are, never half an item; any
@@ -545,11 +535,11 @@ void PageComposer::drawElement(const TReportElement &element, double left, doubl
         const QString fitted =
             fittedListText(*list, context, [&](const QString &candidate) { return m_text->fits(candidate, face, box.width()); });
         if (!fitted.isEmpty()) {
-            m_text->draw(painter, box, flags, fitted, face);
+            m_text->draw(canvas, box, flags, fitted, face);
             return;
         }
     }
-    m_text->draw(painter, box, flags, text, face, &element);
+    m_text->draw(canvas, box, flags, text, face, &element);
 }
 
 } // namespace report

@@ -15,7 +15,6 @@
 #include <memory>
 #include <optional>
 
-class QPainter;
 class TParams;
 class TReport;
 class TReportBand;
@@ -23,6 +22,7 @@ class TReportElement;
 
 namespace report {
 
+class PageCanvas;
 class RowSource;
 class RowSpill;
 class TextPainter;
@@ -68,7 +68,7 @@ public:
     // Places bands until budgetMs has passed or the rows run out for now; true once every page
     // is laid out. Raises what ended the query when it failed.
     bool layoutSome(int budgetMs);
-    void renderPage(int index, QPainter *painter, double dotsPerMm) const;
+    void renderPage(int index, PageCanvas &canvas, double dotsPerMm) const;
     // The bands of page index (0-based) from top to bottom, the page header and footer included.
     QList<PlacedBand> pageBands(int index) const;
     DocumentInfo documentInfo() const;
@@ -104,10 +104,10 @@ private:
         bool placedOnPage = false;
     };
     enum class Place { Placed, PageFull, End, Wait };
-    // Where placed bands go: a painter, a list of placed bands, or nowhere (the first pass).
+    // Where placed bands go: a canvas, a list of placed bands, or nowhere (the first pass).
     struct Sink
     {
-        QPainter *painter = nullptr;
+        PageCanvas *canvas = nullptr;
         double dpm = 0; // device pixels per millimetre
         QList<PlacedBand> *placed = nullptr;
     };
@@ -129,7 +129,7 @@ private:
     void replayPage(int index, const Sink &sink) const;
     void drawBand(const TReportBand &band, double y, const ReportContext &context, const Sink &sink) const;
     void drawElement(const TReportElement &element, double left, double y, const ReportContext &context,
-                     QPainter *painter, double dpm) const;
+                     PageCanvas &canvas, double dpm) const;
     ReportContext context(const LayoutState &state, const Pending *pending) const;
 
     double bodyBottom() const;

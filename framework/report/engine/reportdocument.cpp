@@ -1,6 +1,7 @@
 #include "reportdocument.h"
 
 #include "pagecomposer_p.h"
+#include "paintercanvas.h"
 #include "queryrows_p.h"
 #include "queryrun_p.h"
 #include "querythread_p.h"
@@ -127,8 +128,16 @@ void ReportDocument::cancelReading()
 
 void ReportDocument::renderPage(int index, QPainter *painter, double dotsPerMm) const
 {
+    if (!m_composer)
+        return;
+    PainterCanvas canvas(painter);
+    m_composer->renderPage(index, canvas, dotsPerMm);
+}
+
+void ReportDocument::renderPage(int index, PageCanvas &canvas, double dotsPerMm) const
+{
     if (m_composer)
-        m_composer->renderPage(index, painter, dotsPerMm);
+        m_composer->renderPage(index, canvas, dotsPerMm);
 }
 
 } // namespace report

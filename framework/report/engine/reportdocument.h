@@ -13,6 +13,7 @@ class TReport;
 
 namespace report {
 
+class PageCanvas;
 class PageComposer;
 class QueryRun;
 
@@ -59,6 +60,8 @@ public:
     // Draws page index (0-based, below pageCount()) on painter, whose device has dotsPerMm
     // device pixels per millimetre, the page's top-left corner at the painter's origin.
     void renderPage(int index, QPainter *painter, double dotsPerMm) const;
+    // The same onto canvas (a PDF page).
+    void renderPage(int index, PageCanvas &canvas, double dotsPerMm) const;
 
     // Cancels every report query still running and waits until the database has let go of
     // them (a database about to be closed or removed); false when one did not end in time.

@@ -1,8 +1,9 @@
 #include "textpainter_p.h"
 
+#include "pagecanvas.h"
+
 #include <QFontMetricsF>
-#include <QPaintDevice>
-#include <QPainter>
+#include <QGlyphRun>
 #include <QTextLayout>
 
 namespace report {
@@ -12,7 +13,8 @@ namespace report {
 struct TextPainter::Laid
 {
     QTextLayout layout;
-    qreal width = 0; // the natural width, trailing spaces aside
+    qreal width = 0;       // the natural width, trailing spaces aside
+    QList<QGlyphRun> runs; // the line's glyphs, for a canvas that asks for them
 };
 
 namespace {
@@ -50,10 +52,10 @@ TextPainter::TextPainter(ReportFonts fonts, int capacity)
 
 TextPainter::~TextPainter() = default;
 
-int TextPainter::face(QPainter *painter, double pointSize, bool bold, bool italic)
+int TextPainter::face(PageCanvas &canvas, double pointSize, bool bold, bool italic)
 {
-    const int dpi = painter->device() ? painter->device()->logicalDpiY() : 96;
-    const Qt::LayoutDirection direction = painter->layoutDirection();
+    const int dpi = canvas.dpi();
+    const Qt::LayoutDirection direction = canvas.layoutDirection();
     for (int i = 0; i < m_faces.size(); ++i) {
         const Face &f = m_faces.at(i);
         if (f.pointSize == pointSize && f.bold == bold && f.italic == italic && f.dpi == dpi && f.direction == direction)
@@ -65,10 +67,9 @@ int TextPainter::face(QPainter *painter, double pointSize, bool bold, bool itali
         m_faces.clear();
         m_texts.clear();
     }
-    // The painter resolves the font for its device; that resolved font is the one drawText
+    // The canvas resolves the font for its device; that resolved font is the one drawText
     // would shape with.
-    painter->setFont(m_fonts.font(pointSize, bold, italic));
-    m_faces.append({pointSize, bold, italic, dpi, direction, painter->font()});
+    m_faces.append({pointSize, bold, italic, dpi, direction, canvas.deviceFont(m_fonts.font(pointSize, bold, italic))});
     return int(m_faces.size()) - 1;
 }
 
@@ -100,15 +101,16 @@ bool TextPainter::keeps(const void *kind, bool hit)
     return use.keeps;
 }
 
-const TextPainter::Laid *TextPainter::laid(const Key &key, const void *kind)
+TextPainter::Laid *TextPainter::laid(const Key &key, const void *kind)
 {
-    const Laid *hit = m_texts.object(key);
+    Laid *hit = m_texts.object(key);
     const bool keep = keeps(kind, hit != nullptr);
     if (hit)
         return hit;
     std::unique_ptr<Laid> entry = keep ? std::make_unique<Laid>() : std::move(m_scratch);
     if (!entry)
         entry = std::make_unique<Laid>();
+    entry->runs.clear();
     const QFont &font = m_faces.at(key.face).font;
     layOut(&entry->layout, key.text, font, m_faces.at(key.face).direction);
     entry->width = entry->layout.lineCount() > 0 ? entry->layout.lineAt(0).naturalTextWidth() : 0;
@@ -117,7 +119,7 @@ const TextPainter::Laid *TextPainter::laid(const Key &key, const void *kind)
         layOut(&entry->layout, elided, font, m_faces.at(key.face).direction);
         entry->width = entry->layout.lineCount() > 0 ? entry->layout.lineAt(0).naturalTextWidth() : 0;
     }
-    const Laid *laidOut = entry.get();
+    Laid *laidOut = entry.get();
     if (keep)
         m_texts.insert(key, entry.release());
     else
@@ -132,26 +134,24 @@ bool TextPainter::fits(const QString &text, int face, qreal width)
     return laid({text, face, -1}, nullptr)->width <= width;
 }
 
-void TextPainter::draw(QPainter *painter, const QRectF &box, int flags, const QString &text, int face,
+void TextPainter::draw(PageCanvas &canvas, const QRectF &box, int flags, const QString &text, int face,
                        const void *kind)
 {
     const QFont &font = m_faces.at(face).font;
-    // A painter that lays out right to left mirrors the alignment first; drawText does that.
-    if (!isPlain(text) || painter->layoutDirection() == Qt::RightToLeft) {
+    // A canvas that lays out right to left mirrors the alignment first; drawText does that.
+    if (!isPlain(text) || canvas.layoutDirection() == Qt::RightToLeft) {
         if (text.isEmpty())
             return;
         const QFontMetricsF metrics(font);
         const QString shown = metrics.horizontalAdvance(text) <= box.width()
                                   ? text
                                   : metrics.elidedText(text, Qt::ElideRight, box.width());
-        painter->setFont(font);
-        painter->drawText(box, flags, shown);
+        canvas.drawText(box, flags, shown, font);
         return;
     }
-    const Laid *entry = laid({text, face, box.width()}, kind);
+    Laid *entry = laid({text, face, box.width()}, kind);
     if (entry->layout.lineCount() != 1) {
-        painter->setFont(font);
-        painter->drawText(box, flags, entry->layout.text());
+        canvas.drawText(box, flags, entry->layout.text(), font);
         return;
     }
     // Placed as drawText places a single line: centred on its unrounded height, clipped to the
@@ -169,19 +169,17 @@ void TextPainter::draw(QPainter *painter, const QRectF &box, int flags, const QS
     else if (flags & Qt::AlignHCenter)
         xoff = (box.width() - entry->width) / 2;
     const bool clip = !box.contains(QRectF(box.x() + xoff, box.y() + yoff, entry->width, height));
-    if (clip) {
-        painter->save();
-        painter->setClipRect(box, Qt::IntersectClip);
-    }
+    if (clip)
+        canvas.pushClip(box);
     const qreal advance = line.horizontalAdvance();
     xoff = 0;
     if (flags & Qt::AlignRight)
         xoff = box.width() - advance;
     else if (flags & Qt::AlignHCenter)
         xoff = (box.width() - advance) / 2;
-    line.draw(painter, QPointF(box.x() + xoff, box.y() + yoff));
+    canvas.drawTextLine(entry->layout, QPointF(box.x() + xoff, box.y() + yoff), &entry->runs);
     if (clip)
-        painter->restore();
+        canvas.popClip();
 }
 
 } // namespace report

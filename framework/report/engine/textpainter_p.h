@@ -10,10 +10,11 @@
 #include <QVector>
 #include <memory>
 
-class QPainter;
 class QRectF;
 
 namespace report {
+
+class PageCanvas;
 
 // Draws an element's one-line text as QPainter::drawText(box, flags, text) does, cut with an
 // ellipsis when it does not fit, but shapes each distinct text only once: a page repeats its
@@ -22,7 +23,7 @@ namespace report {
 // width, the most recent thousand or so, so that memory stays flat however many rows.
 //
 // A face is one font of an element kind (size, bold, italic) resolved once for the device's
-// resolution, instead of a new font set on the painter for every element.
+// resolution, instead of a new font set on the canvas for every element.
 //
 // Not for use from two threads at once.
 class TextPainter
@@ -33,8 +34,8 @@ public:
     TextPainter(const TextPainter &) = delete;
     TextPainter &operator=(const TextPainter &) = delete;
 
-    // The face of pointSize (on painter's device), bold and italic, made on first use.
-    int face(QPainter *painter, double pointSize, bool bold, bool italic);
+    // The face of pointSize (on canvas's device), bold and italic, made on first use.
+    int face(PageCanvas &canvas, double pointSize, bool bold, bool italic);
     QFont font(int face) const { return m_faces.at(face).font; }
 
     // Whether text is no wider than width (device pixels) in face.
@@ -43,7 +44,7 @@ public:
     // when it does not fit. kind names where the text comes from (an element): the texts of a
     // kind that hardly ever repeat are shaped and drawn without being kept, leaving the room to
     // the texts that do.
-    void draw(QPainter *painter, const QRectF &box, int flags, const QString &text, int face,
+    void draw(PageCanvas &canvas, const QRectF &box, int flags, const QString &text, int face,
               const void *kind = nullptr);
 
 private:
@@ -53,8 +54,8 @@ private:
         bool bold = false;
         bool italic = false;
         int dpi = 0;
-        Qt::LayoutDirection direction = Qt::LayoutDirectionAuto; // the painter's, for the text's own
-        QFont font; // as the painter resolves it for the device
+        Qt::LayoutDirection direction = Qt::LayoutDirectionAuto; // the canvas's, for the text's own
+        QFont font;                                              // as the canvas resolves it for the device
     };
     struct Key
     {
@@ -75,7 +76,7 @@ private:
         bool keeps = true;
     };
 
-    const Laid *laid(const Key &key, const void *kind);
+    Laid *laid(const Key &key, const void *kind);
     bool keeps(const void *kind, bool hit);
     static bool isPlain(const QString &text);
 

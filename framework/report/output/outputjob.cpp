@@ -1,6 +1,6 @@
 #include "outputjob_p.h"
 
-#include "pdfinfodevice_p.h"
+#include "pdfdocument_p.h"
 #include "pendingfile.h"
 #include "reportlayoutjob.h"
 #include "reportobserver.h"
@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <report/engine/reportdocument.h>
 #include <vcl/vclexception.h>
@@ -20,7 +19,11 @@ namespace report {
 namespace {
 
 constexpr int kSliceMs = 30;
+// Texts are laid out for a 300-dpi page, whatever the PDF's reader shows them at.
 constexpr int kPdfResolution = 300;
+// Deflate's fastest level: on a report's pages the higher ones gain a few per cent of the
+// file for much more time.
+constexpr int kPdfCompression = 1;
 
 QPageSize pageSizeOf(const QSizeF &mm)
 {
@@ -88,10 +91,15 @@ bool OutputJob::runSlice()
         QElapsedTimer clock;
         clock.start();
         while (m_nextPage < m_document->pageCount() && clock.elapsed() < kSliceMs) {
-            QPagedPaintDevice *device = m_pdf ? m_pdf.get() : static_cast<QPagedPaintDevice *>(m_printer.get());
-            if (m_nextPage > 0 && !device->newPage())
-                throw Exception(QStringLiteral("Não foi possível iniciar a página %1 do relatório.").arg(m_nextPage + 1));
-            m_document->renderPage(m_nextPage, m_painter.get(), m_dotsPerMm);
+            if (m_pdf) {
+                m_document->renderPage(m_nextPage, m_pdf->beginPage(), m_dotsPerMm);
+                m_pdf->endPage();
+            } else {
+                if (m_nextPage > 0 && !m_printer->newPage())
+                    throw Exception(
+                        QStringLiteral("Não foi possível iniciar a página %1 do relatório.").arg(m_nextPage + 1));
+                m_document->renderPage(m_nextPage, m_painter.get(), m_dotsPerMm);
+            }
             ++m_nextPage;
         }
         if (m_saveFile)
@@ -110,8 +118,8 @@ bool OutputJob::runSlice()
 void OutputJob::open()
 {
     const QSizeF mm = m_document->pageSizeMm();
-    m_painter = std::make_unique<QPainter>();
     if (m_printer) {
+        m_painter = std::make_unique<QPainter>();
         m_printer->setFullPage(true);
         m_printer->setPageSize(pageSizeOf(mm));
         m_printer->setPageOrientation(orientationOf(mm));
@@ -122,37 +130,21 @@ void OutputJob::open()
         return;
     }
     m_saveFile = std::make_unique<PendingFile>(m_file);
-    // The writer writes through a device that then appends the author and subject.
-    m_infoDevice = std::make_unique<PdfInfoDevice>(m_saveFile.get());
-    auto pdf = std::make_unique<QPdfWriter>(m_infoDevice.get());
-    pdf->setResolution(kPdfResolution);
-    pdf->setPageSize(pageSizeOf(mm));
-    pdf->setPageOrientation(orientationOf(mm));
-    pdf->setPageMargins(QMarginsF(0, 0, 0, 0));
-    pdf->setTitle(m_document->title());
-    pdf->setCreator(QStringLiteral("Contabil"));
-    m_pdf = std::move(pdf);
-    if (!m_painter->begin(m_pdf.get())) {
-        m_saveFile->flushOrThrow();
-        throwFileFailure(FileFailure::WriteFailed, m_file, QStringLiteral("o PDF não pôde ser iniciado"));
-    }
-    m_dotsPerMm = kPdfResolution / 25.4;
+    m_pdf = std::make_unique<PdfDocument>(m_saveFile.get(), mm, kPdfResolution, kPdfCompression);
+    m_saveFile->throwIfFailed();
+    m_dotsPerMm = m_pdf->dotsPerMm();
 }
 
 void OutputJob::commit()
 {
-    const bool ended = m_painter->end();
-    if (m_saveFile) {
-        // A failed write shows first as the painter's failure; the file says which it was.
+    if (m_pdf) {
+        const vcl::Result<> finished = m_pdf->finish(m_document->documentInfo());
+        // A failed write is the file's to name; a font that could not be written is ours.
         m_saveFile->flushOrThrow();
-        if (!ended)
-            throwFileFailure(FileFailure::WriteFailed, m_file, QStringLiteral("o PDF não pôde ser concluído"));
-        const QString failed = m_infoDevice->appendInfo(m_document->documentInfo());
-        m_saveFile->flushOrThrow();
-        if (!failed.isEmpty())
-            throwFileFailure(FileFailure::WriteFailed, m_file, failed);
+        if (!finished)
+            throwFileFailure(FileFailure::WriteFailed, m_file, finished.error());
         m_saveFile->commit();
-    } else if (!ended) {
+    } else if (!m_painter->end()) {
         throw Exception(QStringLiteral("Não foi possível concluir a impressão do relatório."));
     }
     const QString written = m_saveFile ? m_saveFile->target() : m_printer->outputFileName();
@@ -164,7 +156,6 @@ void OutputJob::abandon()
     if (m_painter && m_painter->isActive())
         m_painter->end();
     m_pdf.reset();
-    m_infoDevice.reset();
     m_saveFile.reset(); // an uncommitted file is removed
     if (m_printer)
         m_printer->abort();

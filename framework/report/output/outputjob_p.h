@@ -5,13 +5,12 @@
 #include <memory>
 #include <report/definition/reportaction.h>
 
-class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
 
 namespace report {
 
-class PdfInfoDevice;
+class PdfDocument;
 class PendingFile;
 class ReportDocument;
 
@@ -46,9 +45,8 @@ private:
     QString m_file;
     ReportAction m_action;
     std::unique_ptr<PendingFile> m_saveFile;
-    std::unique_ptr<PdfInfoDevice> m_infoDevice;
+    std::unique_ptr<PdfDocument> m_pdf;
     std::unique_ptr<QPrinter> m_printer;
-    std::unique_ptr<QPagedPaintDevice> m_pdf;
     std::unique_ptr<QPainter> m_painter;
     Phase m_phase = Phase::Layout;
     int m_nextPage = 0;

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QtTest>
+#include <report/engine/paintercanvas.h>
 #include <report/engine/reportfonts.h>
 #include <report/engine/textpainter_p.h>
 
@@ -44,8 +45,9 @@ QImage drawnKept(report::TextPainter *text, const Step &step, const void *kind =
     QImage image(step.width + 20, kHeight, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter painter(&image);
-    const int face = text->face(&painter, step.points, step.bold, step.italic);
-    text->draw(&painter, QRectF(10, 2, step.width, kHeight - 4), step.alignment | Qt::AlignVCenter, step.text, face,
+    report::PainterCanvas canvas(&painter);
+    const int face = text->face(canvas, step.points, step.bold, step.italic);
+    text->draw(canvas, QRectF(10, 2, step.width, kHeight - 4), step.alignment | Qt::AlignVCenter, step.text, face,
                kind);
     return image;
 }

@@ -408,8 +408,11 @@ void tst_Ctb443Report::pdfRecordsTitleCompanyAndPeriod()
     QVERIFY2(lines.size() > 2, qPrintable(lines.join(QLatin1Char('\n'))));
     for (const QString &row : lines.mid(2)) {
         const QStringList columns = row.split(QLatin1Char(' '), Qt::SkipEmptyParts); // ... emb sub uni object ID
-        QVERIFY2(row.startsWith(QLatin1String("LiberationSans")) && columns.size() > 5
-                     && columns.at(columns.size() - 5) == QLatin1String("yes"),
+        // A subset's name starts with six capitals and a plus sign.
+        static const QRegularExpression name(QStringLiteral("^[A-Z]{6}\\+LiberationSans"));
+        QVERIFY2(name.match(row).hasMatch() && columns.size() > 5
+                     && columns.at(columns.size() - 5) == QLatin1String("yes")
+                     && columns.at(columns.size() - 4) == QLatin1String("yes"),
                  qPrintable(lines.join(QLatin1Char('\n'))));
     }
     QVERIFY(QFileInfo(file).size() < QFileInfo(kLiberation2 + QStringLiteral("/LiberationSans-Regular.ttf")).size());

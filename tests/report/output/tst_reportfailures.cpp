@@ -7,10 +7,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
-#include <QtTest>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QtTest>
 #include <kit/datafolders.h>
 #include <report/engine/reportdocument.h>
 #include <report/windows/reportwindows.h>
@@ -35,6 +35,8 @@ private slots:
     void brokenDefinitionNamesFileAndLine();
     void missingDefinitionNamesCodeAndFolder();
     void refusedQueryIsShownOnceAndTheScreenGoesOn();
+    void aReadThatFailsMidwayLeavesNoFile_data();
+    void aReadThatFailsMidwayLeavesNoFile();
     void unwritableFileLeavesNothingBehind_data();
     void unwritableFileLeavesNothingBehind();
     void otherFormatsAreRefusedBeforeAnythingRuns();
@@ -95,9 +97,9 @@ void tst_ReportFailures::brokenDefinitionNamesFileAndLine()
     reports->printFile = out->filePath(QStringLiteral("x.pdf"));
     reports->saveFile = out->filePath(QStringLiteral("x.pdf"));
     const QHash<report::ReportAction, TSpeedButton *> buttons = {{report::ReportAction::Print, form->sbtPrint},
-                                                                {report::ReportAction::Preview, form->sbtPreview},
-                                                                {report::ReportAction::SaveAs, form->sbtSalvarComo},
-                                                                {report::ReportAction::Edit, form->sbtReportEdit}};
+                                                                 {report::ReportAction::Preview, form->sbtPreview},
+                                                                 {report::ReportAction::SaveAs, form->sbtSalvarComo},
+                                                                 {report::ReportAction::Edit, form->sbtReportEdit}};
     click(buttons.value(action));
     QVERIFY(RecordingReportPresenter::waitForJobs());
     const QStringList texts = app->messages()->texts();
@@ -170,13 +172,42 @@ void tst_ReportFailures::refusedQueryIsShownOnceAndTheScreenGoesOn()
     QVERIFY(QFile::exists(reports->saveFile));
 }
 
+void tst_ReportFailures::aReadThatFailsMidwayLeavesNoFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("csv") << "meio.csv";
+    QTest::newRow("pdf") << "meio.pdf";
+}
+
+// The query gives its first rows, then the database fails it (an overflow on SQLite and
+// PostgreSQL, a division by zero on Firebird): rows were read and laid out, yet no file comes.
+void tst_ReportFailures::aReadThatFailsMidwayLeavesNoFile()
+{
+    QFETCH(QString, name);
+    kit::setFolderOverride(QStringLiteral("reports"), kData + QStringLiteral("/midway"));
+    fillDemo();
+    app->messages()->clear();
+    reports->saveFile = out->filePath(name);
+    click(form->sbtSalvarComo);
+    QVERIFY(RecordingReportPresenter::waitForJobs());
+    const QStringList texts = app->messages()->texts();
+    QCOMPARE(texts.size(), 1);
+    QVERIFY2(texts.first().startsWith(QStringLiteral("Não foi possível consultar o banco de dados: ")),
+             qPrintable(texts.first()));
+    QVERIFY(reports->written.isEmpty());
+    QVERIFY(filesIn(out->path()).isEmpty());
+}
+
 void tst_ReportFailures::unwritableFileLeavesNothingBehind_data()
 {
     QTest::addColumn<QString>("where"); // relative to the output folder
     QTest::addColumn<QString>("watched");
-    QTest::newRow("folder that does not exist") << "nao-existe/relatorio.pdf" << "";
-    QTest::newRow("a file where the folder should be") << "arquivo.txt/relatorio.pdf" << "";
-    QTest::newRow("a folder where the file should be") << "pasta.pdf" << "pasta.pdf";
+    QTest::newRow("folder that does not exist") << "nao-existe/relatorio.pdf"
+                                                << "";
+    QTest::newRow("a file where the folder should be") << "arquivo.txt/relatorio.pdf"
+                                                       << "";
+    QTest::newRow("a folder where the file should be") << "pasta.pdf"
+                                                       << "pasta.pdf";
 }
 
 void tst_ReportFailures::unwritableFileLeavesNothingBehind()

@@ -1,0 +1,7 @@
+#include "pagecanvas.h"
+
+namespace report {
+
+PageCanvas::~PageCanvas() = default;
+
+} // namespace report
