@@ -99,6 +99,7 @@ PageComposer::PageComposer(const TReport &report, std::unique_ptr<RowSource> row
     , m_lookups(std::move(lookups))
     , m_lookupColumns(std::move(lookupColumns))
     , m_columns(m_rows->columns())
+    , m_totals(report, m_columns)
     , m_title(std::move(title))
     , m_now(std::move(now))
 {
@@ -229,9 +230,7 @@ void PageComposer::generate(GenState &gen, bool pass1) const
         gen.groupTotals[level] = Totals();
         gen.queue.append({m_groupHeaders.at(level), row, {}, false});
     }
-    for (Totals &totals : gen.groupTotals)
-        totals.add(m_columns, row);
-    gen.reportTotals.add(m_columns, row);
+    m_totals.add(row, gen.groupTotals, gen.reportTotals);
     gen.started = true;
     if (m_detail >= 0)
         gen.queue.append({m_detail, row, {}, false});

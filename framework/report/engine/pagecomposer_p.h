@@ -3,6 +3,7 @@
 #include "documenttext.h"
 #include "reportcontext.h"
 #include "reportfonts.h"
+#include "totalsplan.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -157,6 +158,7 @@ private:
     QHash<QString, QVector<QVariant>> m_lookups;
     QHash<QString, QHash<QString, int>> m_lookupColumns;
     QHash<QString, int> m_columns;
+    TotalsPlan m_totals;
     QString m_title;
     QDateTime m_now;
 

@@ -1,10 +1,11 @@
 #include "rowspill_p.h"
 
+#include "rowrecord_p.h"
 #include "tempfileerror.h"
 
-#include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -17,6 +18,10 @@ namespace {
 
 constexpr qint64 kDefaultLimitMiB = 4096;
 constexpr qint64 kMiB = 1024 * 1024;
+// How much of the file a read takes at once.
+constexpr qint64 kReadAhead = 256 * 1024;
+// How much of the rows is held back to be written in one call.
+constexpr qsizetype kWriteBehind = 64 * 1024;
 
 QString systemError()
 {
@@ -35,25 +40,6 @@ bool writeAll(int fd, const char *data, qint64 size, qint64 offset)
         data += written;
         size -= written;
         offset += written;
-    }
-    return true;
-}
-
-// Reads size bytes at offset; false when the file holds fewer or the read fails.
-bool readAll(int fd, char *data, qint64 size, qint64 offset)
-{
-    while (size > 0) {
-        const ssize_t got = ::pread(fd, data, size_t(size), off_t(offset));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            if (got == 0)
-                errno = EIO;
-            return false;
-        }
-        data += got;
-        size -= got;
-        offset += got;
     }
     return true;
 }
@@ -89,43 +75,75 @@ qint64 RowSpill::configuredLimit()
 
 void RowSpill::append(const QVector<QVariant> &row)
 {
-    QByteArray record;
-    {
-        QDataStream out(&record, QIODevice::WriteOnly);
-        out.setVersion(QDataStream::Qt_6_4);
-        out << row;
-    }
-    appendRecord(record);
+    // The record goes straight into what is held back, behind room for its size.
+    QMutexLocker lock(&m_writeMutex);
+    const qsizetype start = m_pending.size();
+    m_pending.resize(start + qsizetype(sizeof(quint32)));
+    rowrecord::append(m_pending, row);
+    commitRecord(start);
 }
 
 qint64 RowSpill::appendRecord(const QByteArray &record)
 {
+    QMutexLocker lock(&m_writeMutex);
+    const qsizetype start = m_pending.size();
+    m_pending.resize(start + qsizetype(sizeof(quint32)));
+    m_pending.append(record);
+    return commitRecord(start);
+}
+
+// The record at start of m_pending made whole and published, or taken back when it would pass
+// the limit.
+qint64 RowSpill::commitRecord(qsizetype start)
+{
+    const quint32 size = quint32(m_pending.size() - start - qsizetype(sizeof size));
+    std::memcpy(m_pending.data() + start, &size, sizeof size);
     const qint64 at = m_end.load(std::memory_order_relaxed);
-    const quint32 size = quint32(record.size());
-    const qint64 after = at + qint64(sizeof size) + record.size();
-    if (m_maxBytes > 0 && after > m_maxBytes)
+    const qint64 after = at + qint64(sizeof size) + size;
+    if (m_maxBytes > 0 && after > m_maxBytes) {
+        m_pending.resize(start);
+        writePending(); // what came before the limit is in the file, whole
         throw ETempFileError(QStringLiteral("O relatório passou do limite de %1 MiB do arquivo temporário %2 "
                                             "(configuração reports/maxSpillMiB); restrinja o período ou as contas.")
                                  .arg(m_maxBytes / kMiB)
                                  .arg(QDir::toNativeSeparators(m_name)));
-    if (!writeAll(m_fd, reinterpret_cast<const char *>(&size), sizeof size, at)
-        || !writeAll(m_fd, record.constData(), record.size(), at + qint64(sizeof size)))
+    }
+    // Published once whole: a reader on another thread never sees half a record.
+    m_end.store(after, std::memory_order_release);
+    if (m_pending.size() >= kWriteBehind)
+        writePending();
+    return at;
+}
+
+void RowSpill::flush()
+{
+    QMutexLocker lock(&m_writeMutex);
+    writePending();
+}
+
+// Writes the records held back; they stay held when the write fails, to be written again.
+void RowSpill::writePending() const
+{
+    if (m_pending.isEmpty())
+        return;
+    const qint64 at = m_written.load(std::memory_order_relaxed);
+    if (!writeAll(m_fd, m_pending.constData(), m_pending.size(), at))
         throw ETempFileError(QStringLiteral("Não foi possível gravar o arquivo temporário do relatório %1: %2")
                                  .arg(QDir::toNativeSeparators(m_name), systemError()));
-    // Published only once written: a reader on another thread never sees half a record.
-    m_end.store(after, std::memory_order_release);
-    return at;
+    m_written.store(at + m_pending.size(), std::memory_order_release);
+    m_pending.resize(0); // its room kept for the next records
 }
 
 bool RowSpill::read(qint64 offset, QVector<QVariant> *row, qint64 *next) const
 {
-    QByteArray record;
-    if (!readRecord(offset, &record, next))
+    if (offset >= end()) // the reader waiting for the next row asks often
         return false;
-    QDataStream in(record);
-    in.setVersion(QDataStream::Qt_6_4);
-    in >> *row;
-    if (in.status() != QDataStream::Ok) {
+    QMutexLocker lock(&m_readMutex);
+    const char *record = nullptr;
+    quint32 size = 0;
+    if (!locate(offset, &record, &size, next))
+        return false;
+    if (!rowrecord::read(record, qsizetype(size), row)) {
         errno = EILSEQ;
         failRead(QStringLiteral("registro ilegível na posição %1").arg(offset));
     }
@@ -134,18 +152,77 @@ bool RowSpill::read(qint64 offset, QVector<QVariant> *row, qint64 *next) const
 
 bool RowSpill::readRecord(qint64 offset, QByteArray *record, qint64 *next) const
 {
+    QMutexLocker lock(&m_readMutex);
+    const char *data = nullptr;
+    quint32 size = 0;
+    if (!locate(offset, &data, &size, next))
+        return false;
+    *record = QByteArray(data, qsizetype(size));
+    return true;
+}
+
+// Rows are read in order, so the file is read ahead a piece at a time and the records handed
+// out of that piece. What was written is never changed, so a piece stays true while the reading
+// goes on; it ends where the file ended when it was read.
+void RowSpill::fill(qint64 offset, qint64 bytes) const
+{
+    m_piece.resize(qsizetype(bytes));
+    m_pieceAt = offset;
+    qint64 got = 0;
+    while (got < bytes) {
+        const ssize_t n = ::pread(m_fd, m_piece.data() + got, size_t(bytes - got), off_t(offset + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            m_piece.clear();
+            failRead(systemError());
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    m_piece.resize(qsizetype(got));
+}
+
+bool RowSpill::locate(qint64 offset, const char **record, quint32 *size, qint64 *next) const
+{
     const qint64 end = this->end();
     if (offset >= end)
         return false;
-    quint32 size = 0;
-    if (!readAll(m_fd, reinterpret_cast<char *>(&size), sizeof size, offset))
+    const auto held
+        = [this](qint64 from, qint64 bytes) { return from >= m_pieceAt && from + bytes <= m_pieceAt + m_piece.size(); };
+    // A read that goes back (a new pass over the rows) reads the file again rather than trust
+    // what an earlier pass read of it.
+    if (offset < m_lastRead)
+        m_piece.clear();
+    m_lastRead = offset;
+    // What is still held back is written out only when the reading has caught up with it.
+    const auto writtenUpTo = [this](qint64 offset) {
+        if (m_written.load(std::memory_order_acquire) < offset) {
+            QMutexLocker lock(&m_writeMutex);
+            writePending();
+        }
+        return m_written.load(std::memory_order_acquire);
+    };
+    constexpr qint64 header = qint64(sizeof(quint32));
+    if (!held(offset, header))
+        fill(offset, std::min(kReadAhead, writtenUpTo(offset + header) - offset));
+    if (!held(offset, header)) {
+        errno = EIO; // the file ends before what was written to it
         failRead(systemError());
-    if (offset + qint64(sizeof size) + size > end)
+    }
+    std::memcpy(size, m_piece.constData() + (offset - m_pieceAt), sizeof *size);
+    const qint64 after = offset + header + *size;
+    if (after > end)
         failRead(QStringLiteral("registro além do fim na posição %1").arg(offset));
-    record->resize(qsizetype(size));
-    if (!readAll(m_fd, record->data(), size, offset + qint64(sizeof size)))
+    if (!held(offset, header + *size))
+        fill(offset, std::max(std::min(kReadAhead, writtenUpTo(after) - offset), header + qint64(*size)));
+    if (!held(offset, header + *size)) {
+        errno = EIO;
         failRead(systemError());
-    *next = offset + qint64(sizeof size) + size;
+    }
+    *record = m_piece.constData() + (offset + header - m_pieceAt);
+    *next = after;
     return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include "rowwriter.h"
 
+#include <QByteArray>
+
 namespace report {
 
 class PendingFile;
@@ -23,13 +25,14 @@ public:
     void noData(const QString &) override {}
     void finish() override {}
 
-    // A field as it goes between the separators.
-    static QString field(const RowCell &cell);
+    // A field's bytes as they go between the separators, appended to out.
+    static void appendField(QByteArray &out, const RowCell &cell);
 
 private:
-    void writeLine(const QStringList &fields);
+    void writeLine();
 
     PendingFile *m_file;
+    QByteArray m_line; // the line being written, its room kept from line to line
 };
 
 } // namespace report

@@ -98,7 +98,7 @@ bool PendingFile::writeOut()
         data += written;
         left -= written;
     }
-    m_buffer.clear();
+    m_buffer.resize(0); // its room kept for what comes next
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <optional>
 #include <report/definition/report.h>
 #include <report/definition/reportband.h>
 #include <report/definition/reportdbtext.h>
@@ -40,8 +41,9 @@ QList<const TReportBand *> bandsOf(const TReport &report, TReportBand::TBandType
 QList<const TReportElement *> byLeft(const QList<TReportElement *> &elements)
 {
     QList<const TReportElement *> sorted(elements.cbegin(), elements.cend());
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const TReportElement *a, const TReportElement *b) { return a->rect().left() < b->rect().left(); });
+    std::stable_sort(sorted.begin(), sorted.end(), [](const TReportElement *a, const TReportElement *b) {
+        return a->rect().left() < b->rect().left();
+    });
     return sorted;
 }
 
@@ -58,7 +60,7 @@ bool isDateFormat(const QString &format)
 
 bool isNumberFormat(const QString &format)
 {
-    return !isDateFormat(format) && (format.contains(QLatin1Char('#')) || format.contains(QLatin1Char('0')));
+    return format.contains(QLatin1Char('#')) || format.contains(QLatin1Char('0'));
 }
 
 bool isNumericType(const QVariant &value)
@@ -69,17 +71,17 @@ bool isNumericType(const QVariant &value)
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
+    case QMetaType::Float: return true;
+    default: return false;
     }
 }
 
 bool showsPageNumber(const TReportElement &element)
 {
     const auto *sys = qobject_cast<const TReportSysData *>(&element);
-    return sys && (sys->templateText().contains(QLatin1String("{page}")) || sys->templateText().contains(QLatin1String("{pages}")));
+    return sys
+        && (sys->templateText().contains(QLatin1String("{page}"))
+            || sys->templateText().contains(QLatin1String("{pages}")));
 }
 
 bool showsTitle(const TReportElement &element)
@@ -97,16 +99,29 @@ RowCell textCell(const QString &text, bool bold)
     return cell;
 }
 
+} // namespace
+
+// What a field's cells are, read from its definition once: its display format, and whether
+// that format makes its values dates or numbers.
+RowFeeder::FieldKind RowFeeder::kindOf(const TReportDBText &field)
+{
+    FieldKind kind;
+    kind.format = field.displayFormat();
+    kind.date = isDateFormat(kind.format);
+    kind.number = !kind.date && isNumberFormat(kind.format);
+    kind.bold = field.isBold();
+    return kind;
+}
+
 // A field's value as a typed cell: a date by its date format (or a date the driver gives), a
 // number by its number format (or a number the driver gives), else its text.
-RowCell fieldCell(const TReportDBText &field, const QVariant &value)
+RowCell RowFeeder::fieldCell(const FieldKind &kind, const QVariant &value)
 {
-    RowCell cell = textCell(formatValue(value, field.displayFormat()), field.isBold());
+    RowCell cell = textCell(formatValue(value, kind.format), kind.bold);
     if (value.isNull())
         return cell;
-    const QString format = field.displayFormat();
     const int type = value.typeId();
-    if (isDateFormat(format) || type == QMetaType::QDate || type == QMetaType::QDateTime) {
+    if (kind.date || type == QMetaType::QDate || type == QMetaType::QDateTime) {
         const QDateTime when = toDateTime(value);
         if (when.isValid()) {
             cell.kind = RowCell::Date;
@@ -114,23 +129,25 @@ RowCell fieldCell(const TReportDBText &field, const QVariant &value)
         }
         return cell;
     }
-    if (isNumberFormat(format) || isNumericType(value)) {
+    if (kind.number || isNumericType(value)) {
         bool ok = false;
-        const double number = value.toDouble(&ok);
+        const double number = type == QMetaType::Double ? (ok = true, value.toDouble()) : value.toDouble(&ok);
         if (ok) {
             cell.kind = RowCell::Number;
             cell.number = number;
-            cell.format = format;
+            cell.format = kind.format;
         }
     }
     return cell;
 }
 
+namespace {
+
 RowCell exprCell(const TReportExpr &expr, const ReportContext &context)
 {
     RowCell cell = textCell(elementText(expr, context), expr.isBold());
-    const Totals *totals = (expr.scope() == TReportExpr::esBand && context.groupTotals) ? context.groupTotals
-                                                                                          : context.reportTotals;
+    const Totals *totals
+        = (expr.scope() == TReportExpr::esBand && context.groupTotals) ? context.groupTotals : context.reportTotals;
     if (!totals)
         return cell;
     cell.kind = RowCell::Number;
@@ -147,7 +164,7 @@ RowCell exprCell(const TReportExpr &expr, const ReportContext &context)
 RowCell elementCell(const TReportElement &element, const ReportContext &context)
 {
     if (const auto *field = qobject_cast<const TReportDBText *>(&element))
-        return fieldCell(*field, context.value(field->dataField(), field->lookupQuery()));
+        return RowFeeder::fieldCell(RowFeeder::kindOf(*field), context.value(field->dataField(), field->lookupQuery()));
     if (const auto *expr = qobject_cast<const TReportExpr *>(&element))
         return exprCell(*expr, context);
     return textCell(elementText(element, context), element.isBold());
@@ -160,6 +177,7 @@ RowFeeder::RowFeeder(const TReport &report, const TParams &params, const QHash<Q
     : m_report(report)
     , m_params(std::make_unique<TParams>())
     , m_columnsOfQuery(columns)
+    , m_totals(report, columns)
     , m_lookups(std::move(lookups))
     , m_title(title.isEmpty() ? report.title() : title)
     , m_now(now)
@@ -185,14 +203,6 @@ RowFeeder::RowFeeder(const TReport &report, const TParams &params, const QHash<Q
     m_groupTotals.resize(m_groupHeaders.size());
     buildColumns();
     buildHead();
-    // Only the columns some sum shows are added up, row by row.
-    for (const TReportBand *band : m_report.bands())
-        for (const TReportElement *element : band->elements())
-            if (const auto *expr = qobject_cast<const TReportExpr *>(element); expr && expr->function() == TReportExpr::efSum) {
-                const QString name = expr->dataField().toUpper();
-                if (m_columnsOfQuery.contains(name))
-                    m_summed.insert(name, m_columnsOfQuery.value(name));
-            }
 }
 
 RowFeeder::~RowFeeder() = default;
@@ -220,9 +230,12 @@ void RowFeeder::buildColumns()
     if (details.isEmpty())
         return;
     for (const TReportElement *element : byLeft(details.first()->elements()))
-        if (const auto *field = qobject_cast<const TReportDBText *>(element))
-            m_columns.append({field, field->rect().left(), field->rect().right(),
-                              field->lookupQuery().isEmpty() ? m_columnsOfQuery.value(field->dataField().toUpper(), -1) : -1});
+        if (const auto *field = qobject_cast<const TReportDBText *>(element)) {
+            const int index
+                = field->lookupQuery().isEmpty() ? m_columnsOfQuery.value(field->dataField().toUpper(), -1) : -1;
+            m_columns.append({field, field->rect().left(), field->rect().right(), index, kindOf(*field)});
+            m_readsContext = m_readsContext || index < 0;
+        }
 }
 
 // The head: the column headings (a field's export heading, else the page header's caption
@@ -268,13 +281,15 @@ void RowFeeder::buildHead()
     // Lines: the title band's, then the page header's, each top to bottom; elements whose tops
     // differ by less than the tolerance share a line, read left to right.
     QList<QList<const TReportElement *>> lines;
-    for (const TReportBand *band : bandsOf(m_report, TReportBand::rbTitle) + bandsOf(m_report, TReportBand::rbPageHeader)) {
+    for (const TReportBand *band :
+         bandsOf(m_report, TReportBand::rbTitle) + bandsOf(m_report, TReportBand::rbPageHeader)) {
         QList<const TReportElement *> elements;
         for (const TReportElement *element : band->elements())
             if (!usedAsHeading.contains(element) && !showsPageNumber(*element))
                 elements.append(element);
-        std::stable_sort(elements.begin(), elements.end(),
-                         [](const TReportElement *a, const TReportElement *b) { return a->rect().top() < b->rect().top(); });
+        std::stable_sort(elements.begin(), elements.end(), [](const TReportElement *a, const TReportElement *b) {
+            return a->rect().top() < b->rect().top();
+        });
         double lineTop = 0;
         for (qsizetype i = 0; i < elements.size(); ++i) {
             if (i == 0 || elements.at(i)->rect().top() - lineTop >= kLineToleranceMm) {
@@ -286,8 +301,9 @@ void RowFeeder::buildHead()
     }
     const ReportContext c = context(nullptr, nullptr);
     for (QList<const TReportElement *> &elements : lines) {
-        std::stable_sort(elements.begin(), elements.end(),
-                         [](const TReportElement *a, const TReportElement *b) { return a->rect().left() < b->rect().left(); });
+        std::stable_sort(elements.begin(), elements.end(), [](const TReportElement *a, const TReportElement *b) {
+            return a->rect().left() < b->rect().left();
+        });
         HeadLine line;
         double lastRight = -1e9;
         for (const TReportElement *element : std::as_const(elements)) {
@@ -296,7 +312,8 @@ void RowFeeder::buildHead()
                 continue;
             const QRectF r = element->rect();
             line.isTitle = line.isTitle || showsTitle(*element);
-            if (!line.segments.isEmpty() && r.left() - lastRight <= kJoinGapMm && continues(line.segments.last().text)) {
+            if (!line.segments.isEmpty() && r.left() - lastRight <= kJoinGapMm
+                && continues(line.segments.last().text)) {
                 line.segments.last().text += QLatin1Char(' ') + text;
             } else {
                 HeadSegment segment;
@@ -404,17 +421,18 @@ void RowFeeder::add(const QVector<QVariant> &row)
         m_groupTotals[level] = Totals();
         m_writer->groupHeader(level, bandText(*m_groupHeaders.at(level), context(&row, nullptr)));
     }
-    for (Totals &totals : m_groupTotals)
-        totals.add(m_summed, row);
-    m_reportTotals.add(m_summed, row);
+    m_totals.add(row, m_groupTotals, m_reportTotals);
     ++m_rows;
-    const ReportContext c = context(&row, nullptr);
-    QList<RowCell> cells;
-    cells.reserve(m_columns.size());
-    for (const Column &column : std::as_const(m_columns))
-        cells.append(fieldCell(*column.field, column.index >= 0 ? row.value(column.index)
-                                                                : c.value(column.field->dataField(), column.field->lookupQuery())));
-    m_writer->entry(cells);
+    // The context only for a column that is no column of the row (a lookup's field).
+    const std::optional<ReportContext> c = m_readsContext ? std::optional(context(&row, nullptr)) : std::nullopt;
+    m_cells.resize(m_columns.size());
+    for (qsizetype i = 0; i < m_columns.size(); ++i) {
+        const Column &column = m_columns.at(i);
+        m_cells[i] = fieldCell(column.kind,
+                               column.index >= 0 ? row.value(column.index)
+                                                 : c->value(column.field->dataField(), column.field->lookupQuery()));
+    }
+    m_writer->entry(m_cells);
     m_lastRow = row;
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <report/engine/reportcontext.h>
 #include <report/engine/reportlookups.h>
+#include <report/engine/totalsplan.h>
 
 class TParams;
 class TReport;
@@ -27,8 +28,8 @@ namespace report {
 class RowFeeder
 {
 public:
-    RowFeeder(const TReport &report, const TParams &params, const QHash<QString, int> &columns,
-              ReportLookups lookups, const QString &title, const QDateTime &now, RowWriter *writer);
+    RowFeeder(const TReport &report, const TParams &params, const QHash<QString, int> &columns, ReportLookups lookups,
+              const QString &title, const QDateTime &now, RowWriter *writer);
     ~RowFeeder();
 
     const RowHead &head() const { return m_head; }
@@ -40,12 +41,23 @@ public:
     void finish();
     qint64 rows() const { return m_rows; }
 
+    struct FieldKind
+    {
+        QString format;      // the field's display format
+        bool date = false;   // the format shows a date
+        bool number = false; // the format shows a number
+        bool bold = false;
+    };
+    static FieldKind kindOf(const TReportDBText &field);
+    static RowCell fieldCell(const FieldKind &kind, const QVariant &value);
+
 private:
     struct Column
     {
         const TReportDBText *field;
         double left, right;
         int index; // in the query's row; -1 for a lookup's field
+        FieldKind kind;
     };
     ReportContext context(const QVector<QVariant> *row, const Totals *group) const;
     void buildColumns();
@@ -58,13 +70,15 @@ private:
     const TReport &m_report;
     std::unique_ptr<TParams> m_params;
     QHash<QString, int> m_columnsOfQuery;
-    QHash<QString, int> m_summed; // the columns sums show
+    TotalsPlan m_totals;
     ReportLookups m_lookups;
     QString m_title;
     QDateTime m_now;
     RowWriter *m_writer;
 
     QList<Column> m_columns;
+    bool m_readsContext = false; // a column comes from a lookup
+    QList<RowCell> m_cells;      // the entry being written, its room kept from row to row
     RowHead m_head;
     QList<const TReportBand *> m_groupHeaders;
     QList<const TReportBand *> m_groupFooters; // null where a level has none

@@ -48,13 +48,22 @@ public:
                                                      segments.join(QLatin1String(" + "))));
         }
     }
-    void groupHeader(int level, const QString &text) override { lines.append(QStringLiteral("header %1 %2").arg(level).arg(text)); }
-    void entry(const QList<report::RowCell> &cells) override { lines.append(QStringLiteral("entry ") + cellsText(cells)); }
+    void groupHeader(int level, const QString &text) override
+    {
+        lines.append(QStringLiteral("header %1 %2").arg(level).arg(text));
+    }
+    void entry(const QList<report::RowCell> &cells) override
+    {
+        lines.append(QStringLiteral("entry ") + cellsText(cells));
+    }
     void groupFooter(int level, const QList<report::RowCell> &cells) override
     {
         lines.append(QStringLiteral("footer %1 %2").arg(level).arg(cellsText(cells)));
     }
-    void summary(const QList<report::RowCell> &cells) override { lines.append(QStringLiteral("summary ") + cellsText(cells)); }
+    void summary(const QList<report::RowCell> &cells) override
+    {
+        lines.append(QStringLiteral("summary ") + cellsText(cells));
+    }
     void noData(const QString &text) override { lines.append(QStringLiteral("nodata ") + text); }
     void finish() override { lines.append(QStringLiteral("finish")); }
 };
@@ -78,6 +87,7 @@ class tst_RowFeeder : public QObject
 private slots:
     void groupsOfTwoLevelsAsTheDefinitionSays();
     void noRowsGiveTheNoDataText();
+    void aColumnKeepsItsKindWhateverItsFirstValue();
 };
 
 void tst_RowFeeder::groupsOfTwoLevelsAsTheDefinitionSays()
@@ -85,7 +95,8 @@ void tst_RowFeeder::groupsOfTwoLevelsAsTheDefinitionSays()
     const auto report = reportfixtures::loadDefinition(QStringLiteral("groups.rep"));
     TParams params;
     RecordingWriter writer;
-    report::RowFeeder feeder(*report, params, kColumns, {}, QString(), QDateTime(QDate(2026, 12, 18), QTime(9, 0)), &writer);
+    report::RowFeeder feeder(*report, params, kColumns, {}, QString(), QDateTime(QDate(2026, 12, 18), QTime(9, 0)),
+                             &writer);
     feeder.begin();
     for (const QVector<QVariant> &r : {row("01", "0005", "2026-01-02", 10.5), row("01", "0005", "2026-01-03", 0.25),
                                        row("01", "0011", "2026-01-04", -3), row("02", "0011", "2026-02-01", 1000)})
@@ -129,9 +140,48 @@ void tst_RowFeeder::noRowsGiveTheNoDataText()
     report::RowFeeder feeder(*report, params, kColumns, {}, QStringLiteral("Outro título"), QDateTime(), &writer);
     feeder.begin();
     feeder.finish();
-    QCOMPARE(writer.lines.mid(1), (QStringList{QStringLiteral("line Uso interno@2"), QStringLiteral("title Outro título@0"),
-                                               QStringLiteral("line Filtro: todos@0"),
-                                               QStringLiteral("nodata Sem lançamentos."), QStringLiteral("finish")}));
+    QCOMPARE(writer.lines.mid(1),
+             (QStringList{QStringLiteral("line Uso interno@2"), QStringLiteral("title Outro título@0"),
+                          QStringLiteral("line Filtro: todos@0"), QStringLiteral("nodata Sem lançamentos."),
+                          QStringLiteral("finish")}));
+}
+
+// A column's kind comes from its definition, not from the first value it meets: a NULL first,
+// then dates and amounts; an amount column holding a text in a later row shows that text and
+// leaves it out of the sums; a date column whose value is no date shows it as a text.
+void tst_RowFeeder::aColumnKeepsItsKindWhateverItsFirstValue()
+{
+    const auto report = reportfixtures::loadDefinition(QStringLiteral("groups.rep"));
+    TParams params;
+    RecordingWriter writer;
+    report::RowFeeder feeder(*report, params, kColumns, {}, QString(), QDateTime(QDate(2026, 12, 18), QTime(9, 0)),
+                             &writer);
+    feeder.begin();
+    const QString company = QStringLiteral("01"), history = QStringLiteral("0005");
+    const QVector<QVector<QVariant>> rows = {
+        {company, history, QVariant(QMetaType::fromType<QString>()), QVariant(QMetaType::fromType<double>())},
+        {company, history, QStringLiteral("2026-01-03"), 5.0},
+        {company, history, QStringLiteral("2026-01-04"), QStringLiteral("a conferir")},
+        {company, history, QStringLiteral("sem data"), qlonglong(2)},
+        {company, history, QDate(2026, 1, 6), 0.5},
+    };
+    for (const QVector<QVariant> &r : rows)
+        feeder.add(r);
+    feeder.finish();
+    QCOMPARE(writer.lines.mid(4),
+             (QStringList{
+                 QStringLiteral("header 0 Empresa 01"),
+                 QStringLiteral("header 1 0005"),
+                 QStringLiteral("entry - | '0005' | -"),
+                 QStringLiteral("entry 2026-01-03 | '0005' | 5{#,##0.00}"),
+                 QStringLiteral("entry 2026-01-04 | '0005' | 'a conferir'"),
+                 QStringLiteral("entry 'sem data' | '0005' | 2{#,##0.00}"),
+                 QStringLiteral("entry 2026-01-06 | '0005' | 0.5{#,##0.00}"),
+                 QStringLiteral("footer 1 - | 5{#,##0} | 7.5{#,##0.00}"),
+                 QStringLiteral("footer 0 'Empresa 01' | - | 7.5{#,##0.00}"),
+                 QStringLiteral("summary - | - | 7.5{#,##0.00}"),
+                 QStringLiteral("finish"),
+             }));
 }
 
 QTEST_MAIN(tst_RowFeeder)
