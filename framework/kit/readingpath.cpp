@@ -270,7 +270,10 @@ bool ReadingPath::openOnce(const QVector<QVariant> &values, Try &attempt)
         query->bindValue(int(i), values.at(i));
     if (m_statementWatcher)
         m_statementWatcher(query);
-    if (!query->exec()) {
+    const bool ran = query->exec();
+    if (m_statementWatcher)
+        m_statementWatcher(nullptr);
+    if (!ran) {
         // A statement the database refused once is prepared afresh next time (tryOnce() lets it go).
         attempt.why = query->lastError().text();
         return false;

@@ -84,9 +84,11 @@ public:
     // Lets the statements kept on the connection go.
     void release();
 
-    // Told of Qt's statement just before it runs, and with null before it goes, on the reading
-    // thread: another thread can then stop that very statement (ODBC cancels a statement, not a
-    // connection).
+    // Told of Qt's statement just before it runs, and with null once it has run (or failed), on
+    // the reading thread: another thread can then stop that very statement while the database
+    // executes it (ODBC cancels a statement, not a connection). While its rows are fetched the
+    // reader stops between rows instead: a driver may take a cancel that comes during a fetch for
+    // a close of the cursor and free the rows the fetch is reading.
     void setStatementWatcher(std::function<void(const QSqlQuery *)> watcher)
     {
         m_statementWatcher = std::move(watcher);

@@ -21,7 +21,8 @@ public:
     StatementCancel &operator=(const StatementCancel &) = delete;
 
     void attach(const QSqlDatabase &database);
-    // ODBC cancels a statement, not a connection: the one the connection runs now.
+    // ODBC cancels a statement, not a connection: the one the connection executes now (set while
+    // it executes; its rows are fetched with none set, so that a cancel never races a fetch).
     void setStatement(const QSqlQuery &query);
     void clearStatement();
     void detach();
