@@ -60,6 +60,12 @@ vcl::Result<> allowReadingOnly(const QSqlDatabase &database)
         connection = *static_cast<sqlite3 *const *>(handle.constData());
     if (!connection)
         return vcl::ResultError(QStringLiteral("the SQLite driver gives no connection handle"));
+    // A report walks the entries in account order and reads each entry's table page from
+    // there: a page cache of 8 MiB instead of SQLite's 2 keeps most of those pages between
+    // visits. It grows only as pages are read. (The authorizer below refuses any pragma that
+    // changes the session, so this one goes first.)
+    if (sqlite3_exec(connection, "PRAGMA cache_size = -8192", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return vcl::ResultError(QString::fromUtf8(sqlite3_errmsg(connection)));
     if (sqlite3_set_authorizer(connection, authorize, nullptr) != SQLITE_OK)
         return vcl::ResultError(QString::fromUtf8(sqlite3_errmsg(connection)));
     return {};
