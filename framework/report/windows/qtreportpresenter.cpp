@@ -94,7 +94,7 @@ bool QtReportPresenter::confirmReplace(const QString &file, QWidget *parent)
 
 void QtReportPresenter::showProgress(ReportJob *job)
 {
-    new ReportProgressWindow(job); // goes when the job ends
+    ReportProgressWindow::showWhenSlow(job);
 }
 
 } // namespace report

@@ -40,9 +40,14 @@ ReportProgressWindow::ReportProgressWindow(ReportJob *job)
     connect(job, &ReportJob::finished, this, &QWidget::close);
     connect(job, &QObject::destroyed, this, &QWidget::close);
     update();
-    QTimer::singleShot(kDelayMs, this, [this] {
-        if (m_job && !m_job->isFinished())
-            show();
+}
+
+void ReportProgressWindow::showWhenSlow(ReportJob *job)
+{
+    // The job is the timer's context: a job that has gone by then fires nothing.
+    QTimer::singleShot(kDelayMs, job, [job] {
+        if (!job->isFinished())
+            (new ReportProgressWindow(job))->show(); // goes when the job ends
     });
 }
 

@@ -21,6 +21,11 @@ public:
     // How long the work runs before the window appears.
     static constexpr int kDelayMs = 500;
 
+    // Shows the window for job once it has run kDelayMs and is still running. Nothing is built
+    // before: most jobs end sooner, and a dialog's first text measurement would load the whole
+    // font database for them.
+    static void showWhenSlow(ReportJob *job);
+
     explicit ReportProgressWindow(ReportJob *job);
     ~ReportProgressWindow() override;
 
