@@ -45,8 +45,8 @@ IsqlScript makeScript(const QString &path, const QStringList &statements)
     add(QStringLiteral("SET SQL DIALECT 3"), 0);
     // The client character set must be set before the database is created or attached.
     add(QStringLiteral("SET NAMES UTF8"), 0);
-    add(QStringLiteral("CREATE DATABASE %1 USER 'SYSDBA' DEFAULT CHARACTER SET UTF8")
-            .arg(quoted(path)), IsqlScript::createDatabase);
+    add(QStringLiteral("CREATE DATABASE %1 USER 'SYSDBA' DEFAULT CHARACTER SET UTF8").arg(quoted(path)),
+        IsqlScript::createDatabase);
     for (qsizetype i = 0; i < statements.size(); ++i)
         add(statements.at(i), int(i + 1));
     add(QStringLiteral("COMMIT"), 0);

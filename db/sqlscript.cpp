@@ -60,11 +60,11 @@ vcl::Result<QStringList> SqlScript::split(const QString &text, kit::SqlDialect d
             break;
         case Kind::Space:
             // Windows line ends become plain ones.
-            current += piece.toString().replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+            current += piece.toString()
+                           .replace(QLatin1String("\r\n"), QLatin1String("\n"))
+                           .replace(QLatin1Char('\r'), QLatin1Char('\n'));
             break;
-        default:
-            current += piece;
-            break;
+        default: current += piece; break;
         }
     }
     finish();

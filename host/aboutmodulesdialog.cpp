@@ -5,9 +5,9 @@
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
-#include <QHeaderView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 

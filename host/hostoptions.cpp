@@ -20,9 +20,11 @@ namespace {
 // -reverse …): they are left to it, not refused as unknown.
 QStringList withoutQtOptions(const QStringList &arguments)
 {
-    static const QStringList withValue{"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
-                                       "geometry", "qwindowicon", "qwindowtitle", "title", "session", "display", "name",
-                                       "style", "stylesheet", "visual", "ncols", "qmljsdebugger", "dialogs", "fontengine"};
+    static const QStringList withValue{
+        "platform",    "platformpluginpath", "platformtheme", "plugin",  "qwindowgeometry", "geometry",
+        "qwindowicon", "qwindowtitle",       "title",         "session", "display",         "name",
+        "style",       "stylesheet",         "visual",        "ncols",   "qmljsdebugger",   "dialogs",
+        "fontengine"};
     static const QStringList flags{"reverse", "widgetcount", "nograb", "dograb", "sync", "cmap", "testability"};
     QStringList kept;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -58,20 +60,24 @@ ParsedArguments parseArguments(const QStringList &arguments)
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Mostra a versão do programa."));
-    const QCommandLineOption database(QStringLiteral("database"),
-                                      QStringLiteral("Endereço do banco de dados (sqlite:ARQUIVO, firebird:ARQUIVO, "
-                                                     "firebird://SERVIDOR/ARQUIVO, postgresql://USUÁRIO@SERVIDOR/BANCO, odbc:FONTE)."),
-                                      QStringLiteral("URL"));
+    const QCommandLineOption database(
+        QStringLiteral("database"),
+        QStringLiteral("Endereço do banco de dados (sqlite:ARQUIVO, firebird:ARQUIVO, "
+                       "firebird://SERVIDOR/ARQUIVO, postgresql://USUÁRIO@SERVIDOR/BANCO, odbc:FONTE)."),
+        QStringLiteral("URL"));
     const QCommandLineOption script(QStringLiteral("script"),
-                                    QStringLiteral("Executa o roteiro sem tela e grava a transcrição."), QStringLiteral("ARQUIVO"));
-    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Arquivo da transcrição (padrão: saída padrão)."),
+                                    QStringLiteral("Executa o roteiro sem tela e grava a transcrição."),
+                                    QStringLiteral("ARQUIVO"));
+    const QCommandLineOption out(QStringLiteral("out"),
+                                 QStringLiteral("Arquivo da transcrição (padrão: saída padrão)."),
                                  QStringLiteral("ARQUIVO"));
     const QCommandLineOption outputDir(QStringLiteral("output-dir"),
                                        QStringLiteral("Pasta dos arquivos impressos ou salvos por um roteiro."),
                                        QStringLiteral("PASTA"));
     const QCommandLineOption reports(QStringLiteral("reports"), QStringLiteral("Pasta das definições de relatório."),
                                      QStringLiteral("PASTA"));
-    const QCommandLineOption modules(QStringLiteral("modules"), QStringLiteral("Pasta dos módulos."), QStringLiteral("PASTA"));
+    const QCommandLineOption modules(QStringLiteral("modules"), QStringLiteral("Pasta dos módulos."),
+                                     QStringLiteral("PASTA"));
     parser.addOptions({version, database, script, out, outputDir, reports, modules});
 
     if (!parser.parse(withoutQtOptions(arguments))) {
@@ -84,7 +90,8 @@ ParsedArguments parseArguments(const QStringList &arguments)
         return ends(ParseOutcome::Version, QStringLiteral("contabil %1\n").arg(versionText()));
     }
     if (!parser.positionalArguments().isEmpty()) {
-        return ends(ParseOutcome::Error, QStringLiteral("Argumento inesperado: %1").arg(parser.positionalArguments().constFirst()));
+        return ends(ParseOutcome::Error,
+                    QStringLiteral("Argumento inesperado: %1").arg(parser.positionalArguments().constFirst()));
     }
     ParsedArguments parsed;
     parsed.options.databaseUrl = parser.value(database);

@@ -12,9 +12,9 @@ struct HostOptions
     QString databasePassword; // never logged nor shown
     QString moduleDir;
     QString reportsDir;
-    QString scriptFile;       // set: run the scenario headless
-    QString outFile;          // the transcript; empty: standard output
-    QString outputDir;        // where a scenario's printed and saved files go
+    QString scriptFile; // set: run the scenario headless
+    QString outFile;    // the transcript; empty: standard output
+    QString outputDir;  // where a scenario's printed and saved files go
 
     bool isScriptRun() const { return !scriptFile.isEmpty(); }
 };

@@ -26,7 +26,8 @@ bool isReadableByOthers(const QString &path)
 
 HostSettings HostSettings::read()
 {
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Contabil"), QStringLiteral("contabil"));
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Contabil"),
+                       QStringLiteral("contabil"));
     return read(settings, QProcessEnvironment::systemEnvironment());
 }
 
@@ -37,9 +38,11 @@ HostSettings HostSettings::read(QSettings &settings, const QProcessEnvironment &
     result.databasePassword = settings.value(QStringLiteral("database/password")).toString();
     if (settings.contains(QStringLiteral("database/password")) && isReadableByOthers(settings.fileName())) {
         result.databasePassword.clear();
-        result.error = QStringLiteral("O arquivo de configurações %1 guarda a senha do banco de dados e pode ser lido por "
-                                      "outros usuários. Deixe-o legível só pelo dono (chmod 600 \"%1\") ou use a variável "
-                                      "CONTABIL_DB_PASSWORD.").arg(settings.fileName());
+        result.error
+            = QStringLiteral("O arquivo de configurações %1 guarda a senha do banco de dados e pode ser lido por "
+                             "outros usuários. Deixe-o legível só pelo dono (chmod 600 \"%1\") ou use a variável "
+                             "CONTABIL_DB_PASSWORD.")
+                  .arg(settings.fileName());
     }
     result.moduleDir = settings.value(QStringLiteral("modules/dir")).toString();
     result.reportsDir = settings.value(QStringLiteral("reports/dir")).toString();

@@ -21,8 +21,10 @@ Result<std::unique_ptr<LoadedModule>> LoadedModule::load(const QString &stem, co
     // Resolve every symbol now: a module that cannot link should fail here, not on first use.
     module->m_library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
     if (!module->m_library.load()) {
-        qWarning().noquote() << "Cannot load module" << stem << "from" << path << ":" << module->m_library.errorString();
-        return ResultError(QStringLiteral("Não foi possível carregar o módulo %1: %2").arg(stem, module->m_library.errorString()));
+        qWarning().noquote() << "Cannot load module" << stem << "from" << path << ":"
+                             << module->m_library.errorString();
+        return ResultError(
+            QStringLiteral("Não foi possível carregar o módulo %1: %2").arg(stem, module->m_library.errorString()));
     }
     module->m_loaded = true;
     const auto initialize = reinterpret_cast<PackageProcedure>(module->m_library.resolve("Initialize"));
@@ -31,7 +33,8 @@ Result<std::unique_ptr<LoadedModule>> LoadedModule::load(const QString &stem, co
         const char *missing = initialize ? "Finalize" : "Initialize";
         qWarning().noquote() << "Module" << stem << "has no entry point" << missing;
         module->m_finalize = nullptr; // never initialised, so never finalised
-        return ResultError(QStringLiteral("O módulo %1 não tem o ponto de entrada %2.").arg(stem, QLatin1String(missing)));
+        return ResultError(
+            QStringLiteral("O módulo %1 não tem o ponto de entrada %2.").arg(stem, QLatin1String(missing)));
     }
     initialize();
     qInfo().noquote() << "Module" << stem << "loaded from" << path;

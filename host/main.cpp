@@ -8,8 +8,8 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QStringList>
 #include <QMessageBox>
+#include <QStringList>
 #include <cstdio>
 #include <optional>
 #include <vcl/application.h>
@@ -36,14 +36,9 @@ std::optional<int> readCommandLine(int argc, char **argv, host::HostOptions *opt
     const host::ParsedArguments parsed = host::parseArguments(QCoreApplication::arguments());
     switch (parsed.outcome) {
     case host::ParseOutcome::Help:
-    case host::ParseOutcome::Version:
-        std::fputs(qPrintable(parsed.text), stdout);
-        return 0;
-    case host::ParseOutcome::Error:
-        std::fprintf(stderr, "contabil: %s\n", qPrintable(parsed.text));
-        return 1;
-    case host::ParseOutcome::Run:
-        break;
+    case host::ParseOutcome::Version: std::fputs(qPrintable(parsed.text), stdout); return 0;
+    case host::ParseOutcome::Error: std::fprintf(stderr, "contabil: %s\n", qPrintable(parsed.text)); return 1;
+    case host::ParseOutcome::Run: break;
     }
     *options = parsed.options;
     return std::nullopt;

@@ -13,9 +13,9 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <kit/datafolders.h>
-#include <vcl/form.h>
 #include <vcl/application.h>
 #include <vcl/dispatcher.h>
+#include <vcl/form.h>
 #include <vcl/messagepresenter.h>
 
 namespace host {

@@ -23,7 +23,7 @@ struct ModuleInfo
     quint16 languageId = 0;
     quint16 codePage = 0;
     QString translation;
-    QString fileVersion;    // numeric, "5.9.12.0"
+    QString fileVersion; // numeric, "5.9.12.0"
     QString productVersion;
     QString fileVersionText; // as the module writes it, "5.09.012"
     QString productVersionText;

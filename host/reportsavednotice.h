@@ -12,7 +12,9 @@ namespace host {
 // The status bar's word on the last report file written: "Relatório salvo em <file>
 // (N páginas)", with "Abrir" (the file, by the desktop's handler) and "Abrir pasta" (its
 // folder). Hears of files as a report observer while it exists.
-class ReportSavedNotice : public QWidget, public report::ReportObserver
+class ReportSavedNotice
+    : public QWidget
+    , public report::ReportObserver
 {
     Q_OBJECT
 public:

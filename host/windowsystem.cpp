@@ -38,10 +38,9 @@ void holdStartupMessage(QtMsgType type, const QMessageLogContext &context, const
         return;
     }
     const QString display = displayName();
-    const QString line = display.isEmpty()
-                             ? QStringLiteral("não foi possível iniciar a tela (plataforma \"%1\").")
-                                   .arg(qEnvironmentVariable("QT_QPA_PLATFORM"))
-                             : QStringLiteral("não foi possível abrir a tela \"%1\".").arg(display);
+    const QString line = display.isEmpty() ? QStringLiteral("não foi possível iniciar a tela (plataforma \"%1\").")
+                                                 .arg(qEnvironmentVariable("QT_QPA_PLATFORM"))
+                                           : QStringLiteral("não foi possível abrir a tela \"%1\".").arg(display);
     std::fprintf(stderr, "contabil: %s\n", qPrintable(line));
     std::fflush(stderr);
     std::_Exit(1);
@@ -58,7 +57,8 @@ Result<> windowSystemLooksAvailable(const QStringList &arguments)
             || argument.startsWith(QLatin1String("-platform=")) || argument.startsWith(QLatin1String("--platform=")))
             return ResultOk;
     }
-    return ResultError(QStringLiteral("não há tela disponível (DISPLAY não definido); para rodar sem tela use --script ROTEIRO."));
+    return ResultError(
+        QStringLiteral("não há tela disponível (DISPLAY não definido); para rodar sem tela use --script ROTEIRO."));
 }
 
 std::unique_ptr<QApplication> createGuiApplication(int &argc, char **argv)

@@ -216,7 +216,8 @@ void TfrmLancSemCodGer::btnListaClick(QObject *)
 {
     qryHistorico->Close();
     qryHistorico->Open();
-    const QString title = msgPadrao->Msg(QStringLiteral("Hist")) + QStringLiteral("|") + msgPadrao->Msg(QStringLiteral("Hist_NCad"));
+    const QString title
+        = msgPadrao->Msg(QStringLiteral("Hist")) + QStringLiteral("|") + msgPadrao->Msg(QStringLiteral("Hist_NCad"));
     PesquisaLista(dtsHist, QStringLiteral("CDHISTPADR"), title, false, stHist);
     showHistoryPick();
 }
@@ -226,7 +227,9 @@ void TfrmLancSemCodGer::showHistoryPick()
     if (m_listaHint.isNull())
         m_listaHint = btnLista->Hint();
     const QStringList codes = stHist.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    btnLista->SetHint(codes.isEmpty() ? m_listaHint : QStringLiteral("Históricos escolhidos: %1").arg(codes.join(QStringLiteral(", "))));
+    btnLista->SetHint(codes.isEmpty()
+                          ? m_listaHint
+                          : QStringLiteral("Históricos escolhidos: %1").arg(codes.join(QStringLiteral(", "))));
 }
 
 // Validation
@@ -338,13 +341,15 @@ void TfrmLancSemCodGer::rpddPadraoBeforeGetQueryParams(TParams *Params, bool &)
         Params->ParamByName(QStringLiteral("P_DTFINAL"))->SetAsVariant(depFinal->GetDate());
     if (ExistParam(Params, QStringLiteral("P_CDCONTINI"))) {
         const QString text = medContIni->Text();
-        Params->ParamByName(QStringLiteral("P_CDCONTINI"))->SetAsVariant(EmptyString(text) ? QStringLiteral("0") : text);
+        Params->ParamByName(QStringLiteral("P_CDCONTINI"))
+            ->SetAsVariant(EmptyString(text) ? QStringLiteral("0") : text);
     }
     if (ExistParam(Params, QStringLiteral("P_CDCONTFIM"))) {
         const QString text = medContFim->Text();
         const QString z = QStringLiteral("z");
         Params->ParamByName(QStringLiteral("P_CDCONTFIM"))
-            ->SetAsVariant(EmptyString(text) ? Replicate(z, kAccountPadding) : text + Replicate(z, kAccountPadding - int(text.size())));
+            ->SetAsVariant(EmptyString(text) ? Replicate(z, kAccountPadding)
+                                             : text + Replicate(z, kAccountPadding - int(text.size())));
     }
     if (ExistParam(Params, QStringLiteral("P_CDHISTPADR")))
         Params->ParamByName(QStringLiteral("P_CDHISTPADR"))->SetAsVariant(textValue(stHist));

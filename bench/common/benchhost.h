@@ -30,10 +30,7 @@ struct BenchHost
     }
 
     // False, with the reason on stderr, when the file cannot be opened.
-    bool open(const QString &sqlitePath)
-    {
-        return openUrl(QStringLiteral("sqlite:") + sqlitePath, QString());
-    }
+    bool open(const QString &sqlitePath) { return openUrl(QStringLiteral("sqlite:") + sqlitePath, QString()); }
 
     // Any database the data module reaches (postgresql://user@host:port/database, ...).
     bool openUrl(const QString &address, const QString &password)

@@ -84,7 +84,8 @@ inline Pair alternate(int warmUp, int runs, const std::function<double()> &ours,
 inline Pair alternateTimed(int warmUp, int runs, const std::function<void()> &ours,
                            const std::function<void()> &baseline)
 {
-    return alternate(warmUp, runs, [&] { return timeMs(ours); }, [&] { return timeMs(baseline); });
+    return alternate(
+        warmUp, runs, [&] { return timeMs(ours); }, [&] { return timeMs(baseline); });
 }
 
 inline QString jsonString(const QString &text)
@@ -115,7 +116,8 @@ inline void printFigure(const char *bench, const QString &figure, double ours, d
 // A figure of runs taken in turn: the medians, each side's quartiles and the ratio's, and the
 // number of pairs; the JSON line carries them too ("ours_q1", "ours_q3", "baseline_q1",
 // "baseline_q3", "ratio_q1", "ratio_q3", "runs").
-inline void printFigure(const char *bench, const QString &figure, const Pair &pair, double goal, const char *unit = "ms")
+inline void printFigure(const char *bench, const QString &figure, const Pair &pair, double goal,
+                        const char *unit = "ms")
 {
     const double ours = pair.oursMedian(), baseline = pair.baselineMedian();
     const double ratio = baseline > 0 ? ours / baseline : 0;
@@ -124,14 +126,15 @@ inline void printFigure(const char *bench, const QString &figure, const Pair &pa
         if (pair.baseline.at(i) > 0)
             ratios.append(pair.ours.at(i) / pair.baseline.at(i));
     const Spread o = spreadOf(pair.ours), b = spreadOf(pair.baseline), r = spreadOf(ratios);
-    std::printf("%s: ours %.3f %s [%.3f-%.3f], baseline %.3f %s [%.3f-%.3f], ratio %.2f [%.2f-%.2f] (goal <= %.2f, %lld runs)%s\n",
-                qPrintable(figure), ours, unit, o.low, o.high, baseline, unit, b.low, b.high, ratio, r.low, r.high, goal,
-                qlonglong(pair.ours.size()), ratio <= goal ? "" : "  MISSED");
+    std::printf("%s: ours %.3f %s [%.3f-%.3f], baseline %.3f %s [%.3f-%.3f], ratio %.2f [%.2f-%.2f] (goal <= %.2f, "
+                "%lld runs)%s\n",
+                qPrintable(figure), ours, unit, o.low, o.high, baseline, unit, b.low, b.high, ratio, r.low, r.high,
+                goal, qlonglong(pair.ours.size()), ratio <= goal ? "" : "  MISSED");
     std::printf("{\"bench\":\"%s\",\"figure\":\"%s\",\"ours\":%.3f,\"baseline\":%.3f,\"ratio\":%.3f,\"goal\":%.2f,"
                 "\"unit\":\"%s\",\"ours_q1\":%.3f,\"ours_q3\":%.3f,\"baseline_q1\":%.3f,\"baseline_q3\":%.3f,"
                 "\"ratio_q1\":%.3f,\"ratio_q3\":%.3f,\"runs\":%lld}\n",
-                bench, qPrintable(jsonString(figure)), ours, baseline, ratio, goal, unit, o.low, o.high, b.low, b.high, r.low,
-                r.high, qlonglong(pair.ours.size()));
+                bench, qPrintable(jsonString(figure)), ours, baseline, ratio, goal, unit, o.low, o.high, b.low, b.high,
+                r.low, r.high, qlonglong(pair.ours.size()));
     std::fflush(stdout);
 }
 

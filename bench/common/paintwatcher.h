@@ -9,7 +9,10 @@
 class PaintWatcher : public QObject
 {
 public:
-    explicit PaintWatcher(const QString &name = QString()) : m_name(name) {}
+    explicit PaintWatcher(const QString &name = QString())
+        : m_name(name)
+    {
+    }
     bool painted = false;
     bool eventFilter(QObject *watched, QEvent *event) override
     {

@@ -46,14 +46,18 @@ int rendered(const QWidget *window)
 // The screen's values for the whole of the demo data's company 01.
 void fill(const TReport &, TParams *params)
 {
-    params->CreateParam(TParam::ftString, QStringLiteral("P_CDEMPRESA"), TParam::ptInput)->SetAsString(QStringLiteral("01"));
+    params->CreateParam(TParam::ftString, QStringLiteral("P_CDEMPRESA"), TParam::ptInput)
+        ->SetAsString(QStringLiteral("01"));
     params->CreateParam(TParam::ftDateTime, QStringLiteral("P_DTINICIAL"), TParam::ptInput)
         ->SetAsVariant(QDateTime(QDate(2026, 1, 1), QTime()));
     params->CreateParam(TParam::ftDateTime, QStringLiteral("P_DTFINAL"), TParam::ptInput)
         ->SetAsVariant(QDateTime(QDate(2026, 12, 31), QTime()));
-    params->CreateParam(TParam::ftString, QStringLiteral("P_CDCONTINI"), TParam::ptInput)->SetAsString(QStringLiteral("0"));
-    params->CreateParam(TParam::ftString, QStringLiteral("P_CDCONTFIM"), TParam::ptInput)->SetAsString(QString(20, QLatin1Char('z')));
-    params->CreateParam(TParam::ftString, QStringLiteral("P_CDHISTPADR"), TParam::ptInput)->SetAsString(QStringLiteral("T"));
+    params->CreateParam(TParam::ftString, QStringLiteral("P_CDCONTINI"), TParam::ptInput)
+        ->SetAsString(QStringLiteral("0"));
+    params->CreateParam(TParam::ftString, QStringLiteral("P_CDCONTFIM"), TParam::ptInput)
+        ->SetAsString(QString(20, QLatin1Char('z')));
+    params->CreateParam(TParam::ftString, QStringLiteral("P_CDHISTPADR"), TParam::ptInput)
+        ->SetAsString(QStringLiteral("T"));
 }
 
 void closeWindow(TForm *form)
@@ -80,8 +84,9 @@ int main(int argc, char **argv)
     BenchHost host;
     if (!host.open(path))
         return 1;
-    const report::ReportLocation location = report::ReportLocation::of(
-        QStringLiteral("CTB443"), dir.filePath(QStringLiteral("user")), QFileInfo(QStringLiteral(BENCH_DESIGNER_DEFINITION)).absolutePath());
+    const report::ReportLocation location
+        = report::ReportLocation::of(QStringLiteral("CTB443"), dir.filePath(QStringLiteral("user")),
+                                     QFileInfo(QStringLiteral(BENCH_DESIGNER_DEFINITION)).absolutePath());
     std::shared_ptr<const TReport> definition(TReport::load(location.shippedFile));
     TParams params;
     fill(*definition, &params);
@@ -138,8 +143,10 @@ int main(int argc, char **argv)
         return timer.nsecsElapsed() / 1e6;
     };
     const benchtiming::Pair refresh = benchtiming::alternate(1, runs, change, preview);
-    benchtiming::printFigure("designer", QStringLiteral("property change to the refreshed preview vs a fresh preview"), refresh, 1.2);
-    benchtiming::printFigure("designer", QStringLiteral("property change to the refreshed preview"), refresh.oursMedian(), 150, 1.0);
+    benchtiming::printFigure("designer", QStringLiteral("property change to the refreshed preview vs a fresh preview"),
+                             refresh, 1.2);
+    benchtiming::printFigure("designer", QStringLiteral("property change to the refreshed preview"),
+                             refresh.oursMedian(), 150, 1.0);
     closeWindow(window);
     if (failed) {
         std::fprintf(stderr, "a window was not drawn in time\n");

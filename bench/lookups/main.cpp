@@ -10,8 +10,8 @@
 // run.
 
 #include "../common/benchhost.h"
-#include "../common/paintwatcher.h"
 #include "../common/benchtiming.h"
+#include "../common/paintwatcher.h"
 #include "../common/peakmemory.h"
 #include "../common/rawsqlite.h"
 
@@ -23,9 +23,9 @@
 #include <kit/btnpesquisa.h>
 #include <kit/databaseurl.h>
 #include <kit/dtmdbgeral.h>
-#include <kit/searchpresenter.h>
 #include <kit/multipickdialog.h>
 #include <kit/searchlistdialog.h>
+#include <kit/searchpresenter.h>
 #include <kit/searchtreedialog.h>
 #include <vcl/application.h>
 #include <vcl/dataset.h>
@@ -61,8 +61,16 @@ class CountingMessages : public MessagePresenter
 public:
     int count = 0;
     QString last;
-    void showMessage(const QString &text, bool) override { ++count; last = text; }
-    void showError(const QString &text) override { ++count; last = text; }
+    void showMessage(const QString &text, bool) override
+    {
+        ++count;
+        last = text;
+    }
+    void showError(const QString &text) override
+    {
+        ++count;
+        last = text;
+    }
     bool askText(const QString &, const QString &, QString *) override { return false; }
 };
 
@@ -120,9 +128,11 @@ QString defaultDatabase(const QString &generator)
         return path;
     std::printf("generating %s ...\n", qPrintable(path));
     std::fflush(stdout);
-    const int code = QProcess::execute(generator, {QStringLiteral("--out"), path, QStringLiteral("--companies"), QStringLiteral("100"),
-                                                   QStringLiteral("--accounts"), QStringLiteral("100000"), QStringLiteral("--histories"),
-                                                   QStringLiteral("10000"), QStringLiteral("--entries"), QStringLiteral("1000000")});
+    const int code
+        = QProcess::execute(generator,
+                            {QStringLiteral("--out"), path, QStringLiteral("--companies"), QStringLiteral("100"),
+                             QStringLiteral("--accounts"), QStringLiteral("100000"), QStringLiteral("--histories"),
+                             QStringLiteral("10000"), QStringLiteral("--entries"), QStringLiteral("1000000")});
     return code == 0 ? path : QString();
 }
 
@@ -199,8 +209,9 @@ int main(int argc, char **argv)
             file = argument;
     }
     const bool quick = mode == QLatin1String("--quick");
-    const QString path = !file.isEmpty() ? file
-                                         : defaultDatabase(QCoreApplication::applicationDirPath() + QStringLiteral("/contabil-gendata"));
+    const QString path = !file.isEmpty()
+        ? file
+        : defaultDatabase(QCoreApplication::applicationDirPath() + QStringLiteral("/contabil-gendata"));
     if (path.isEmpty() || !QFileInfo::exists(path)) {
         std::fprintf(stderr, "no database file (%s)\n", qPrintable(path));
         return 1;
@@ -228,7 +239,8 @@ int main(int argc, char **argv)
     RawSqlite raw(path);
     // A known analytic account from the middle of the chart.
     QList<QStringList> picked;
-    raw.query("SELECT CDCONTCTBL FROM CONTCTBL WHERE CDNVCONTCTBL = '5' ORDER BY CDCONTCTBL LIMIT 1 OFFSET 40000", {}, &picked);
+    raw.query("SELECT CDCONTCTBL FROM CONTCTBL WHERE CDNVCONTCTBL = '5' ORDER BY CDCONTCTBL LIMIT 1 OFFSET 40000", {},
+              &picked);
     if (picked.isEmpty()) {
         std::fprintf(stderr, "no analytic account in the file\n");
         return 1;
@@ -239,17 +251,20 @@ int main(int argc, char **argv)
     // (a) the lookup on leaving the initial-account box.
     bool failed = false;
     const QByteArray codeBytes = code.toUtf8();
-    const benchtiming::Pair lookup = benchtiming::alternateTimed(quick ? 20 : 50, quick ? 200 : 1000, [&] {
-        form->medContIni->SetText(code);
-        try {
-            form->medContIniExit(form->medContIni);
-        } catch (const std::exception &) {
-            failed = true;
-        }
-    }, [&] {
-        QList<QStringList> rows;
-        raw.query(accountSql, {{":P_CDCONTCTBL", codeBytes}, {":P_TCDCONTCTBL", "N"}}, &rows);
-    });
+    const benchtiming::Pair lookup = benchtiming::alternateTimed(
+        quick ? 20 : 50, quick ? 200 : 1000,
+        [&] {
+            form->medContIni->SetText(code);
+            try {
+                form->medContIniExit(form->medContIni);
+            } catch (const std::exception &) {
+                failed = true;
+            }
+        },
+        [&] {
+            QList<QStringList> rows;
+            raw.query(accountSql, {{":P_CDCONTCTBL", codeBytes}, {":P_TCDCONTCTBL", "N"}}, &rows);
+        });
     if (failed || shown->count || form->edtContIni->Text().isEmpty())
         std::fprintf(stderr, "lookup failed (%d messages, last \"%s\")\n", shown->count, qPrintable(shown->last));
     printFigure(benchName, QStringLiteral("account_lookup_on_exit"), lookup, 2);
@@ -257,37 +272,46 @@ int main(int argc, char **argv)
     // (b) the standard-history multi-pick, real dialog shown until it has painted.
     bool historiesPainted = true;
     int rawHistories = 0;
-    const benchtiming::Pair histories = benchtiming::alternateTimed(quick ? 1 : 3, quick ? 5 : 15, [&] {
-        form->btnLista->Click();
-        historiesPainted = historiesPainted && presenter->painted;
-    }, [&] {
-        QList<QStringList> rows;
-        rawHistories = raw.query(historySql, {}, &rows);
-    });
+    const benchtiming::Pair histories = benchtiming::alternateTimed(
+        quick ? 1 : 3, quick ? 5 : 15,
+        [&] {
+            form->btnLista->Click();
+            historiesPainted = historiesPainted && presenter->painted;
+        },
+        [&] {
+            QList<QStringList> rows;
+            rawHistories = raw.query(historySql, {}, &rows);
+        });
     std::printf("histories: screen listed %d, raw read %d%s\n", presenter->rows, rawHistories,
                 historiesPainted ? "" : " (dialog not painted)");
     printFigure(benchName, QStringLiteral("history_multipick_open"), histories, 3);
     // Where the open's time goes: the screen's query alone against the same raw read.
-    const benchtiming::Pair historyQuery = benchtiming::alternateTimed(quick ? 1 : 3, quick ? 5 : 15, [&] {
-        form->qryHistorico->Close();
-        form->qryHistorico->Open();
-    }, [&] {
-        QList<QStringList> rows;
-        raw.query(historySql, {}, &rows);
-    });
+    const benchtiming::Pair historyQuery = benchtiming::alternateTimed(
+        quick ? 1 : 3, quick ? 5 : 15,
+        [&] {
+            form->qryHistorico->Close();
+            form->qryHistorico->Open();
+        },
+        [&] {
+            QList<QStringList> rows;
+            raw.query(historySql, {}, &rows);
+        });
     std::printf("histories: the query alone %.3f ms (%d rows), raw read %.3f ms\n", historyQuery.oursMedian(),
                 form->qryHistorico->Query()->RecordCount(), historyQuery.baselineMedian());
 
     // (c) the account tree search, real dialog shown until it has painted.
     bool treePainted = true;
     int rawAccounts = 0;
-    const benchtiming::Pair tree = benchtiming::alternateTimed(quick ? 1 : 3, quick ? 5 : 15, [&] {
-        form->BtnPesquisa2->Click();
-        treePainted = treePainted && presenter->painted;
-    }, [&] {
-        QList<QStringList> rows;
-        rawAccounts = raw.query(accountSql, {{":P_CDCONTCTBL", ""}, {":P_TCDCONTCTBL", "T"}}, &rows);
-    });
+    const benchtiming::Pair tree = benchtiming::alternateTimed(
+        quick ? 1 : 3, quick ? 5 : 15,
+        [&] {
+            form->BtnPesquisa2->Click();
+            treePainted = treePainted && presenter->painted;
+        },
+        [&] {
+            QList<QStringList> rows;
+            rawAccounts = raw.query(accountSql, {{":P_CDCONTCTBL", ""}, {":P_TCDCONTCTBL", "T"}}, &rows);
+        });
     std::printf("accounts: screen listed %d, raw read %d%s\n", presenter->rows, rawAccounts,
                 treePainted ? "" : " (tree not painted)");
     printFigure(benchName, QStringLiteral("account_tree_open"), tree, 3);

@@ -59,8 +59,7 @@ enum Align { Left, Right, Center };
 
 struct Fonts
 {
-    cairo_scaled_font_t *regular = nullptr, *bold = nullptr, *italic = nullptr, *bold9 = nullptr,
-                        *bold12 = nullptr;
+    cairo_scaled_font_t *regular = nullptr, *bold = nullptr, *italic = nullptr, *bold9 = nullptr, *bold12 = nullptr;
 };
 
 std::string money(double value)
@@ -131,8 +130,8 @@ public:
 
     // The text in the box (millimetres from the page's top left), centred vertically; cut with
     // an ellipsis when it does not fit. The text becomes glyphs once, measured and drawn as such.
-    void text(cairo_scaled_font_t *font, const std::string &utf8, double left, double top, double width,
-              double height, Align align)
+    void text(cairo_scaled_font_t *font, const std::string &utf8, double left, double top, double width, double height,
+              Align align)
     {
         if (utf8.empty())
             return;
@@ -155,7 +154,9 @@ public:
         }
         cairo_font_extents_t metrics;
         cairo_scaled_font_extents(font, &metrics);
-        const double x = align == Right ? left + width - advance : align == Center ? left + (width - advance) / 2 : left;
+        const double x = align == Right ? left + width - advance
+            : align == Center           ? left + (width - advance) / 2
+                                        : left;
         const double baseline = top + (height - (metrics.ascent + metrics.descent)) / 2 + metrics.ascent;
         for (int i = 0; i < count; ++i) {
             glyphs[i].x += x;
@@ -238,7 +239,8 @@ std::vector<std::vector<Placed>> paginate(const Report &report)
         const bool lastGroup = g + 1 == report.groups.size();
         const double closing = kFooterHeight + (lastGroup ? kSummaryHeight : 0);
         const bool single = group.last - group.first == 1;
-        place(Band::GroupHeader, g, kGroupHeaderHeight, kGroupHeaderHeight + kDetailHeight + (single ? closing : 0), false, g);
+        place(Band::GroupHeader, g, kGroupHeaderHeight, kGroupHeaderHeight + kDetailHeight + (single ? closing : 0),
+              false, g);
         for (size_t r = group.first; r < group.last; ++r) {
             const bool lastRow = r + 1 == group.last;
             place(Band::Detail, r, kDetailHeight, kDetailHeight + (lastRow ? closing : 0), true, g);
@@ -263,8 +265,8 @@ void drawPage(Drawer &d, const Report &report, const std::vector<Placed> &page, 
             d.text(f.bold12, "Lançamento sem Lançamento Centro de Custo", L + 0, t + 6, 277, 7, Center);
             d.text(f.regular, report.period, L + 0, t + 14, 90, 5, Left);
             d.text(f.regular, "Contas: 0 a ", L + 90, t + 14, 100, 5, Left);
-            d.text(f.regular, "Página " + std::to_string(number) + " de " + std::to_string(pages), L + 197, t + 14, 80, 5,
-                   Right);
+            d.text(f.regular, "Página " + std::to_string(number) + " de " + std::to_string(pages), L + 197, t + 14, 80,
+                   5, Right);
             d.text(f.regular, "Históricos: Todos", L + 0, t + 19, 277, 5, Left);
             d.text(f.bold, "Data", L + 0, t + 25, 20, 5, Left);
             d.text(f.bold, "Lançamento", L + 20, t + 25, 18, 5, Right);
@@ -372,7 +374,8 @@ bool readRows(const char *database, const std::string &sql, const std::string &f
     }
     sqlite3_finalize(stmt);
     sqlite3_stmt *company = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT NMEMPRESA FROM EMPRESA WHERE CDEMPRESA = ?", -1, &company, nullptr) == SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, "SELECT NMEMPRESA FROM EMPRESA WHERE CDEMPRESA = ?", -1, &company, nullptr)
+        == SQLITE_OK) {
         sqlite3_bind_text(company, 1, "01", 2, SQLITE_STATIC);
         if (sqlite3_step(company) == SQLITE_ROW)
             report->company = text(company, 0);

@@ -96,7 +96,8 @@ int main(int argc, char **argv)
     }
     const QString fonts = fontFolder();
     if (fonts.isEmpty()) {
-        std::fprintf(stderr, "no Liberation 2 files in %s\n", qPrintable(report::ReportFonts::folders().join(QLatin1Char(' '))));
+        std::fprintf(stderr, "no Liberation 2 files in %s\n",
+                     qPrintable(report::ReportFonts::folders().join(QLatin1Char(' '))));
         return 1;
     }
     QTemporaryDir out;
@@ -113,10 +114,11 @@ int main(int argc, char **argv)
     const QDate to = quick ? QDate(2026, 2, 6) : QDate(2026, 12, 31);
     const QString size = QLatin1String(quick ? "10k" : "100k");
     const int rounds = qEnvironmentVariableIntValue("BENCH_ROUNDS") > 0 ? qEnvironmentVariableIntValue("BENCH_ROUNDS")
-                       : quick                                         ? 1
-                                                                       : 3;
+        : quick                                                         ? 1
+                                                                        : 3;
     const QString fromText = from.toString(Qt::ISODate), toText = to.toString(Qt::ISODate);
-    const QStringList ours = {QStringLiteral("--child"), database, fromText, toText, out.filePath(QStringLiteral("ours.pdf"))};
+    const QStringList ours
+        = {QStringLiteral("--child"), database, fromText, toText, out.filePath(QStringLiteral("ours.pdf"))};
     const QStringList cairo = {database, sqlPath, fromText, toText, out.filePath(QStringLiteral("cairo.pdf")), fonts};
     QVector<double> pdfMs, layoutMs, cairoMs, layoutPlusCairo;
     Run pdf, layout, floor;
@@ -136,11 +138,12 @@ int main(int argc, char **argv)
     }
     if (pdf.rows != floor.rows)
         std::fprintf(stderr, "the two sides read different rows: ours %lld, cairo %lld\n", pdf.rows, floor.rows);
-    std::printf("%s: %lld rows; our PDF %.0f ms (%s), %lld pages; our layout alone %.0f ms (%s); cairo %.0f ms (%s), %lld "
-                "pages\n",
-                qPrintable(size), pdf.rows, benchtiming::median(pdfMs), qPrintable(spread(pdfMs)), pdf.pages,
-                benchtiming::median(layoutMs), qPrintable(spread(layoutMs)), benchtiming::median(cairoMs),
-                qPrintable(spread(cairoMs)), floor.pages);
+    std::printf(
+        "%s: %lld rows; our PDF %.0f ms (%s), %lld pages; our layout alone %.0f ms (%s); cairo %.0f ms (%s), %lld "
+        "pages\n",
+        qPrintable(size), pdf.rows, benchtiming::median(pdfMs), qPrintable(spread(pdfMs)), pdf.pages,
+        benchtiming::median(layoutMs), qPrintable(spread(layoutMs)), benchtiming::median(cairoMs),
+        qPrintable(spread(cairoMs)), floor.pages);
     benchtiming::printFigure("pdf", QStringLiteral("pdf_%1_vs_cairo").arg(size), benchtiming::median(pdfMs),
                              benchtiming::median(cairoMs), 1.5);
     benchtiming::printFigure("pdf", QStringLiteral("pdf_%1_vs_layout_plus_cairo").arg(size), benchtiming::median(pdfMs),

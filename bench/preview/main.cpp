@@ -70,7 +70,8 @@ struct Runs
 };
 
 // runs previews of the report on the open database; false when one did not draw or complete.
-bool preview(BenchHost &host, const std::shared_ptr<const TReport> &definition, const TParams &params, int runs, Runs *out)
+bool preview(BenchHost &host, const std::shared_ptr<const TReport> &definition, const TParams &params, int runs,
+             Runs *out)
 {
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
@@ -107,8 +108,8 @@ void printRuns(const char *name, const Runs &runs)
         const benchtiming::Spread spread = benchtiming::spreadOf(values);
         std::printf(format, what, median(values), spread.low, spread.high);
     };
-    std::printf("%s: %d rows, %d pages (the first page came with %d rows read), %lld runs\n", name, runs.rows, runs.pages,
-                runs.rowsAtFirstPage, qlonglong(runs.firstPage.size()));
+    std::printf("%s: %d rows, %d pages (the first page came with %d rows read), %lld runs\n", name, runs.rows,
+                runs.pages, runs.rowsAtFirstPage, qlonglong(runs.firstPage.size()));
     line("first page drawn:", runs.firstPage, "  %-21s %9.1f ms [%.1f-%.1f]\n");
     line("whole layout:", runs.complete, "  %-21s %9.1f ms [%.1f-%.1f]\n");
     line("page turn, rendered:", runs.uncached, "  %-21s %9.2f ms [%.2f-%.2f]\n");
@@ -125,9 +126,9 @@ QString largeLedger(const QStringList &files)
     std::printf("generating %s ...\n", qPrintable(path));
     std::fflush(stdout);
     const int code = QProcess::execute(QCoreApplication::applicationDirPath() + QStringLiteral("/contabil-gendata"),
-                                       {QStringLiteral("--out"), path, QStringLiteral("--companies"), QStringLiteral("1"),
-                                        QStringLiteral("--entries"), QStringLiteral("1000000"), QStringLiteral("--unallocated"),
-                                        QStringLiteral("32")});
+                                       {QStringLiteral("--out"), path, QStringLiteral("--companies"),
+                                        QStringLiteral("1"), QStringLiteral("--entries"), QStringLiteral("1000000"),
+                                        QStringLiteral("--unallocated"), QStringLiteral("32")});
     return code == 0 ? path : QString();
 }
 

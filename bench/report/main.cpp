@@ -18,10 +18,10 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <report/definition/report.h>
+#include <report/definition/reportquery.h>
 #include <report/engine/reportdocument.h>
 #include <report/output/reportjob.h>
 #include <report/output/reportoutput.h>
-#include <report/definition/reportquery.h>
 #include <sqlite3.h>
 #include <vcl/params.h>
 
@@ -57,8 +57,10 @@ int runChild(const QString &database, const QDate &from, const QDate &to, const 
     timer.start();
     std::shared_ptr<report::ReportDocument> document = report::ReportDocument::create(report, params);
     if (qEnvironmentVariableIsSet("BENCH_LAYOUT_ONLY")) {
-        while (!document->layoutSome(1000)) {}
-        std::printf("%.1f %d %d %ld\n", timer.nsecsElapsed() / 1e6, document->rowCount(), document->pageCount(), peakResidentKiB());
+        while (!document->layoutSome(1000)) {
+        }
+        std::printf("%.1f %d %d %ld\n", timer.nsecsElapsed() / 1e6, document->rowCount(), document->pageCount(),
+                    peakResidentKiB());
         return 0;
     }
     report::ReportJob *job = report::startSave(document, pdf, report::ReportAction::SaveAs, nullptr);
@@ -116,9 +118,10 @@ QString defaultDatabase(const QString &generator)
         return path;
     std::printf("generating %s ...\n", qPrintable(path));
     std::fflush(stdout);
-    const int code = QProcess::execute(generator, {QStringLiteral("--out"), path, QStringLiteral("--companies"), QStringLiteral("1"),
-                                                   QStringLiteral("--entries"), QStringLiteral("1000000"),
-                                                   QStringLiteral("--unallocated"), QStringLiteral("32")});
+    const int code = QProcess::execute(generator,
+                                       {QStringLiteral("--out"), path, QStringLiteral("--companies"),
+                                        QStringLiteral("1"), QStringLiteral("--entries"), QStringLiteral("1000000"),
+                                        QStringLiteral("--unallocated"), QStringLiteral("32")});
     return code == 0 ? path : QString();
 }
 
@@ -139,23 +142,24 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() == 6 && args.at(1) == QLatin1String("--child"))
-        return runChild(args.at(2), QDate::fromString(args.at(3), Qt::ISODate), QDate::fromString(args.at(4), Qt::ISODate),
-                        args.at(5));
+        return runChild(args.at(2), QDate::fromString(args.at(3), Qt::ISODate),
+                        QDate::fromString(args.at(4), Qt::ISODate), args.at(5));
 
     const bool quick = benchtiming::quick(argc, argv);
     QStringList files = args.mid(1);
     files.removeAll(QStringLiteral("--quick"));
     const Period *periods = quick ? kQuickPeriods : kPeriods;
-    const QString database = !files.isEmpty() ? files.first()
-                                              : defaultDatabase(QCoreApplication::applicationDirPath() + QStringLiteral("/contabil-gendata"));
+    const QString database = !files.isEmpty()
+        ? files.first()
+        : defaultDatabase(QCoreApplication::applicationDirPath() + QStringLiteral("/contabil-gendata"));
     if (database.isEmpty() || !QFileInfo::exists(database)) {
         std::fprintf(stderr, "no database file (%s)\n", qPrintable(database));
         return 1;
     }
     std::printf("database %s\n", qPrintable(database));
     const int rounds = qEnvironmentVariableIntValue("BENCH_ROUNDS") > 0 ? qEnvironmentVariableIntValue("BENCH_ROUNDS")
-                       : quick                                         ? 1
-                                                                       : 3;
+        : quick                                                         ? 1
+                                                                        : 3;
     QTemporaryDir out;
     Figures figures[2];
     for (int round = 0; round < rounds; ++round) {
@@ -166,7 +170,8 @@ int main(int argc, char **argv)
                         {QStringLiteral("--child"), database, periods[p].from.toString(Qt::ISODate),
                          periods[p].to.toString(Qt::ISODate), out.filePath(QStringLiteral("r%1.pdf").arg(p))});
             child.waitForFinished(-1);
-            const QStringList fields = QString::fromUtf8(child.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+            const QStringList fields
+                = QString::fromUtf8(child.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
             if (child.exitCode() != 0 || fields.size() != 4) {
                 std::fprintf(stderr, "run %s failed\n", periods[p].name);
                 return 1;
@@ -185,7 +190,8 @@ int main(int argc, char **argv)
         for (int round = 0; round < rounds; ++round)
             raw.append(rawReadMs(database, *report, periods[p], &rows));
         const double ms = benchtiming::median(figures[p].ms);
-        std::printf("%-5s %6d rows %5d pages: PDF in %.0f ms (%.1f us a row), peak %.1f MiB; raw SQLite read %.0f ms (%d rows)\n",
+        std::printf("%-5s %6d rows %5d pages: PDF in %.0f ms (%.1f us a row), peak %.1f MiB; raw SQLite read %.0f ms "
+                    "(%d rows)\n",
                     periods[p].name, figures[p].rows, figures[p].pages, ms, ms * 1000 / qMax(1, figures[p].rows),
                     benchtiming::median(figures[p].peakKiB) / 1024, benchtiming::median(raw), rows);
     }
@@ -195,7 +201,9 @@ int main(int argc, char **argv)
         memory.ours.append(figures[1].peakKiB.at(round) / 1024);
         memory.baseline.append(figures[0].peakKiB.at(round) / 1024);
     }
-    benchtiming::printFigure("report", QStringLiteral("peak_memory_%1_vs_%2").arg(QLatin1String(periods[1].name), QLatin1String(periods[0].name)),
-                             memory, 1.3, "MiB");
+    benchtiming::printFigure(
+        "report",
+        QStringLiteral("peak_memory_%1_vs_%2").arg(QLatin1String(periods[1].name), QLatin1String(periods[0].name)),
+        memory, 1.3, "MiB");
     return 0;
 }

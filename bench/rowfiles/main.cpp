@@ -68,7 +68,8 @@ int runChild(const QString &database, const QDate &from, const QDate &to, const 
     report::setReportObserver(&observer);
     QElapsedTimer timer;
     timer.start();
-    report::ReportJob *job = report::startSaveAs(report, params, QString(), file, report::ReportAction::SaveAs, nullptr);
+    report::ReportJob *job
+        = report::startSaveAs(report, params, QString(), file, report::ReportAction::SaveAs, nullptr);
     QObject::connect(job, &report::ReportJob::finished, qApp, &QCoreApplication::quit);
     QCoreApplication::exec();
     const double ms = timer.nsecsElapsed() / 1e6;
@@ -87,9 +88,10 @@ QString defaultDatabase(const QString &generator)
         return path;
     std::printf("generating %s ...\n", qPrintable(path));
     std::fflush(stdout);
-    const int code = QProcess::execute(generator, {QStringLiteral("--out"), path, QStringLiteral("--companies"), QStringLiteral("1"),
-                                                   QStringLiteral("--entries"), QStringLiteral("1000000"),
-                                                   QStringLiteral("--unallocated"), QStringLiteral("32")});
+    const int code = QProcess::execute(generator,
+                                       {QStringLiteral("--out"), path, QStringLiteral("--companies"),
+                                        QStringLiteral("1"), QStringLiteral("--entries"), QStringLiteral("1000000"),
+                                        QStringLiteral("--unallocated"), QStringLiteral("32")});
     return code == 0 ? path : QString();
 }
 
@@ -122,23 +124,24 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() == 6 && args.at(1) == QLatin1String("--child"))
-        return runChild(args.at(2), QDate::fromString(args.at(3), Qt::ISODate), QDate::fromString(args.at(4), Qt::ISODate),
-                        args.at(5));
+        return runChild(args.at(2), QDate::fromString(args.at(3), Qt::ISODate),
+                        QDate::fromString(args.at(4), Qt::ISODate), args.at(5));
 
     const bool quick = benchtiming::quick(argc, argv);
     const Period *periods = quick ? kQuickPeriods : kPeriods;
     QStringList files = args.mid(1);
     files.removeAll(QStringLiteral("--quick"));
     const QString bin = QCoreApplication::applicationDirPath();
-    const QString database = !files.isEmpty() ? files.first() : defaultDatabase(bin + QStringLiteral("/contabil-gendata"));
+    const QString database
+        = !files.isEmpty() ? files.first() : defaultDatabase(bin + QStringLiteral("/contabil-gendata"));
     if (database.isEmpty() || !QFileInfo::exists(database)) {
         std::fprintf(stderr, "no database file (%s)\n", qPrintable(database));
         return 1;
     }
     std::printf("database %s\n", qPrintable(database));
     const int rounds = qEnvironmentVariableIntValue("BENCH_ROUNDS") > 0 ? qEnvironmentVariableIntValue("BENCH_ROUNDS")
-                       : quick                                         ? 1
-                                                                       : 3;
+        : quick                                                         ? 1
+                                                                        : 3;
     const QString sql = [] {
         BenchHost host;
         return loadReport()->dataSet()->sql().join(QLatin1Char('\n'));
@@ -166,7 +169,8 @@ int main(int argc, char **argv)
             const QString key = QStringLiteral("c %1").arg(QLatin1String(period.name));
             const Run run = runProcess(bin + QStringLiteral("/bench_xlsxbaseline"),
                                        {database, sql, period.from.startOfDay().toString(Qt::ISODateWithMs),
-                                        period.to.startOfDay().toString(Qt::ISODateWithMs), out.filePath(QStringLiteral("c%1.xlsx").arg(p))});
+                                        period.to.startOfDay().toString(Qt::ISODateWithMs),
+                                        out.filePath(QStringLiteral("c%1.xlsx").arg(p))});
             if (run.rows < 0) {
                 std::fprintf(stderr, "%s failed\n", qPrintable(key));
                 return 1;
@@ -178,10 +182,12 @@ int main(int argc, char **argv)
     }
     for (int p = 0; p < 2; ++p) {
         const QString size = QLatin1String(periods[p].name);
-        for (const QString &side : {QStringLiteral("xlsx"), QStringLiteral("html"), QStringLiteral("csv"), QStringLiteral("c")}) {
+        for (const QString &side :
+             {QStringLiteral("xlsx"), QStringLiteral("html"), QStringLiteral("csv"), QStringLiteral("c")}) {
             const QString key = side + QLatin1Char(' ') + size;
-            std::printf("%-4s %-5s %6d rows: %.0f ms (%.1f us a row), peak %.1f MiB\n", qPrintable(side == QLatin1String("c") ? QStringLiteral("C") : side),
-                        qPrintable(size), rows.value(key), benchtiming::median(ms.value(key)),
+            std::printf("%-4s %-5s %6d rows: %.0f ms (%.1f us a row), peak %.1f MiB\n",
+                        qPrintable(side == QLatin1String("c") ? QStringLiteral("C") : side), qPrintable(size),
+                        rows.value(key), benchtiming::median(ms.value(key)),
                         benchtiming::median(ms.value(key)) * 1000 / qMax(1, rows.value(key)),
                         benchtiming::median(peak.value(key)) / 1024);
         }

@@ -5,8 +5,8 @@
 // Usage: bench_screenopen [--quick]
 
 #include "../common/benchhost.h"
-#include "../common/paintwatcher.h"
 #include "../common/benchtiming.h"
+#include "../common/paintwatcher.h"
 
 #include <module/moduleentry.h>
 #include <screen/cli_ctb44300.h>
@@ -165,8 +165,8 @@ QMdiSubWindow *openHandWritten(QMdiArea *area, const QByteArray &png)
     auto *box = place<QGroupBox>(form, "grbDadosRel", 0, 27, 400, 180);
     box->setTitle(QStringLiteral(" Parâmetros do relatório "));
     box->setFont(sansSerif(true));
-    label(box, "lblInstrucao", QStringLiteral("Informe os parâmetros e escolha a ação na barra acima."), {8, 22, 380, 13},
-          false, QColor(128, 128, 128));
+    label(box, "lblInstrucao", QStringLiteral("Informe os parâmetros e escolha a ação na barra acima."),
+          {8, 22, 380, 13}, false, QColor(128, 128, 128));
     label(box, "Label1", QStringLiteral("Empresa"), {8, 52, 57, 13}, true);
     label(box, "Label2", QStringLiteral("Data Inicial"), {8, 129, 70, 13}, true);
     label(box, "Label3", QStringLiteral("Data Final"), {8, 154, 68, 13}, true);
@@ -203,8 +203,9 @@ QMdiSubWindow *openHandWritten(QMdiArea *area, const QByteArray &png)
     QWidget::setTabOrder(firstName, lastName);
 
     form->setFixedSize(form->size());
-    QMdiSubWindow *window = area->addSubWindow(form, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                                                         | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    QMdiSubWindow *window = area->addSubWindow(form,
+                                               Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                                   | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->adjustSize();
     const QSize outer = window->size();
@@ -316,15 +317,15 @@ int main(int argc, char **argv)
 
     const int warmUp = 5;
     const int runs = quick ? 30 : 200;
-    const benchtiming::Pair warm =
-        benchtiming::alternate(warmUp, runs, [] { return openScreen(); }, [&] { return openHand(area, png); });
+    const benchtiming::Pair warm = benchtiming::alternate(
+        warmUp, runs, [] { return openScreen(); }, [&] { return openHand(area, png); });
     Finalize();
     std::printf("warm: %d opens each after %d warm-up\n", runs, warmUp);
     benchtiming::printFigure("screenopen", QStringLiteral("warm_open"), warm, 1.3);
 
     const int pairs = quick ? 8 : 40;
-    const benchtiming::Pair first = benchtiming::alternate(1, pairs,
-        [&] { return coldOpen(QStringLiteral("--cold-screen"), path); },
+    const benchtiming::Pair first = benchtiming::alternate(
+        1, pairs, [&] { return coldOpen(QStringLiteral("--cold-screen"), path); },
         [&] { return coldOpen(QStringLiteral("--cold-hand"), path); });
     std::printf("cold: %d fresh process pairs after 1 warm-up pair\n", pairs);
     benchtiming::printFigure("screenopen", QStringLiteral("cold_open"), first, 1.3);

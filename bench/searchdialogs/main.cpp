@@ -25,18 +25,18 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QDialog>
-#include <QLineEdit>
-#include <QVBoxLayout>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
+#include <QVBoxLayout>
 
 #include <cstdio>
 #include <functional>
-#include <numeric>
 #include <memory>
+#include <numeric>
 
 using benchtiming::alternate;
 using benchtiming::printFigure;
@@ -49,10 +49,10 @@ constexpr int historyCount = 10000;
 const char *const benchName = "searchdialogs";
 
 const char *const words[] = {
-    "Caixa", "Bancos", "Clientes", "Fornecedores", "Impostos", "Depreciação", "Máquinas",
-    "Veículos", "Imóveis", "Salários", "Encargos", "Energia Elétrica", "Água", "Aluguéis",
-    "Juros", "Receitas", "Serviços", "Comércio", "Indústria", "Ações", "Provisões",
-    "Câmbio", "Almoxarifado", "Férias", "Contribuições", "Previdência", "Seguros", "Fretes",
+    "Caixa",    "Bancos",       "Clientes", "Fornecedores",  "Impostos",         "Depreciação", "Máquinas",
+    "Veículos", "Imóveis",      "Salários", "Encargos",      "Energia Elétrica", "Água",        "Aluguéis",
+    "Juros",    "Receitas",     "Serviços", "Comércio",      "Indústria",        "Ações",       "Provisões",
+    "Câmbio",   "Almoxarifado", "Férias",   "Contribuições", "Previdência",      "Seguros",     "Fretes",
 };
 constexpr int wordCount = int(sizeof(words) / sizeof(words[0]));
 
@@ -60,7 +60,11 @@ constexpr int wordCount = int(sizeof(words) / sizeof(words[0]));
 // query's ORDER BY does the sorting.
 bool writeChart(RawSqlite &db)
 {
-    struct Row { QString code, name; int level; };
+    struct Row
+    {
+        QString code, name;
+        int level;
+    };
     QVector<Row> rows;
     rows.reserve(accountCount);
     QRandomGenerator random(2024);
@@ -164,7 +168,7 @@ bool waitForPaint(QTreeView *view, PaintWatcher &watcher)
 }
 
 // From reading the rows to the dialog's first paint.
-template <typename Dialog>
+template<typename Dialog>
 double openMs(RawSqlite &db, const char *sql, bool withLevel, const QString &title)
 {
     std::unique_ptr<Dialog> dialog;
@@ -196,7 +200,11 @@ double readMs(RawSqlite &db, const char *sql, int expected)
 class MatchModel : public QAbstractTableModel
 {
 public:
-    MatchModel(const QVector<QString> &codes, const QVector<QString> &names) : m_codes(codes), m_names(names) {}
+    MatchModel(const QVector<QString> &codes, const QVector<QString> &names)
+        : m_codes(codes)
+        , m_names(names)
+    {
+    }
     int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
     int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 2; }
     QVariant data(const QModelIndex &index, int role) const override
@@ -225,7 +233,9 @@ class PlainFilterDialog : public QDialog
 public:
     PlainFilterDialog(const QVector<QString> &codes, const QVector<QString> &names, const QVector<QString> &foldedCodes,
                       const QVector<QString> &foldedNames)
-        : m_model(codes, names), m_foldedCodes(foldedCodes), m_foldedNames(foldedNames)
+        : m_model(codes, names)
+        , m_foldedCodes(foldedCodes)
+        , m_foldedNames(foldedNames)
     {
         auto *layout = new QVBoxLayout(this);
         edit = new QLineEdit(this);
@@ -299,19 +309,21 @@ int main(int argc, char **argv)
         printFigure(benchName, QString::fromLatin1(figure),
                     alternate(warmUp, openRuns, opener, [&] { return readMs(db, sql, rows); }), 3);
     };
-    openFigure("tree_open", [&] {
-        return openMs<kit::SearchTreeDialog>(db, accountSql, true, QStringLiteral("Plano de contas"));
-    }, accountSql, accountCount);
-    openFigure("list_open", [&] {
-        return openMs<kit::SearchListDialog>(db, accountSql, true, QStringLiteral("Contas"));
-    }, accountSql, accountCount);
-    openFigure("multipick_10k_open", [&] {
-        return openMs<kit::MultiPickDialog>(db, historySql, false, QStringLiteral("Históricos"));
-    }, historySql, historyCount);
+    openFigure(
+        "tree_open",
+        [&] { return openMs<kit::SearchTreeDialog>(db, accountSql, true, QStringLiteral("Plano de contas")); },
+        accountSql, accountCount);
+    openFigure(
+        "list_open", [&] { return openMs<kit::SearchListDialog>(db, accountSql, true, QStringLiteral("Contas")); },
+        accountSql, accountCount);
+    openFigure(
+        "multipick_10k_open",
+        [&] { return openMs<kit::MultiPickDialog>(db, historySql, false, QStringLiteral("Históricos")); }, historySql,
+        historyCount);
 
     // One keystroke: the filter's last letter typed after the rest (a one-letter filter from
-    // the whole tree), timed until the tree has painted; every filter ends in a plain letter. The yardstick is the plain scan of
-    // every folded code and name for the same text.
+    // the whole tree), timed until the tree has painted; every filter ends in a plain letter. The yardstick is the
+    // plain scan of every folded code and name for the same text.
     const kit::SearchTable chart = readTable(db, accountSql, true);
     QVector<QString> codes, names, foldedCodes, foldedNames;
     for (const QStringList &row : chart.rows) {
@@ -355,9 +367,10 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "filter \"%s\": typed \"%s\"\n", qPrintable(filter), qPrintable(edit->text()));
         return ms;
     };
-    const QStringList filters = {QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("o"), QStringLiteral("1"),
-                                 QStringLiteral("ação"), QStringLiteral("caixa b"), QStringLiteral("1.2.03"),
-                                 QStringLiteral("3.4.05.017.0009"), QStringLiteral("zzz")};
+    const QStringList filters = {
+        QStringLiteral("c"),    QStringLiteral("a"),       QStringLiteral("o"),      QStringLiteral("1"),
+        QStringLiteral("ação"), QStringLiteral("caixa b"), QStringLiteral("1.2.03"), QStringLiteral("3.4.05.017.0009"),
+        QStringLiteral("zzz")};
     QString worstFilter;
     benchtiming::Pair worst;
     for (const QString &filter : filters) {
@@ -373,8 +386,8 @@ int main(int argc, char **argv)
             return ms;
         };
         const benchtiming::Pair pair = alternate(warmUp, keyRuns, keystroke, plainKeystroke);
-        std::printf("filter \"%s\" typed after \"%s\" (%lld matches): %d matches\n", qPrintable(filter), qPrintable(before),
-                    qlonglong(beforeMatches), matched);
+        std::printf("filter \"%s\" typed after \"%s\" (%lld matches): %d matches\n", qPrintable(filter),
+                    qPrintable(before), qlonglong(beforeMatches), matched);
         printFigure(benchName, QStringLiteral("keystroke \"%1\"").arg(filter), pair, 1.7);
         if (worstFilter.isEmpty() || pair.ratio() > worst.ratio()) {
             worst = pair;

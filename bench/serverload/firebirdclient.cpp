@@ -47,8 +47,9 @@ public:
 
     bool open(const Server &server, const QString &sql, QString *error)
     {
-        const QByteArray path = (server.url.host() + QLatin1Char('/') + QString::number(server.url.port()) + QLatin1Char(':')
-                                 + server.url.path()).toUtf8();
+        const QByteArray path = (server.url.host() + QLatin1Char('/') + QString::number(server.url.port())
+                                 + QLatin1Char(':') + server.url.path())
+                                    .toUtf8();
         const QByteArray user = server.url.user().toUtf8(), password = server.password.toUtf8();
         QByteArray dpb;
         dpb += char(isc_dpb_version1);
@@ -62,7 +63,8 @@ public:
         add(isc_dpb_lc_ctype, "UTF8");
         if (isc_attach_database(m_status, 0, path.constData(), &m_database, short(dpb.size()), dpb.constData()))
             return fail(error);
-        static const char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
+        static const char tpb[]
+            = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
         if (isc_start_transaction(m_status, &m_transaction, 1, &m_database, short(sizeof tpb), tpb))
             return fail(error);
         if (isc_dsql_allocate_statement(m_status, &m_database, &m_statement))

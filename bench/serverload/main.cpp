@@ -145,7 +145,9 @@ class Client : public QThread
 {
 public:
     Client(const Server &server, int number, qint64 deadlineMs)
-        : m_server(server), m_number(number), m_deadlineMs(deadlineMs)
+        : m_server(server)
+        , m_number(number)
+        , m_deadlineMs(deadlineMs)
     {
     }
     int answers = 0;
@@ -223,8 +225,8 @@ void load(const Server &server, int clients, int seconds)
             firstError = client->firstError;
     }
     const double elapsed = timer.nsecsElapsed() / 1e9;
-    std::printf("%-16s %d clients, %.1f s: %.0f answers/s, %d wrong answers, %d errors%s%s\n", qPrintable(server.name), clients,
-                elapsed, answers / elapsed, wrong, errors, firstError.isEmpty() ? "" : ": ",
+    std::printf("%-16s %d clients, %.1f s: %.0f answers/s, %d wrong answers, %d errors%s%s\n", qPrintable(server.name),
+                clients, elapsed, answers / elapsed, wrong, errors, firstError.isEmpty() ? "" : ": ",
                 qPrintable(firstError.simplified()));
 }
 
@@ -242,9 +244,14 @@ public:
         }
         m_query.SetName(QStringLiteral("qryEmpresa"));
         m_query.SetSQL(kCompanySql.split(QLatin1Char('\n'))
-                           .replaceInStrings(QStringLiteral("= ?) OR ('T'= ? )"), QStringLiteral("= :P_CDEMPRESA) OR ('T'= :P_TCDEMPRESA )")));
-        m_query.Params()->CreateParam(TParam::ftString, QStringLiteral("P_CDEMPRESA"), TParam::ptUnknown)->SetAsString(QStringLiteral("04"));
-        m_query.Params()->CreateParam(TParam::ftString, QStringLiteral("P_TCDEMPRESA"), TParam::ptUnknown)->SetAsString(QString());
+                           .replaceInStrings(QStringLiteral("= ?) OR ('T'= ? )"),
+                                             QStringLiteral("= :P_CDEMPRESA) OR ('T'= :P_TCDEMPRESA )")));
+        m_query.Params()
+            ->CreateParam(TParam::ftString, QStringLiteral("P_CDEMPRESA"), TParam::ptUnknown)
+            ->SetAsString(QStringLiteral("04"));
+        m_query.Params()
+            ->CreateParam(TParam::ftString, QStringLiteral("P_TCDEMPRESA"), TParam::ptUnknown)
+            ->SetAsString(QString());
         return true;
     }
 
@@ -259,7 +266,7 @@ public:
                     m_query.Open();
                 }
                 right = m_query.Query()->RecordCount() == 1
-                        && m_query.Query()->currentValue(1).toString() == kCompanies.at(3);
+                    && m_query.Query()->currentValue(1).toString() == kCompanies.at(3);
             } catch (const Exception &e) {
                 std::fprintf(stderr, "kit query: %s\n", qPrintable(e.Message()));
                 right = false;
@@ -303,14 +310,15 @@ void latency(const Server &server, int lookups, int runs)
     QString sql = kCompanySql;
     if (!firebird)
         sql.replace(QStringLiteral("= ?) OR ('T'= ? )"), QStringLiteral("= $1) OR ('T'= $2 )"));
-    const std::unique_ptr<PreparedClient> client = firebird ? openFirebirdClient(server, sql, &error)
-                                                            : openPostgresqlClient(server, sql, &error);
+    const std::unique_ptr<PreparedClient> client
+        = firebird ? openFirebirdClient(server, sql, &error) : openPostgresqlClient(server, sql, &error);
     if (!client) {
-        std::printf("%-16s one company lookup: the minimal client failed: %s\n", qPrintable(server.name), qPrintable(error));
+        std::printf("%-16s one company lookup: the minimal client failed: %s\n", qPrintable(server.name),
+                    qPrintable(error));
         return;
     }
-    const benchtiming::Pair pair = benchtiming::alternate(1, runs, [&] { return kit.timeMs(lookups); },
-                                                          [&] { return preparedClientMs(*client, lookups); });
+    const benchtiming::Pair pair = benchtiming::alternate(
+        1, runs, [&] { return kit.timeMs(lookups); }, [&] { return preparedClientMs(*client, lookups); });
     const char *baseline = firebird ? "fbclient" : "libpq";
     if (pair.ours.contains(-1) || pair.baseline.contains(-1)) {
         std::printf("%-16s one company lookup: failed (%s)\n", qPrintable(server.name),
@@ -318,8 +326,9 @@ void latency(const Server &server, int lookups, int runs)
         return;
     }
     std::printf("%-16s one company lookup: kit query against %s kept prepared\n", qPrintable(server.name), baseline);
-    benchtiming::printFigure("serverload", firebird ? QStringLiteral("firebird_lookup_latency") : QStringLiteral("postgresql_lookup_latency"),
-                             pair, 1.5);
+    benchtiming::printFigure(
+        "serverload",
+        firebird ? QStringLiteral("firebird_lookup_latency") : QStringLiteral("postgresql_lookup_latency"), pair, 1.5);
 }
 
 int option(const QStringList &arguments, const QString &name, int fallback)
@@ -339,8 +348,10 @@ int main(int argc, char **argv)
     QList<Server> servers;
     for (const auto &[name, variable] : {std::pair{"firebird server", "CONTABIL_TEST_FIREBIRD_SERVER"},
                                          std::pair{"postgresql", "CONTABIL_TEST_POSTGRESQL"}}) {
-        Server server{QLatin1String(name), qEnvironmentVariable(variable),
-                      qEnvironmentVariable(qPrintable(QLatin1String(variable) + QStringLiteral("_PASSWORD"))), {}};
+        Server server{QLatin1String(name),
+                      qEnvironmentVariable(variable),
+                      qEnvironmentVariable(qPrintable(QLatin1String(variable) + QStringLiteral("_PASSWORD"))),
+                      {}};
         if (server.address.isEmpty()) {
             std::printf("%-16s skipped: %s is not set (eval \"$(scripts/test-servers start DIR)\")\n", name, variable);
             continue;

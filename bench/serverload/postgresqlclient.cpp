@@ -22,8 +22,8 @@ public:
                          user = server.url.user().toUtf8(), password = server.password.toUtf8(),
                          database = server.url.path().toUtf8();
         const char *keys[] = {"host", "port", "user", "password", "dbname", nullptr};
-        const char *values[] = {host.constData(), port.constData(), user.constData(), password.constData(),
-                                database.constData(), nullptr};
+        const char *values[] = {host.constData(),     port.constData(),     user.constData(),
+                                password.constData(), database.constData(), nullptr};
         m_connection = PQconnectdbParams(keys, values, 0);
         if (PQstatus(m_connection) != CONNECTION_OK)
             return fail(error);

@@ -15,13 +15,14 @@ constexpr int maxLeavesPerLevel4 = 9999;
 // About this many analytic accounts under each level-4 node, as in a real chart.
 constexpr std::int64_t leavesPerLevel4 = 24;
 
-const char *const topNames[9] = {"ATIVO", "PASSIVO", "RECEITAS", "DESPESAS", "CUSTOS", "RESULTADO",
-                                 "COMPENSAÇÃO ATIVA", "COMPENSAÇÃO PASSIVA", "ORÇAMENTO"};
-const char *const groupWords[] = {"CIRCULANTE", "NÃO CIRCULANTE", "OPERAÇÕES", "PROVISÕES", "APLICAÇÕES",
-                                  "OBRIGAÇÕES", "DEDUÇÕES", "SERVIÇOS", "TRIBUTÁRIOS", "FINANCEIROS"};
-const char *const accountWords[] = {"Depósitos", "Aplicações", "Serviços", "Manutenção", "Imóveis",
-                                    "Veículos", "Câmbio", "Tributos", "Provisões", "Créditos",
-                                    "Salários", "Energia Elétrica", "Água", "Comissões", "Conta"};
+const char *const topNames[9]
+    = {"ATIVO",    "PASSIVO", "RECEITAS", "DESPESAS", "CUSTOS", "RESULTADO", "COMPENSAÇÃO ATIVA", "COMPENSAÇÃO PASSIVA",
+       "ORÇAMENTO"};
+const char *const groupWords[] = {"CIRCULANTE", "NÃO CIRCULANTE", "OPERAÇÕES", "PROVISÕES",   "APLICAÇÕES",
+                                  "OBRIGAÇÕES", "DEDUÇÕES",       "SERVIÇOS",  "TRIBUTÁRIOS", "FINANCEIROS"};
+const char *const accountWords[]
+    = {"Depósitos", "Aplicações", "Serviços", "Manutenção",       "Imóveis", "Veículos",  "Câmbio", "Tributos",
+       "Provisões", "Créditos",   "Salários", "Energia Elétrica", "Água",    "Comissões", "Conta"};
 
 template<typename T, std::size_t N>
 const char *pick(Random &random, T (&words)[N])
@@ -45,7 +46,7 @@ bool AccountTree::plan(std::int64_t count, std::string *error)
 {
     if (count < minimumCount || count > maximumCount) {
         *error = "the number of accounts must be between " + std::to_string(minimumCount) + " and "
-                 + std::to_string(maximumCount);
+            + std::to_string(maximumCount);
         return false;
     }
     // Spread the wanted number of level-4 nodes over the four synthetic levels.

@@ -37,19 +37,18 @@ std::string numberedCode(std::int64_t index, int width)
     return buffer;
 }
 
-const char *const companyWords[] = {"Comércio", "Indústria", "Serviços", "Agropecuária", "Transportes",
-                                    "Construções", "Distribuição", "Tecnologia"};
-const char *const placeWords[] = {"São Paulo", "Paraná", "Goiás", "Maranhão", "Piauí", "Ceará",
-                                  "Amapá", "Pará", "Espírito Santo", "São João"};
-const char *const historyWords[] = {"Pagamento de fornecedores", "Recebimento de clientes",
-                                    "Depósito bancário", "Transferência entre contas",
-                                    "Folha de pagamento", "Recolhimento de impostos",
-                                    "Provisão de férias", "Aquisição de imobilizado",
-                                    "Rendimento de aplicação", "Devolução de mercadorias"};
-const char *const centreWords[] = {"Administração", "Comercial", "Produção", "Logística",
-                                   "Financeiro", "Tecnologia", "Manutenção", "Qualidade"};
+const char *const companyWords[]
+    = {"Comércio", "Indústria", "Serviços", "Agropecuária", "Transportes", "Construções", "Distribuição", "Tecnologia"};
+const char *const placeWords[]
+    = {"São Paulo", "Paraná", "Goiás", "Maranhão", "Piauí", "Ceará", "Amapá", "Pará", "Espírito Santo", "São João"};
+const char *const historyWords[]
+    = {"Pagamento de fornecedores", "Recebimento de clientes",  "Depósito bancário",  "Transferência entre contas",
+       "Folha de pagamento",        "Recolhimento de impostos", "Provisão de férias", "Aquisição de imobilizado",
+       "Rendimento de aplicação",   "Devolução de mercadorias"};
+const char *const centreWords[]
+    = {"Administração", "Comercial", "Produção", "Logística", "Financeiro", "Tecnologia", "Manutenção", "Qualidade"};
 const char *const supplierWords[] = {"Papelaria Central", "Distribuidora Paraná", "Transportes Araújo",
-                                     "Energia São Paulo", "Telecom Brasil", "Gráfica Ipê"};
+                                     "Energia São Paulo", "Telecom Brasil",       "Gráfica Ipê"};
 
 template<typename T, std::size_t N>
 const char *pick(Random &random, T (&words)[N])
@@ -92,8 +91,8 @@ public:
             return false;
         if (!m_file.exec("BEGIN", error))
             return false;
-        if (!loadCompanies(error) || !loadAccounts(error) || !loadHistories(error)
-            || !loadCostCentres(error) || !loadEntries(error))
+        if (!loadCompanies(error) || !loadAccounts(error) || !loadHistories(error) || !loadCostCentres(error)
+            || !loadEntries(error))
             return false;
         m_summary.loadSeconds = secondsSince(start);
 
@@ -118,8 +117,7 @@ private:
     {
         // Nothing is worth keeping if the load fails half-way: the file is deleted then.
         return m_file.exec("PRAGMA journal_mode=OFF", error) && m_file.exec("PRAGMA synchronous=OFF", error)
-               && m_file.exec("PRAGMA locking_mode=EXCLUSIVE", error)
-               && m_file.exec("PRAGMA cache_size=-262144", error);
+            && m_file.exec("PRAGMA locking_mode=EXCLUSIVE", error) && m_file.exec("PRAGMA cache_size=-262144", error);
     }
 
     bool createTables(std::string *error)
@@ -257,8 +255,8 @@ private:
         char complement[128];
         for (std::int64_t c = 0; c < m_options.companies; ++c) {
             const std::string &company = m_companyCodes[std::size_t(c)];
-            const std::int64_t count = m_options.entries / m_options.companies
-                                       + (c < m_options.entries % m_options.companies ? 1 : 0);
+            const std::int64_t count
+                = m_options.entries / m_options.companies + (c < m_options.entries % m_options.companies ? 1 : 0);
             for (std::int64_t k = 0; k < count; ++k) {
                 // Numbers follow the dates, as a ledger is kept.
                 const std::string &day = days[std::size_t(k * std::int64_t(days.size()) / count)];
@@ -330,8 +328,7 @@ private:
         const int month = std::stoi(day.substr(5, 2));
         switch (random.below(10)) {
         case 0:
-        case 1:
-            return false;
+        case 1: return false;
         case 2:
         case 3:
         case 4:
@@ -339,12 +336,8 @@ private:
             std::snprintf(buffer, size, "NF %06d - %s", int(random.below(1000000)), pick(random, supplierWords));
             return true;
         case 6:
-        case 7:
-            std::snprintf(buffer, size, "Ref. %02d/2026", month);
-            return true;
-        default:
-            std::snprintf(buffer, size, "Competência %02d/2026", month);
-            return true;
+        case 7: std::snprintf(buffer, size, "Ref. %02d/2026", month); return true;
+        default: std::snprintf(buffer, size, "Competência %02d/2026", month); return true;
         }
     }
 
@@ -383,8 +376,8 @@ bool DataGenerator::validate(std::string *error) const
     auto outside = [error](const char *what, std::int64_t value, std::int64_t low, std::int64_t high) {
         if (value >= low && value <= high)
             return false;
-        *error = std::string("--") + what + " must be between " + std::to_string(low) + " and "
-                 + std::to_string(high) + ", not " + std::to_string(value);
+        *error = std::string("--") + what + " must be between " + std::to_string(low) + " and " + std::to_string(high)
+            + ", not " + std::to_string(value);
         return true;
     };
     if (m_options.outPath.empty()) {
@@ -398,10 +391,10 @@ bool DataGenerator::validate(std::string *error) const
         return false;
     }
     return !outside("companies", m_options.companies, 1, maxCompanies)
-           && !outside("histories", m_options.histories, 1, maxHistories)
-           && !outside("cost-centres", m_options.costCentres, 1, maxCostCentres)
-           && !outside("unallocated", m_options.unallocatedPercent, 0, 100)
-           && !outside("entries", m_options.entries, 0, maxEntries);
+        && !outside("histories", m_options.histories, 1, maxHistories)
+        && !outside("cost-centres", m_options.costCentres, 1, maxCostCentres)
+        && !outside("unallocated", m_options.unallocatedPercent, 0, 100)
+        && !outside("entries", m_options.entries, 0, maxEntries);
 }
 
 bool DataGenerator::run(std::string *error)

@@ -32,17 +32,23 @@ bool readNumber(const QCommandLineParser &parser, const QString &name, std::int6
 Parsed parse(const QCoreApplication &app)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Writes a new SQLite database with the contabil schema and deterministic synthetic data."));
+    parser.setApplicationDescription(
+        QStringLiteral("Writes a new SQLite database with the contabil schema and deterministic synthetic data."));
     parser.addHelpOption();
     parser.addOptions({
-        {QStringLiteral("out"), QStringLiteral("The SQLite file to write (replaced if it exists)."), QStringLiteral("file")},
+        {QStringLiteral("out"), QStringLiteral("The SQLite file to write (replaced if it exists)."),
+         QStringLiteral("file")},
         {QStringLiteral("companies"), QStringLiteral("Companies, 1-100 (default 100)."), QStringLiteral("n")},
-        {QStringLiteral("accounts"), QStringLiteral("Accounts over five levels (default 100000)."), QStringLiteral("n")},
-        {QStringLiteral("histories"), QStringLiteral("Standard histories, 1-10000 (default 10000)."), QStringLiteral("n")},
-        {QStringLiteral("entries"), QStringLiteral("Ledger entries over all companies (default 1000000)."), QStringLiteral("n")},
+        {QStringLiteral("accounts"), QStringLiteral("Accounts over five levels (default 100000)."),
+         QStringLiteral("n")},
+        {QStringLiteral("histories"), QStringLiteral("Standard histories, 1-10000 (default 10000)."),
+         QStringLiteral("n")},
+        {QStringLiteral("entries"), QStringLiteral("Ledger entries over all companies (default 1000000)."),
+         QStringLiteral("n")},
         {QStringLiteral("cost-centres"), QStringLiteral("Cost centres (default 20)."), QStringLiteral("n")},
-        {QStringLiteral("unallocated"), QStringLiteral("Percent of cost-centre entries left without allocation, 0-100 (default 15)."), QStringLiteral("n")},
+        {QStringLiteral("unallocated"),
+         QStringLiteral("Percent of cost-centre entries left without allocation, 0-100 (default 15)."),
+         QStringLiteral("n")},
         {QStringLiteral("seed"), QStringLiteral("Seed of the generated rows (default 1)."), QStringLiteral("n")},
     });
     parser.process(app);

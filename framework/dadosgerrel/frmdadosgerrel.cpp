@@ -32,13 +32,9 @@ TfrmDadosGerRel::TfrmDadosGerRel(TComponent *owner)
     VCL_MEMBER(rpddPadrao);
 }
 
-void TfrmDadosGerRel::FormCreate(QObject *)
-{
-}
+void TfrmDadosGerRel::FormCreate(QObject *) {}
 
-void TfrmDadosGerRel::FormActivate(QObject *)
-{
-}
+void TfrmDadosGerRel::FormActivate(QObject *) {}
 
 void TfrmDadosGerRel::FormClose(QObject *, TCloseAction &Action)
 {
@@ -61,7 +57,8 @@ QString TfrmDadosGerRel::userReportsDirectory()
     if (folder.isEmpty())
         folder = kit::settings().value(QStringLiteral("reports/userDir")).toString();
     if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Contabil/reports");
+        folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+            + QStringLiteral("/Contabil/reports");
     return QDir::cleanPath(QDir(folder).absolutePath());
 }
 
@@ -83,7 +80,8 @@ void TfrmDadosGerRel::runReport(TReportDesignerDialog::Action action)
                                     {lblCodRel->Caption().trimmed(), QDir::toNativeSeparators(reportsDirectory())});
         MensErro(text, true);
     }
-    rpddPadrao->setTitlePrompt(msgPadrao->Msg(QStringLiteral("NovoCaption")), msgPadrao->Msg(QStringLiteral("NovoPrompt")));
+    rpddPadrao->setTitlePrompt(msgPadrao->Msg(QStringLiteral("NovoCaption")),
+                               msgPadrao->Msg(QStringLiteral("NovoPrompt")));
     rpddPadrao->execute(action, location, this);
 }
 

@@ -21,24 +21,24 @@ namespace {
 // would put "1A" between "1" and its child "1_1"), and one stack walk finds every parent. Codes
 // are nearly always ASCII and get one byte per character (letters and digits with the high bit
 // set, compared as memcmp does); any other code set gets 32 bits per character.
-template <typename Char>
+template<typename Char>
 struct KeyTraits;
 
-template <>
+template<>
 struct KeyTraits<char>
 {
     static constexpr unsigned boundaryLimit = 0x80;
     static char key(QChar c) { return char(c.isLetterOrNumber() ? c.unicode() | 0x80 : c.unicode()); }
 };
 
-template <>
+template<>
 struct KeyTraits<char32_t>
 {
     static constexpr unsigned boundaryLimit = 0x110000;
     static char32_t key(QChar c) { return c.isLetterOrNumber() ? c.unicode() + 0x110000 : c.unicode(); }
 };
 
-template <typename View>
+template<typename View>
 View trimmedView(View code)
 {
     while (!code.isEmpty() && QChar(code.front()).isSpace())
@@ -50,7 +50,7 @@ View trimmedView(View code)
 
 // Calls f with each character of the code without its surrounding blanks; codes come as
 // Latin-1 or UTF-16.
-template <typename F>
+template<typename F>
 void forEachCodeChar(QAnyStringView code, F f)
 {
     visitText(code, [&f](auto view) {
@@ -59,16 +59,15 @@ void forEachCodeChar(QAnyStringView code, F f)
     });
 }
 
-template <typename Char>
+template<typename Char>
 bool isParentKey(std::basic_string_view<Char> parent, std::basic_string_view<Char> code)
 {
     using Unsigned = std::make_unsigned_t<Char>;
     return !parent.empty() && parent.size() < code.size()
-        && Unsigned(code[parent.size()]) < KeyTraits<Char>::boundaryLimit
-        && code.starts_with(parent);
+        && Unsigned(code[parent.size()]) < KeyTraits<Char>::boundaryLimit && code.starts_with(parent);
 }
 
-template <typename Char>
+template<typename Char>
 void appendKey(std::basic_string<Char> &buffer, QAnyStringView code)
 {
     forEachCodeChar(code, [&buffer](QChar c) { buffer.push_back(KeyTraits<Char>::key(c)); });
@@ -77,7 +76,7 @@ void appendKey(std::basic_string<Char> &buffer, QAnyStringView code)
 // Sorts rows by key, ties by row. Each row carries the first 16 bytes of its key as two
 // big-endian words, so most comparisons are two integer compares instead of two jumps into the
 // key buffer and a memcmp; only rows whose first 16 bytes agree look at the rest.
-template <typename Char, typename KeyAt>
+template<typename Char, typename KeyAt>
 void sortByKey(QVector<int> &order, KeyAt key)
 {
     struct Entry
@@ -114,9 +113,9 @@ void sortByKey(QVector<int> &order, KeyAt key)
 
 // Fills order (rows in code order, each before its descendants) and parent. keyEnd[i] is where
 // row i's key ends in buffer.
-template <typename Char>
-void buildHierarchy(const std::basic_string<Char> &buffer, const std::vector<std::size_t> &keyEnd,
-                    QVector<int> &order, QVector<int> &parent)
+template<typename Char>
+void buildHierarchy(const std::basic_string<Char> &buffer, const std::vector<std::size_t> &keyEnd, QVector<int> &order,
+                    QVector<int> &parent)
 {
     using View = std::basic_string_view<Char>;
     const int rows = int(keyEnd.size());
@@ -186,7 +185,7 @@ AccountTree AccountTree::fromColumn(const SearchRows &rows, int column)
     return tree;
 }
 
-template <typename CodeAt>
+template<typename CodeAt>
 void AccountTree::build(qsizetype count, CodeAt codeAt)
 {
     // One pass over the codes: their text is scattered over the heap, and reading it is most of

@@ -28,10 +28,7 @@ public:
     // -1 for a root.
     int parent(int row) const { return m_parent.at(row); }
     // parentRow -1 stands for the roots.
-    int childCount(int parentRow) const
-    {
-        return parentRow < 0 ? m_rootCount : m_childCount.at(parentRow);
-    }
+    int childCount(int parentRow) const { return parentRow < 0 ? m_rootCount : m_childCount.at(parentRow); }
     int child(int parentRow, int position) const
     {
         return m_children.at((parentRow < 0 ? 0 : m_firstChild.at(parentRow)) + position);
@@ -49,7 +46,7 @@ public:
     QVector<int> filteredOrder(const QVector<int> &rows) const;
 
 private:
-    template <typename CodeAt>
+    template<typename CodeAt>
     void build(qsizetype count, CodeAt codeAt);
     void buildChildren();
 

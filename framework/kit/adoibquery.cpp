@@ -92,7 +92,8 @@ kit::ReadingPath &TADOIBQuery::readingPath()
 void TADOIBQuery::fetch(QStringList &columns, TDataSetRows &rows)
 {
     if (!dtmDBGeral)
-        throw EDatabaseError(QStringLiteral("Não foi possível consultar o banco de dados: não há conexão aberta (%1).").arg(Name()));
+        throw EDatabaseError(
+            QStringLiteral("Não foi possível consultar o banco de dados: não há conexão aberta (%1).").arg(Name()));
     kit::ReadingPath &path = readingPath();
     path.setName(Name());
     kit::ReadStatus status = path.setText(activeSQL().join(QLatin1Char('\n')));

@@ -21,7 +21,9 @@ class TParams;
 // runs the text of the shared connection's dialect (the default text when that one is empty),
 // binds its declared parameters by name and holds the result client-side in its inner data
 // set Query, first row current. The connection settings of the definition are kept as given.
-class TADOIBQuery : public QObject, public TComponent
+class TADOIBQuery
+    : public QObject
+    , public TComponent
 {
     Q_OBJECT
     Q_PROPERTY(QStringList SQL READ SQL WRITE SetSQL)

@@ -38,7 +38,9 @@ const QList<ScreenTable> &screenTables()
 // Told by stat alone: a FIFO must not even be opened to find out what it is.
 QString kindOfFile(const QString &path)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return QStringLiteral("um arquivo especial");
     if (S_ISDIR(status.st_mode))
@@ -152,7 +154,8 @@ QString checkScreenTables(const QSqlDatabase &database, const QString &shownName
     if (!missing.isEmpty())
         return QStringLiteral("O banco de dados %1 não tem %2.").arg(shownName, missing.join(QStringLiteral(", ")));
     if (!unreadable.isEmpty())
-        return QStringLiteral("O banco de dados %1 não deixa ler %2.").arg(shownName, unreadable.join(QStringLiteral(", ")));
+        return QStringLiteral("O banco de dados %1 não deixa ler %2.")
+            .arg(shownName, unreadable.join(QStringLiteral(", ")));
     return {};
 }
 

@@ -71,11 +71,13 @@ vcl::Result<DatabaseUrl> DatabaseUrl::parse(const QString &text)
         const int question = rest.indexOf(QLatin1Char('?'));
         url.m_path = question < 0 ? rest : rest.left(question);
         if (url.m_path.contains(QLatin1Char(';')) || url.m_path.contains(QLatin1Char('=')))
-            return invalid(QStringLiteral("um endereço ODBC nomeia uma fonte de dados (DSN), não uma cadeia de conexão"));
+            return invalid(
+                QStringLiteral("um endereço ODBC nomeia uma fonte de dados (DSN), não uma cadeia de conexão"));
         const QUrlQuery query(question < 0 ? QString() : rest.mid(question + 1));
         for (const auto &[key, value] : query.queryItems(QUrl::FullyDecoded)) {
             if (key != QLatin1String("dialect"))
-                return invalid(QStringLiteral("configuração desconhecida '%1'; só dialect=mssql|oracle|default").arg(key));
+                return invalid(
+                    QStringLiteral("configuração desconhecida '%1'; só dialect=mssql|oracle|default").arg(key));
             const std::optional<OdbcDialect> dialect = odbcDialectOf(value);
             if (!dialect)
                 return invalid(QStringLiteral("dialeto desconhecido '%1'; use mssql, oracle ou default").arg(value));
@@ -86,7 +88,8 @@ vcl::Result<DatabaseUrl> DatabaseUrl::parse(const QString &text)
         if (!parsed.isValid() || parsed.host().isEmpty())
             return invalid(QStringLiteral("falta o servidor"));
         if (!parsed.password().isEmpty() || rest.left(rest.indexOf(QLatin1Char('@')) + 1).contains(QLatin1Char(':')))
-            return invalid(QStringLiteral("a senha não vai no endereço; use a configuração database/password ou a variável CONTABIL_DB_PASSWORD"));
+            return invalid(QStringLiteral("a senha não vai no endereço; use a configuração database/password ou a "
+                                          "variável CONTABIL_DB_PASSWORD"));
         if (parsed.hasQuery() || parsed.hasFragment())
             return invalid(QStringLiteral("um endereço de servidor não leva configurações depois do caminho"));
         url.m_host = parsed.host();
@@ -116,12 +119,11 @@ QString DatabaseUrl::toString() const
     switch (m_kind) {
     case Kind::Odbc:
         return QStringLiteral("odbc:") + m_path
-               + (m_odbcDialect == OdbcDialect::Default ? QString() : QStringLiteral("?dialect=") + odbcDialectName(m_odbcDialect));
-    case Kind::Sqlite:
-        return QStringLiteral("sqlite:") + m_path;
+            + (m_odbcDialect == OdbcDialect::Default ? QString()
+                                                     : QStringLiteral("?dialect=") + odbcDialectName(m_odbcDialect));
+    case Kind::Sqlite: return QStringLiteral("sqlite:") + m_path;
     case Kind::Firebird:
-    case Kind::PostgreSql:
-        break;
+    case Kind::PostgreSql: break;
     }
     const QString scheme = m_kind == Kind::Firebird ? QStringLiteral("firebird") : QStringLiteral("postgresql");
     if (m_host.isEmpty())

@@ -27,7 +27,7 @@ public:
     Kind kind() const { return m_kind; }
     QString path() const { return m_path; } // file, database name or DSN
     QString host() const { return m_host; }
-    int port() const { return m_port; }     // -1 for the default
+    int port() const { return m_port; } // -1 for the default
     QString user() const { return m_user; }
     OdbcDialect odbcDialect() const { return m_odbcDialect; }
     bool isEmbedded() const { return m_host.isEmpty() && m_kind != Kind::Odbc; }

@@ -110,7 +110,7 @@ void TDateEditPlus::resizeEvent(QResizeEvent *event)
 void TDateEditPlus::keyPressEvent(QKeyEvent *event)
 {
     const bool drop = (event->key() == Qt::Key_Down && event->modifiers() == Qt::AltModifier)
-                      || (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier);
+        || (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier);
     if (drop) {
         DropDown();
         return;

@@ -5,7 +5,9 @@
 #include <vcl/maskedit.h>
 
 class QToolButton;
-namespace kit { class DatePopup; }
+namespace kit {
+class DatePopup;
+}
 
 // A date field: a masked edit "dd/mm/aaaa" that shows a valid date in ValidDateColor and the
 // week day as its tip, with a button (ButtonBitmap; also Alt+Down or F4) that drops a calendar

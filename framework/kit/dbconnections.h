@@ -5,7 +5,9 @@
 
 // The three connection components of the shared data module. They stand for the one Qt SQL
 // connection that dtmDBGeral opens; queries name them in their definitions.
-class TADOConnection : public QObject, public TComponent
+class TADOConnection
+    : public QObject
+    , public TComponent
 {
     Q_OBJECT
     Q_PROPERTY(bool Connected READ Connected)
@@ -15,7 +17,9 @@ public:
     bool Connected() const;
 };
 
-class TIBDatabase : public QObject, public TComponent
+class TIBDatabase
+    : public QObject
+    , public TComponent
 {
     Q_OBJECT
     Q_PROPERTY(bool Connected READ Connected)
@@ -25,7 +29,9 @@ public:
     bool Connected() const;
 };
 
-class TIBTransaction : public QObject, public TComponent
+class TIBTransaction
+    : public QObject
+    , public TComponent
 {
     Q_OBJECT
 public:

@@ -40,8 +40,7 @@ TdtmDBGeral::Dialect dialectOf(const DatabaseUrl &url)
         }
         break;
     case DatabaseUrl::Kind::Sqlite:
-    case DatabaseUrl::Kind::PostgreSql:
-        break;
+    case DatabaseUrl::Kind::PostgreSql: break;
     }
     return TdtmDBGeral::Dialect::Default;
 }
@@ -96,7 +95,8 @@ QString couldNotConnect(const DatabaseUrl &url)
         if (!url.isEmbedded())
             return server("Firebird", 3050);
         break;
-    case DatabaseUrl::Kind::Odbc: return QStringLiteral("Não foi possível conectar à fonte de dados ODBC %1.").arg(url.path());
+    case DatabaseUrl::Kind::Odbc:
+        return QStringLiteral("Não foi possível conectar à fonte de dados ODBC %1.").arg(url.path());
     case DatabaseUrl::Kind::Sqlite: break;
     }
     return QStringLiteral("Não foi possível abrir o banco de dados %1.").arg(url.toString());

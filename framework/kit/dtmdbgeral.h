@@ -18,7 +18,9 @@ class TIBTransaction;
 // The shared data module: one read-only connection to the application's database, with the
 // components adcGeral, dtbGeral and ibtGeral that screens' queries refer to, and the SQL dialect
 // that tells a query which of its texts to run. The kit's queries read through it.
-class TdtmDBGeral : public TDataModule, public kit::ReadingConnection
+class TdtmDBGeral
+    : public TDataModule
+    , public kit::ReadingConnection
 {
     Q_OBJECT
 public:

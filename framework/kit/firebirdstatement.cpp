@@ -18,8 +18,8 @@ namespace {
 // Read-only and read-committed: the engine starts such a transaction as already committed, so
 // keeping it open holds back no garbage collection, and each statement run sees the latest
 // commits. No wait: a read never queues behind a writer's lock.
-constexpr char kReadingTransaction[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
-                                        isc_tpb_nowait};
+constexpr char kReadingTransaction[]
+    = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
 
 constexpr short kOctets = 1; // the character set of binary text
 
@@ -60,15 +60,15 @@ const ClientLibrary &client()
             return function != nullptr;
         };
         const bool all = resolve(functions.startMultiple, "isc_start_multiple")
-                         && resolve(functions.commitTransaction, "isc_commit_transaction")
-                         && resolve(functions.rollbackTransaction, "isc_rollback_transaction")
-                         && resolve(functions.allocateStatement, "isc_dsql_allocate_statement")
-                         && resolve(functions.prepare, "isc_dsql_prepare") && resolve(functions.sqlInfo, "isc_dsql_sql_info")
-                         && resolve(functions.describe, "isc_dsql_describe")
-                         && resolve(functions.describeBind, "isc_dsql_describe_bind")
-                         && resolve(functions.execute, "isc_dsql_execute") && resolve(functions.fetch, "isc_dsql_fetch")
-                         && resolve(functions.freeStatement, "isc_dsql_free_statement")
-                         && resolve(functions.interpret, "fb_interpret") && resolve(functions.vaxInteger, "isc_vax_integer");
+            && resolve(functions.commitTransaction, "isc_commit_transaction")
+            && resolve(functions.rollbackTransaction, "isc_rollback_transaction")
+            && resolve(functions.allocateStatement, "isc_dsql_allocate_statement")
+            && resolve(functions.prepare, "isc_dsql_prepare") && resolve(functions.sqlInfo, "isc_dsql_sql_info")
+            && resolve(functions.describe, "isc_dsql_describe")
+            && resolve(functions.describeBind, "isc_dsql_describe_bind")
+            && resolve(functions.execute, "isc_dsql_execute") && resolve(functions.fetch, "isc_dsql_fetch")
+            && resolve(functions.freeStatement, "isc_dsql_free_statement")
+            && resolve(functions.interpret, "fb_interpret") && resolve(functions.vaxInteger, "isc_vax_integer");
         return all ? functions : ClientLibrary();
     }();
     return library;
@@ -339,7 +339,8 @@ vcl::Result<> FirebirdStatementPrivate::bind(const QVector<QVariant> &values)
         }
         case QMetaType::QDateTime: {
             const QDateTime stamp = value.toDateTime();
-            const ISC_TIMESTAMP parts{ISC_DATE(kDayZero.daysTo(stamp.date())), ISC_TIME(stamp.time().msecsSinceStartOfDay()) * 10};
+            const ISC_TIMESTAMP parts{ISC_DATE(kDayZero.daysTo(stamp.date())),
+                                      ISC_TIME(stamp.time().msecsSinceStartOfDay()) * 10};
             put(SQL_TIMESTAMP, &parts, sizeof parts);
             break;
         }
@@ -387,15 +388,17 @@ LookupStatement::Prepared FirebirdStatement::prepare(const QSqlDatabase &databas
     if (client().allocateStatement(d->status, &d->attachment, &d->statement))
         return refused();
     d->output = newSqlda(16);
-    if (client().prepare(d->status, &d->transaction, &d->statement, (unsigned short)sql.size(), sql.constData(), SQL_DIALECT_V6,
-                         d->output.get()))
+    if (client().prepare(d->status, &d->transaction, &d->statement, (unsigned short)sql.size(), sql.constData(),
+                         SQL_DIALECT_V6, d->output.get()))
         return refused();
 
     const char items[] = {isc_info_sql_stmt_type};
     char info[16];
     if (client().sqlInfo(d->status, &d->statement, sizeof items, items, sizeof info, info))
         return refused();
-    const int type = info[0] == isc_info_sql_stmt_type ? client().vaxInteger(info + 3, short(client().vaxInteger(info + 1, 2))) : 0;
+    const int type = info[0] == isc_info_sql_stmt_type
+        ? client().vaxInteger(info + 3, short(client().vaxInteger(info + 1, 2)))
+        : 0;
     if (type != isc_info_sql_stmt_select)
         return declined();
 

@@ -5,4 +5,4 @@
 namespace kit {
 // The application's settings (INI, per user, named after the application), read afresh.
 QSettings &settings();
-}
+} // namespace kit

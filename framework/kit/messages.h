@@ -5,7 +5,9 @@
 #include <vcl/component.h>
 
 // A keyed message catalog: lines "key|text". The key is what comes before the first bar.
-class TMessages : public QObject, public TComponent
+class TMessages
+    : public QObject
+    , public TComponent
 {
     Q_OBJECT
     Q_PROPERTY(QStringList Messages READ Messages WRITE SetMessages)

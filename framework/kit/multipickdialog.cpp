@@ -29,9 +29,9 @@ MultiPickDialog::MultiPickDialog(const QString &title, const SearchTable &table,
     m_view->installEventFilter(this);
     fitSearchColumns(m_view, table);
     m_filter->setView(m_view);
-    m_filter->setPlaceholderText(QStringLiteral("Filtrar por código ou nome (Espaço marca; Shift+Espaço digita um espaço)"));
-    m_filter->setForwardedKeys(
-        {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Space});
+    m_filter->setPlaceholderText(
+        QStringLiteral("Filtrar por código ou nome (Espaço marca; Shift+Espaço digita um espaço)"));
+    m_filter->setForwardedKeys({Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Space});
 
     // Clicking them leaves the focus in the filter, where Enter still confirms.
     for (QPushButton *button : {m_checkAll, m_uncheckAll}) {
@@ -55,9 +55,9 @@ MultiPickDialog::MultiPickDialog(const QString &title, const SearchTable &table,
 void MultiPickDialog::updateCount()
 {
     const qsizetype checked = m_model->checkedRows().size();
-    m_count->setText(checked == 0   ? QStringLiteral("Nenhum marcado")
-                     : checked == 1 ? QStringLiteral("1 marcado")
-                                    : QStringLiteral("%1 marcados").arg(checked));
+    m_count->setText(checked == 0       ? QStringLiteral("Nenhum marcado")
+                         : checked == 1 ? QStringLiteral("1 marcado")
+                                        : QStringLiteral("%1 marcados").arg(checked));
 }
 
 MultiPickDialog::~MultiPickDialog() = default;

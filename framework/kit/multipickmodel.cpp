@@ -28,8 +28,7 @@ QVariant MultiPickModel::data(const QModelIndex &index, int role) const
 
 bool MultiPickModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (role != Qt::CheckStateRole || !checkIndex(index, CheckIndexOption::IndexIsValid)
-        || index.column() != 0)
+    if (role != Qt::CheckStateRole || !checkIndex(index, CheckIndexOption::IndexIsValid) || index.column() != 0)
         return false;
     m_checked[tableRow(index.row())] = value.value<Qt::CheckState>() == Qt::Checked;
     notifyCheckChanged(index.row(), index.row());

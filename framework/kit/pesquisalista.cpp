@@ -9,8 +9,7 @@
 #include <vcl/datasource.h>
 #include <vcl/vclexception.h>
 
-void PesquisaLista(TDataSource *dataSource, const QString &keyField, const QString &title, bool quoted,
-                   QString &result)
+void PesquisaLista(TDataSource *dataSource, const QString &keyField, const QString &title, bool quoted, QString &result)
 {
     TDataSet *dataSet = dataSource ? dataSource->DataSet() : nullptr;
     if (!dataSet)

@@ -13,12 +13,12 @@ using Kind = SqlToken::Kind;
 const QSet<QString> &writingWords()
 {
     static const QSet<QString> words{
-        QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE"), QStringLiteral("MERGE"),
-        QStringLiteral("UPSERT"), QStringLiteral("INTO"), QStringLiteral("TRUNCATE"), QStringLiteral("DROP"),
-        QStringLiteral("ALTER"), QStringLiteral("CREATE"), QStringLiteral("GRANT"), QStringLiteral("REVOKE"),
-        QStringLiteral("EXECUTE"), QStringLiteral("EXEC"), QStringLiteral("CALL"), QStringLiteral("COPY"),
-        QStringLiteral("VACUUM"), QStringLiteral("ATTACH"), QStringLiteral("DETACH"), QStringLiteral("PRAGMA"),
-        QStringLiteral("REINDEX"), QStringLiteral("LOCK"), QStringLiteral("COMMIT"), QStringLiteral("ROLLBACK"),
+        QStringLiteral("INSERT"),    QStringLiteral("UPDATE"), QStringLiteral("DELETE"),   QStringLiteral("MERGE"),
+        QStringLiteral("UPSERT"),    QStringLiteral("INTO"),   QStringLiteral("TRUNCATE"), QStringLiteral("DROP"),
+        QStringLiteral("ALTER"),     QStringLiteral("CREATE"), QStringLiteral("GRANT"),    QStringLiteral("REVOKE"),
+        QStringLiteral("EXECUTE"),   QStringLiteral("EXEC"),   QStringLiteral("CALL"),     QStringLiteral("COPY"),
+        QStringLiteral("VACUUM"),    QStringLiteral("ATTACH"), QStringLiteral("DETACH"),   QStringLiteral("PRAGMA"),
+        QStringLiteral("REINDEX"),   QStringLiteral("LOCK"),   QStringLiteral("COMMIT"),   QStringLiteral("ROLLBACK"),
         QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE")};
     return words;
 }
@@ -27,7 +27,7 @@ const QSet<QString> &writingWords()
 bool locksAfterFor(const QString &word)
 {
     return word == QLatin1String("UPDATE") || word == QLatin1String("SHARE") || word == QLatin1String("KEY")
-           || word == QLatin1String("NO");
+        || word == QLatin1String("NO");
 }
 
 QString underRules(const QString &sql, SqlDialect dialect, Backslashes backslashes)
@@ -45,15 +45,18 @@ QString underRules(const QString &sql, SqlDialect dialect, Backslashes backslash
     if (tokens.isEmpty())
         return QStringLiteral("a consulta está vazia");
     const auto wordAt = [&](qsizetype i) {
-        return i < tokens.size() && tokens.at(i).kind == Kind::Word ? tokens.at(i).in(sql).toString().toUpper() : QString();
+        return i < tokens.size() && tokens.at(i).kind == Kind::Word ? tokens.at(i).in(sql).toString().toUpper()
+                                                                    : QString();
     };
     qsizetype first = 0;
-    while (first < tokens.size() && tokens.at(first).kind == Kind::Symbol && tokens.at(first).in(sql) == QLatin1String("("))
+    while (first < tokens.size() && tokens.at(first).kind == Kind::Symbol
+           && tokens.at(first).in(sql) == QLatin1String("("))
         ++first;
     const QString opening = wordAt(first);
     if (opening != QLatin1String("SELECT") && opening != QLatin1String("WITH")) {
         const QString shown = first < tokens.size() ? tokens.at(first).in(sql).left(20).toString() : QString();
-        return QStringLiteral("a consulta só pode ler os dados (SELECT), não '%1'").arg(opening.isEmpty() ? shown : opening);
+        return QStringLiteral("a consulta só pode ler os dados (SELECT), não '%1'")
+            .arg(opening.isEmpty() ? shown : opening);
     }
     for (qsizetype i = first; i < tokens.size(); ++i) {
         if (tokens.at(i).kind == Kind::Semicolon)
@@ -88,8 +91,8 @@ QString whyNotReading(const QString &sql, SqlDialect dialect)
 {
     if (dialect != SqlDialect::Standard)
         return underDialect(sql, dialect);
-    for (const SqlDialect rules : {SqlDialect::Standard, SqlDialect::Sqlite, SqlDialect::PostgreSql, SqlDialect::Firebird,
-                                   SqlDialect::SqlServer, SqlDialect::Oracle}) {
+    for (const SqlDialect rules : {SqlDialect::Standard, SqlDialect::Sqlite, SqlDialect::PostgreSql,
+                                   SqlDialect::Firebird, SqlDialect::SqlServer, SqlDialect::Oracle}) {
         const QString why = underDialect(sql, rules);
         if (!why.isEmpty())
             return why;

@@ -5,7 +5,6 @@
 
 namespace kit {
 
-
 SearchTable searchTableOf(const TDataSet *dataSet, const QString &keyField, const QString &nameField)
 {
     SearchTable table;
@@ -24,7 +23,8 @@ SearchTable searchTableOf(const TDataSet *dataSet, const QString &keyField, cons
     }
     const auto columnOf = [&](const QString &name, int fallback) {
         for (int i = 0; i < sourceColumns.size(); ++i) {
-            if (sourceColumns.at(i) >= 0 && dataSet->columns().at(sourceColumns.at(i)).compare(name, Qt::CaseInsensitive) == 0)
+            if (sourceColumns.at(i) >= 0
+                && dataSet->columns().at(sourceColumns.at(i)).compare(name, Qt::CaseInsensitive) == 0)
                 return i;
         }
         return qMin(fallback, int(sourceColumns.size()) - 1);

@@ -34,8 +34,8 @@ void SearchFilterEdit::keyPressEvent(QKeyEvent *event)
     // Shift+Space stays a space of the filter, also where Space goes to the list.
     const bool typedSpace = event->key() == Qt::Key_Space && event->modifiers().testFlag(Qt::ShiftModifier);
     if (m_view && m_forwardedKeys.contains(event->key()) && !typedSpace) {
-        QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(),
-                       event->isAutoRepeat(), ushort(event->count()));
+        QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(), event->isAutoRepeat(),
+                       ushort(event->count()));
         QCoreApplication::sendEvent(m_view, &copy);
         event->accept();
         return;

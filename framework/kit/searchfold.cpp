@@ -66,7 +66,7 @@ bool isExactChar(char16_t u)
     return (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u' ' || u == u'.';
 }
 
-template <typename Char>
+template<typename Char>
 quint64 bitsOf(std::basic_string_view<Char> text)
 {
     quint64 bits = 0;
@@ -224,9 +224,10 @@ QVector<int> FoldedRows::matchingRows(const QString &filter, const QVector<int> 
         return result;
     }
     if (m_isWide) {
-        return search(std::u16string_view(reinterpret_cast<const char16_t *>(m_wide.constData()), std::size_t(m_wide.size())),
-                      std::u16string_view(reinterpret_cast<const char16_t *>(needle.constData()), std::size_t(needle.size())),
-                      within);
+        return search(
+            std::u16string_view(reinterpret_cast<const char16_t *>(m_wide.constData()), std::size_t(m_wide.size())),
+            std::u16string_view(reinterpret_cast<const char16_t *>(needle.constData()), std::size_t(needle.size())),
+            within);
     }
     // A needle outside Latin-1 is in no row of an all Latin-1 text.
     if (!isLatin1(needle))
@@ -236,7 +237,7 @@ QVector<int> FoldedRows::matchingRows(const QString &filter, const QVector<int> 
                   std::string_view(bytes.constData(), std::size_t(bytes.size())), within);
 }
 
-template <typename Char>
+template<typename Char>
 QVector<int> FoldedRows::search(std::basic_string_view<Char> text, std::basic_string_view<Char> needle,
                                 const QVector<int> *within) const
 {
@@ -270,7 +271,7 @@ QVector<int> FoldedRows::search(std::basic_string_view<Char> text, std::basic_st
     return scanText(text, needle);
 }
 
-template <typename Char>
+template<typename Char>
 QVector<int> FoldedRows::scanText(std::basic_string_view<Char> text, std::basic_string_view<Char> needle) const
 {
     using Unsigned = std::make_unsigned_t<Char>;

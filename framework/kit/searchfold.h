@@ -34,20 +34,20 @@ public:
 
 private:
     void append(QAnyStringView field, QString &scratch);
-    template <typename Char>
+    template<typename Char>
     QVector<int> search(std::basic_string_view<Char> text, std::basic_string_view<Char> needle,
                         const QVector<int> *within) const;
-    template <typename Char>
+    template<typename Char>
     QVector<int> scanText(std::basic_string_view<Char> text, std::basic_string_view<Char> needle) const;
 
     // Per row, a bit for each kind of character in its code or name: one bit per letter a-z,
     // digit, space and dot (exact), the rest sharing the remaining bits. A row whose bits lack
     // one of the needle's cannot match; for a needle of one exact character the bits decide.
     QVector<quint64> m_charBits;
-    QByteArray m_latin1;          // per row: code, separator, name, separator
-    QString m_wide;               // the same once a folded character is outside Latin-1
+    QByteArray m_latin1; // per row: code, separator, name, separator
+    QString m_wide;      // the same once a folded character is outside Latin-1
     bool m_isWide = false;
-    QVector<quint32> m_rowStart;  // where each row's code starts, plus the end of the text
+    QVector<quint32> m_rowStart; // where each row's code starts, plus the end of the text
     QVector<quint32> m_nameStart;
     QVector<quint32> m_charCount; // how often each character occurs in a sample of the text
 };

@@ -33,8 +33,7 @@ QVariant SearchListModel::data(const QModelIndex &index, int role) const
 
 QVariant SearchListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0
-        || section >= m_columns.size())
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= m_columns.size())
         return QVariant();
     return m_table.columns.at(m_columns.at(section)).title;
 }

@@ -20,8 +20,7 @@ public:
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation,
-                        int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     const SearchTable &table() const { return m_table; }
     QString filter() const { return m_filter; }
@@ -36,7 +35,7 @@ private:
     SearchTable m_table;
     QVector<int> m_columns;
     std::optional<FoldedRows> m_folded; // folded on the first filter: an open only shows rows
-    QVector<int> m_rows; // ascending table rows
+    QVector<int> m_rows;                // ascending table rows
     QString m_filter;
 };
 

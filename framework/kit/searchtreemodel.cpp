@@ -100,8 +100,7 @@ Qt::ItemFlags SearchTreeModel::flags(const QModelIndex &index) const
     // Without this mark QTreeView::expandAll() records every leaf as expanded too, and lays out
     // each one slower.
     const Qt::ItemFlags result = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-    return m_isFiltered || m_tree.childCount(int(index.internalId())) == 0 ? result | Qt::ItemNeverHasChildren
-                                                                           : result;
+    return m_isFiltered || m_tree.childCount(int(index.internalId())) == 0 ? result | Qt::ItemNeverHasChildren : result;
 }
 
 QVariant SearchTreeModel::data(const QModelIndex &index, int role) const
@@ -117,8 +116,7 @@ QVariant SearchTreeModel::data(const QModelIndex &index, int role) const
 
 QVariant SearchTreeModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0
-        || section >= m_columns.size())
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= m_columns.size())
         return QVariant();
     return m_table.columns.at(m_columns.at(section)).title;
 }
@@ -177,7 +175,8 @@ QModelIndex SearchTreeModel::indexOfRow(int tableRow, int column) const
         return QModelIndex();
     if (m_isFiltered) {
         const int position = m_shownPosition.at(tableRow);
-        return position < 0 || position >= m_fetched ? QModelIndex() : createIndex(position, column, quintptr(tableRow));
+        return position < 0 || position >= m_fetched ? QModelIndex()
+                                                     : createIndex(position, column, quintptr(tableRow));
     }
     return createIndex(m_tree.position(tableRow), column, quintptr(tableRow));
 }

@@ -31,8 +31,7 @@ public:
     // While filtered, how deep the row stands in the chart (0 for a root), for the indentation
     // of the flat list; nothing otherwise, the view's own tree indents.
     static constexpr int DepthRole = Qt::UserRole + 1;
-    QVariant headerData(int section, Qt::Orientation orientation,
-                        int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     const SearchTable &table() const { return m_table; }
     QString filter() const { return m_filter; }

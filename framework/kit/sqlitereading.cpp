@@ -30,7 +30,7 @@ bool isForbiddenFunction(const char *name)
 {
     const QByteArrayView function(name ? name : "");
     return function.compare("load_extension", Qt::CaseInsensitive) == 0
-           || function.compare("fts3_tokenizer", Qt::CaseInsensitive) == 0;
+        || function.compare("fts3_tokenizer", Qt::CaseInsensitive) == 0;
 }
 
 int authorize(void *, int action, const char *first, const char *second, const char *, const char *)
@@ -38,12 +38,9 @@ int authorize(void *, int action, const char *first, const char *second, const c
     switch (action) {
     case SQLITE_SELECT:
     case SQLITE_READ:
-    case SQLITE_RECURSIVE:
-        return SQLITE_OK;
-    case SQLITE_FUNCTION:
-        return isForbiddenFunction(second) ? SQLITE_DENY : SQLITE_OK;
-    case SQLITE_PRAGMA:
-        return isDescribingPragma(first) ? SQLITE_OK : SQLITE_DENY;
+    case SQLITE_RECURSIVE: return SQLITE_OK;
+    case SQLITE_FUNCTION: return isForbiddenFunction(second) ? SQLITE_DENY : SQLITE_OK;
+    case SQLITE_PRAGMA: return isDescribingPragma(first) ? SQLITE_OK : SQLITE_DENY;
     default:
         // Writes, schema changes, ATTACH/DETACH, transactions and savepoints.
         return SQLITE_DENY;

@@ -70,8 +70,8 @@ LookupStatement::Prepared SqliteStatement::prepare(const QSqlDatabase &database,
     sqlite3_stmt *handle = nullptr;
     const QChar *begin = text.constData();
     const void *tail = nullptr;
-    const int prepared = sqlite3_prepare16_v3(connection, begin, int(text.size() * sizeof(QChar)), SQLITE_PREPARE_PERSISTENT, &handle,
-                                              &tail);
+    const int prepared = sqlite3_prepare16_v3(connection, begin, int(text.size() * sizeof(QChar)),
+                                              SQLITE_PREPARE_PERSISTENT, &handle, &tail);
     if (prepared != SQLITE_OK) {
         const QString why = QString::fromUtf8(sqlite3_errmsg(connection));
         sqlite3_finalize(handle);
@@ -117,9 +117,15 @@ vcl::Result<> SqliteStatement::bind(const QVector<QVariant> &values)
             case QMetaType::Double: bound = sqlite3_bind_double(m_statement, index, value.toDouble()); break;
             case QMetaType::UInt:
             case QMetaType::LongLong: bound = sqlite3_bind_int64(m_statement, index, value.toLongLong()); break;
-            case QMetaType::QDateTime: bound = bindText(m_statement, index, value.toDateTime().toString(Qt::ISODateWithMs)); break;
-            case QMetaType::QTime: bound = bindText(m_statement, index, value.toTime().toString(QStringLiteral("hh:mm:ss.zzz"))); break;
-            case QMetaType::QString: bound = bindText(m_statement, index, *static_cast<const QString *>(value.constData())); break;
+            case QMetaType::QDateTime:
+                bound = bindText(m_statement, index, value.toDateTime().toString(Qt::ISODateWithMs));
+                break;
+            case QMetaType::QTime:
+                bound = bindText(m_statement, index, value.toTime().toString(QStringLiteral("hh:mm:ss.zzz")));
+                break;
+            case QMetaType::QString:
+                bound = bindText(m_statement, index, *static_cast<const QString *>(value.constData()));
+                break;
             default: bound = bindText(m_statement, index, value.toString()); break;
             }
         }

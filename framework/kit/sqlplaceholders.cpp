@@ -23,9 +23,7 @@ vcl::Result<PositionalSql> toPositional(const QString &sql, SqlDialect dialect)
             else
                 result.text += QLatin1Char(' ');
             break;
-        default:
-            result.text += text;
-            break;
+        default: result.text += text; break;
         }
     }
     return result;

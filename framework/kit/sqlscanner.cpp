@@ -88,7 +88,8 @@ private:
             ++m_at;
             return Kind::Semicolon;
         }
-        const bool pair = (c == QLatin1Char(':') && d == QLatin1Char(':')) || (c == QLatin1Char('|') && d == QLatin1Char('|'));
+        const bool pair
+            = (c == QLatin1Char(':') && d == QLatin1Char(':')) || (c == QLatin1Char('|') && d == QLatin1Char('|'));
         m_at += pair ? 2 : 1;
         return Kind::Symbol;
     }
@@ -226,8 +227,9 @@ private:
 
     void unterminated(Kind kind, qsizetype open)
     {
-        m_error = kind == Kind::Text ? QStringLiteral("o texto literal aberto na linha %1 não é fechado").arg(lineOf(open))
-                                     : QStringLiteral("o nome entre aspas aberto na linha %1 não é fechado").arg(lineOf(open));
+        m_error = kind == Kind::Text
+            ? QStringLiteral("o texto literal aberto na linha %1 não é fechado").arg(lineOf(open))
+            : QStringLiteral("o nome entre aspas aberto na linha %1 não é fechado").arg(lineOf(open));
     }
 
     QStringView m_sql;

@@ -21,15 +21,15 @@ enum class SqlDialect {
 struct SqlToken
 {
     enum class Kind {
-        Space,     // blanks and line ends
-        Comment,   // -- to the end of the line, or /* … */
-        Word,      // a keyword or an unquoted name
-        Name,      // a quoted name
-        Text,      // a text literal, quotes included
+        Space,   // blanks and line ends
+        Comment, // -- to the end of the line, or /* … */
+        Word,    // a keyword or an unquoted name
+        Name,    // a quoted name
+        Text,    // a text literal, quotes included
         Number,
         Parameter, // :NAME
         Semicolon,
-        Symbol,    // any other sign; '::' (a cast) and '||' (concatenation) are one symbol each
+        Symbol, // any other sign; '::' (a cast) and '||' (concatenation) are one symbol each
     };
     Kind kind;
     qsizetype begin;

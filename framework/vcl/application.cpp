@@ -15,8 +15,9 @@ TApplication::TApplication()
     setObjectName(QStringLiteral("Application"));
     Application = this;
     // The screens were drawn for this face; the nearest ones on this desktop take its place.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
+    QFont::insertSubstitutions(
+        QStringLiteral("MS Sans Serif"),
+        {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
 }
 
 TApplication::~TApplication()

@@ -11,7 +11,9 @@ class QMdiArea;
 
 // The application object: owns the forms it creates, knows the main window's MDI area where
 // child forms live, the shared data modules, and shows what escapes a handler.
-class TApplication : public QObject, public TComponent
+class TApplication
+    : public QObject
+    , public TComponent
 {
     Q_OBJECT
 public:

@@ -19,9 +19,10 @@ public:
 };
 
 // Registers T under its class name at load time: VCL_REGISTER_CLASS(TEdit)
-#define VCL_REGISTER_CLASS(T)                                                                      \
-    namespace {                                                                                    \
-    const bool registered_##T = (ClassRegistry::registerClass(QStringLiteral(#T),                 \
-                                     [](TComponent *owner) -> TComponent * { return new T(owner); }), \
-                                 true);                                                            \
+#define VCL_REGISTER_CLASS(T) \
+    namespace { \
+    const bool registered_##T \
+        = (ClassRegistry::registerClass(QStringLiteral(#T), \
+                                        [](TComponent *owner) -> TComponent * { return new T(owner); }), \
+           true); \
     }

@@ -14,14 +14,18 @@ struct NamedColor
 };
 
 constexpr NamedColor kColors[] = {
-    {"clWindow", clWindow},   {"clWindowText", clWindowText}, {"clHighlight", clHighlight},
-    {"clBtnFace", clBtnFace}, {"clGrayText", clGrayText},     {"clBtnText", clBtnText},
-    {"clInfoText", clInfoText}, {"clInfoBk", clInfoBk},       {"clBlack", clBlack},
-    {"clMaroon", clMaroon},   {"clGreen", clGreen},           {"clOlive", clOlive},
-    {"clNavy", clNavy},       {"clPurple", clPurple},         {"clTeal", clTeal},
-    {"clGray", clGray},       {"clSilver", clSilver},         {"clRed", clRed},
-    {"clLime", clLime},       {"clYellow", clYellow},         {"clBlue", clBlue},
-    {"clFuchsia", clFuchsia}, {"clAqua", clAqua},             {"clWhite", clWhite},
+    {"clWindow", clWindow},       {"clWindowText", clWindowText},
+    {"clHighlight", clHighlight}, {"clBtnFace", clBtnFace},
+    {"clGrayText", clGrayText},   {"clBtnText", clBtnText},
+    {"clInfoText", clInfoText},   {"clInfoBk", clInfoBk},
+    {"clBlack", clBlack},         {"clMaroon", clMaroon},
+    {"clGreen", clGreen},         {"clOlive", clOlive},
+    {"clNavy", clNavy},           {"clPurple", clPurple},
+    {"clTeal", clTeal},           {"clGray", clGray},
+    {"clSilver", clSilver},       {"clRed", clRed},
+    {"clLime", clLime},           {"clYellow", clYellow},
+    {"clBlue", clBlue},           {"clFuchsia", clFuchsia},
+    {"clAqua", clAqua},           {"clWhite", clWhite},
 };
 
 QPalette::ColorRole systemRole(int index)

@@ -72,9 +72,7 @@ void TComponent::unindexName(TComponent *owned)
     owned->m_indexedAs.clear();
 }
 
-void TComponent::SetParentComponent(TComponent *)
-{
-}
+void TComponent::SetParentComponent(TComponent *) {}
 
 std::optional<ValueProblem> TComponent::valueProblem() const
 {

@@ -92,7 +92,7 @@ private:
     bool m_namesClash = false;
     QList<TComponent *> m_components;
     QHash<QString, TComponent *> m_byName; // case-folded name -> component
-    QString m_indexedAs; // this component's key in its owner's m_byName, empty when not there
+    QString m_indexedAs;                   // this component's key in its owner's m_byName, empty when not there
     QHash<QString, Binding> m_events;
 };
 

@@ -18,18 +18,36 @@ QObject *TControl::object()
     return widget();
 }
 
-int TControl::Left() const { return widget()->x(); }
-int TControl::Top() const { return widget()->y(); }
-int TControl::Width() const { return widget()->width(); }
-int TControl::Height() const { return widget()->height(); }
+int TControl::Left() const
+{
+    return widget()->x();
+}
+int TControl::Top() const
+{
+    return widget()->y();
+}
+int TControl::Width() const
+{
+    return widget()->width();
+}
+int TControl::Height() const
+{
+    return widget()->height();
+}
 
 void TControl::SetBounds(int left, int top, int width, int height)
 {
     widget()->setGeometry(left, top, width, height);
 }
 
-bool TControl::Enabled() const { return widget()->isEnabled(); }
-void TControl::SetEnabled(bool enabled) { widget()->setEnabled(enabled); }
+bool TControl::Enabled() const
+{
+    return widget()->isEnabled();
+}
+void TControl::SetEnabled(bool enabled)
+{
+    widget()->setEnabled(enabled);
+}
 
 bool TControl::Visible() const
 {
@@ -41,8 +59,14 @@ void TControl::SetVisible(bool visible)
     widget()->setVisible(visible);
 }
 
-QString TControl::Hint() const { return widget()->toolTip(); }
-void TControl::SetHint(const QString &hint) { widget()->setToolTip(hint); }
+QString TControl::Hint() const
+{
+    return widget()->toolTip();
+}
+void TControl::SetHint(const QString &hint)
+{
+    widget()->setToolTip(hint);
+}
 
 void TControl::SetTabStop(bool stop)
 {
@@ -111,7 +135,8 @@ void TControl::SetParentComponent(TComponent *parent)
 {
     TControl *container = dynamic_cast<TControl *>(parent);
     if (!container)
-        throw EDefinitionError(QStringLiteral("%1 cannot hold the control %2").arg(parent ? parent->Name() : QString(), Name()));
+        throw EDefinitionError(
+            QStringLiteral("%1 cannot hold the control %2").arg(parent ? parent->Name() : QString(), Name()));
     // A widget that was never shown nor hidden shows with its parent: no show() needed
     // (which would polish it now, before its properties are set).
     widget()->setParent(container->childParent());
@@ -127,8 +152,8 @@ void TControl::SetFocus()
 {
     QWidget *w = widget();
     if (!w->isEnabled() || w->isHidden())
-        throw Exception(QStringLiteral("Não é possível dar o foco a uma janela desabilitada ou invisível (%1).")
-                            .arg(Name()));
+        throw Exception(
+            QStringLiteral("Não é possível dar o foco a uma janela desabilitada ou invisível (%1).").arg(Name()));
     if (TForm *form = ParentForm())
         form->activate();
     w->setFocus(Qt::OtherFocusReason);
@@ -214,7 +239,8 @@ struct ControlPropertyTable
         if (value.kind == DfmValue::Kind::Integer)
             return int(value.integer);
         if (value.kind != DfmValue::Kind::Ident || !vcl::charsetFromIdent(value.text, &charset))
-            throw EDefinitionError(QStringLiteral("property Font.Charset has an invalid value %1").arg(value.describe()));
+            throw EDefinitionError(
+                QStringLiteral("property Font.Charset has an invalid value %1").arg(value.describe()));
         return charset;
     }
 
@@ -242,27 +268,37 @@ struct ControlPropertyTable
     static const QHash<QString, Setter> &setters()
     {
         static const QHash<QString, Setter> table = {
-            {QStringLiteral("left"), [](TControl &c, const QString &n, const DfmValue &v) {
+            {QStringLiteral("left"),
+             [](TControl &c, const QString &n, const DfmValue &v) {
                  c.widget()->move(intValue(v, n), c.widget()->y());
              }},
-            {QStringLiteral("top"), [](TControl &c, const QString &n, const DfmValue &v) {
+            {QStringLiteral("top"),
+             [](TControl &c, const QString &n, const DfmValue &v) {
                  c.widget()->move(c.widget()->x(), intValue(v, n));
              }},
-            {QStringLiteral("width"), [](TControl &c, const QString &n, const DfmValue &v) {
+            {QStringLiteral("width"),
+             [](TControl &c, const QString &n, const DfmValue &v) {
                  c.widget()->resize(intValue(v, n), c.widget()->height());
              }},
-            {QStringLiteral("height"), [](TControl &c, const QString &n, const DfmValue &v) {
+            {QStringLiteral("height"),
+             [](TControl &c, const QString &n, const DfmValue &v) {
                  c.widget()->resize(c.widget()->width(), intValue(v, n));
              }},
-            {QStringLiteral("taborder"), [](TControl &c, const QString &n, const DfmValue &v) { c.SetTabOrder(intValue(v, n)); }},
-            {QStringLiteral("tabstop"), [](TControl &c, const QString &n, const DfmValue &v) { c.SetTabStop(boolValue(v, n)); }},
-            {QStringLiteral("enabled"), [](TControl &c, const QString &n, const DfmValue &v) { c.SetEnabled(boolValue(v, n)); }},
-            {QStringLiteral("visible"), [](TControl &c, const QString &n, const DfmValue &v) { c.SetVisible(boolValue(v, n)); }},
-            {QStringLiteral("hint"), [](TControl &c, const QString &n, const DfmValue &v) {
+            {QStringLiteral("taborder"),
+             [](TControl &c, const QString &n, const DfmValue &v) { c.SetTabOrder(intValue(v, n)); }},
+            {QStringLiteral("tabstop"),
+             [](TControl &c, const QString &n, const DfmValue &v) { c.SetTabStop(boolValue(v, n)); }},
+            {QStringLiteral("enabled"),
+             [](TControl &c, const QString &n, const DfmValue &v) { c.SetEnabled(boolValue(v, n)); }},
+            {QStringLiteral("visible"),
+             [](TControl &c, const QString &n, const DfmValue &v) { c.SetVisible(boolValue(v, n)); }},
+            {QStringLiteral("hint"),
+             [](TControl &c, const QString &n, const DfmValue &v) {
                  requireText(QStringLiteral("Hint"), v);
                  c.SetHint(v.text);
              }},
-            {QStringLiteral("helpcontext"), [](TControl &c, const QString &n, const DfmValue &v) { c.SetHelpContext(intValue(v, n)); }},
+            {QStringLiteral("helpcontext"),
+             [](TControl &c, const QString &n, const DfmValue &v) { c.SetHelpContext(intValue(v, n)); }},
             {QStringLiteral("showhint"), accepted},
             {QStringLiteral("parentshowhint"), accepted},
             {QStringLiteral("parentcolor"), accepted},
@@ -270,16 +306,23 @@ struct ControlPropertyTable
             {QStringLiteral("cursor"), accepted},
             {QStringLiteral("dragkind"), accepted},
             {QStringLiteral("dragmode"), accepted},
-            {QStringLiteral("color"), [](TControl &c, const QString &n, const DfmValue &v) { c.SetColor(colorValue(v, n)); }},
-            {QStringLiteral("parentfont"), [](TControl &c, const QString &n, const DfmValue &v) { c.m_parentFont = boolValue(v, n); }},
-            {QStringLiteral("font.name"), [](TControl &c, const QString &n, const DfmValue &v) {
+            {QStringLiteral("color"),
+             [](TControl &c, const QString &n, const DfmValue &v) { c.SetColor(colorValue(v, n)); }},
+            {QStringLiteral("parentfont"),
+             [](TControl &c, const QString &n, const DfmValue &v) { c.m_parentFont = boolValue(v, n); }},
+            {QStringLiteral("font.name"),
+             [](TControl &c, const QString &n, const DfmValue &v) {
                  requireText(QStringLiteral("Font.Name"), v);
                  font(c).Name = v.text;
              }},
-            {QStringLiteral("font.height"), [](TControl &c, const QString &n, const DfmValue &v) { font(c).Height = intValue(v, n); }},
-            {QStringLiteral("font.color"), [](TControl &c, const QString &n, const DfmValue &v) { font(c).Color = colorValue(v, n); }},
-            {QStringLiteral("font.charset"), [](TControl &c, const QString &, const DfmValue &v) { font(c).Charset = charset(v); }},
-            {QStringLiteral("font.style"), [](TControl &c, const QString &, const DfmValue &v) { font(c).Style = styles(v); }},
+            {QStringLiteral("font.height"),
+             [](TControl &c, const QString &n, const DfmValue &v) { font(c).Height = intValue(v, n); }},
+            {QStringLiteral("font.color"),
+             [](TControl &c, const QString &n, const DfmValue &v) { font(c).Color = colorValue(v, n); }},
+            {QStringLiteral("font.charset"),
+             [](TControl &c, const QString &, const DfmValue &v) { font(c).Charset = charset(v); }},
+            {QStringLiteral("font.style"),
+             [](TControl &c, const QString &, const DfmValue &v) { font(c).Style = styles(v); }},
         };
         return table;
     }

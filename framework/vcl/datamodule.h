@@ -6,7 +6,9 @@
 
 // A container of non-visual components that definitions reach by name
 // ("dtmDBGeral.adcGeral"); it registers itself with the application.
-class TDataModule : public QObject, public TComponent
+class TDataModule
+    : public QObject
+    , public TComponent
 {
     Q_OBJECT
 public:

@@ -144,7 +144,8 @@ void TDataSet::bindFields()
     for (TField *field : std::as_const(m_fields)) {
         const int column = columnIndex(field->FieldName());
         if (column < 0)
-            throw EDatabaseError(QStringLiteral("%1: Field '%2' not found in the result").arg(objectName(), field->FieldName()));
+            throw EDatabaseError(
+                QStringLiteral("%1: Field '%2' not found in the result").arg(objectName(), field->FieldName()));
         field->setColumn(column);
     }
 }

@@ -13,7 +13,9 @@ class TField;
 
 // A client-side data set: the rows of a result held in memory, one of them current, and the
 // fields that read the current row by column name.
-class TDataSet : public QObject, public TComponent
+class TDataSet
+    : public QObject
+    , public TComponent
 {
     Q_OBJECT
     Q_PROPERTY(bool Active READ Active WRITE SetActive)

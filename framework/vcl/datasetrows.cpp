@@ -27,10 +27,8 @@ bool isIntegral(int type)
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::Long:
-    case QMetaType::ULong:
-        return true;
-    default:
-        return false;
+    case QMetaType::ULong: return true;
+    default: return false;
     }
 }
 
@@ -52,8 +50,8 @@ bool isLatin1(QStringView text)
 class TDataSetRowsData : public QSharedData
 {
 public:
-    QByteArray latin1;        // the text while it all fits in Latin-1
-    QString wide;             // the text from the first character that does not
+    QByteArray latin1; // the text while it all fits in Latin-1
+    QString wide;      // the text from the first character that does not
     bool isWide = false;
     QVector<quint32> cellEnd; // per cell, where its text ends
     QVector<quint32> rowEnd;  // per row, where its cells end in cellEnd
@@ -196,17 +194,14 @@ QVariant TDataSetRows::value(qsizetype row, int column) const
     const qsizetype cell = d->firstCell(row) + column;
     const QMetaType type = d->typeOf(cell);
     switch (d->kindOf(cell)) {
-    case CellKind::Text:
-        return text(row, column).toString();
+    case CellKind::Text: return text(row, column).toString();
     case CellKind::Integer: {
         QVariant result(text(row, column).toString());
         result.convert(type);
         return result;
     }
-    case CellKind::Null:
-        return QVariant(type);
-    case CellKind::Kept:
-        break;
+    case CellKind::Null: return QVariant(type);
+    case CellKind::Kept: break;
     }
     return d->kept.value(cell);
 }

@@ -14,7 +14,7 @@ class TDataSetRowsData;
 
 namespace vcl {
 // Walks a set of rows by number, each row made as it is reached (rows hold no row objects).
-template <typename Rows, typename Row>
+template<typename Rows, typename Row>
 class RowIterator
 {
 public:
@@ -23,7 +23,11 @@ public:
     using difference_type = qsizetype;
     using pointer = void;
     using reference = Row;
-    RowIterator(const Rows *rows, qsizetype row) : m_rows(rows), m_row(row) {}
+    RowIterator(const Rows *rows, qsizetype row)
+        : m_rows(rows)
+        , m_row(row)
+    {
+    }
     Row operator*() const { return m_rows->at(m_row); }
     RowIterator &operator++()
     {
@@ -42,7 +46,7 @@ private:
 // Calls f with the text as a QLatin1StringView or a QStringView, the two forms the rows hold
 // (any other form goes through a copy in UTF-16 that lives only while f runs), and gives back
 // what f returns.
-template <typename F>
+template<typename F>
 decltype(auto) visitText(QAnyStringView text, F &&f)
 {
     return text.visit([&f](auto view) -> decltype(auto) {

@@ -7,7 +7,9 @@
 
 class TDataSet;
 
-class TDataSource : public QObject, public TComponent
+class TDataSource
+    : public QObject
+    , public TComponent
 {
     Q_OBJECT
     Q_PROPERTY(QObject *DataSet READ dataSetObject WRITE setDataSetObject)

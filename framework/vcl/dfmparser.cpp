@@ -14,7 +14,7 @@ constexpr int kMaxDepth = 128;
 bool isHexDigit(QChar c)
 {
     return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
-           || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+        || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
 }
 
 // The value of a hexadecimal digit, -1 for any other character.
@@ -31,10 +31,10 @@ int hexValue(QChar c)
 }
 
 // Windows-1252 code points for the bytes 0x80..0x9F that differ from Latin-1.
-const char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+const char16_t kCp1252High[32]
+    = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+       0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+       0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 class Parser
 {
@@ -73,10 +73,7 @@ private:
     }
 
     bool atEnd() const { return m_pos >= m_text.size(); }
-    QChar peek(int ahead = 0) const
-    {
-        return m_pos + ahead < m_text.size() ? m_text.at(m_pos + ahead) : QChar();
-    }
+    QChar peek(int ahead = 0) const { return m_pos + ahead < m_text.size() ? m_text.at(m_pos + ahead) : QChar(); }
     QChar next()
     {
         const QChar c = m_text.at(m_pos++);
@@ -151,7 +148,8 @@ private:
         object.className = identifier(false);
         skipSpace();
         if (peek() == QLatin1Char('[')) { // creation index of inline frames; not used
-            while (!atEnd() && next() != QLatin1Char(']')) {}
+            while (!atEnd() && next() != QLatin1Char(']')) {
+            }
         }
         for (;;) {
             skipSpace();
@@ -400,11 +398,13 @@ private:
                 value.integer = qint32(quint32(value.integer));
             return value;
         }
-        while (!atEnd() && (peek().isDigit() || peek() == QLatin1Char('-') || peek() == QLatin1Char('+')
-                            || peek() == QLatin1Char('.') || peek() == QLatin1Char('e') || peek() == QLatin1Char('E')))
+        while (!atEnd()
+               && (peek().isDigit() || peek() == QLatin1Char('-') || peek() == QLatin1Char('+')
+                   || peek() == QLatin1Char('.') || peek() == QLatin1Char('e') || peek() == QLatin1Char('E')))
             digits += next();
         bool ok = false;
-        if (digits.contains(QLatin1Char('.')) || digits.contains(QLatin1Char('e')) || digits.contains(QLatin1Char('E'))) {
+        if (digits.contains(QLatin1Char('.')) || digits.contains(QLatin1Char('e'))
+            || digits.contains(QLatin1Char('E'))) {
             value.kind = DfmValue::Kind::Float;
             value.number = digits.toDouble(&ok);
         } else {

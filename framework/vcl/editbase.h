@@ -12,7 +12,9 @@ namespace vcl {
 // the line edit underneath is a plain QLineEdit. A change written by the program runs OnChange
 // directly, so its failures reach the writer; what the user types runs it through the
 // dispatcher (each class decides which changes count as typed).
-class EditBase : public MaskLineEdit, public TControl
+class EditBase
+    : public MaskLineEdit
+    , public TControl
 {
     Q_OBJECT
     Q_PROPERTY(QString Text READ Text WRITE SetText)

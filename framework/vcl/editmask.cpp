@@ -85,10 +85,8 @@ bool EditMask::isRequired(int index) const
     case Kind::Digit:
     case Kind::Letter:
     case Kind::AlphaNumeric:
-    case Kind::AnyChar:
-        return true;
-    default:
-        return false;
+    case Kind::AnyChar: return true;
+    default: return false;
     }
 }
 
@@ -106,22 +104,16 @@ bool EditMask::accepts(int index, QChar c) const
     if (index < 0 || index >= length() || c.isSpace() || !c.isPrint())
         return false;
     switch (m_positions.at(index).kind) {
-    case Kind::Literal:
-        return false;
+    case Kind::Literal: return false;
     case Kind::Digit:
-    case Kind::OptionalDigit:
-        return isAsciiDigit(c);
-    case Kind::DigitOrSign:
-        return isAsciiDigit(c) || c == QLatin1Char('+') || c == QLatin1Char('-');
+    case Kind::OptionalDigit: return isAsciiDigit(c);
+    case Kind::DigitOrSign: return isAsciiDigit(c) || c == QLatin1Char('+') || c == QLatin1Char('-');
     case Kind::Letter:
-    case Kind::OptionalLetter:
-        return c.isLetter();
+    case Kind::OptionalLetter: return c.isLetter();
     case Kind::AlphaNumeric:
-    case Kind::OptionalAlphaNumeric:
-        return c.isLetter() || isAsciiDigit(c);
+    case Kind::OptionalAlphaNumeric: return c.isLetter() || isAsciiDigit(c);
     case Kind::AnyChar:
-    case Kind::OptionalAnyChar:
-        return true;
+    case Kind::OptionalAnyChar: return true;
     }
     return false;
 }

@@ -13,22 +13,22 @@ class EditMask
 public:
     enum class Kind {
         Literal,
-        Digit,             // 0
-        OptionalDigit,     // 9
-        DigitOrSign,       // #
-        Letter,            // L
-        OptionalLetter,    // l
-        AlphaNumeric,      // A
+        Digit,                // 0
+        OptionalDigit,        // 9
+        DigitOrSign,          // #
+        Letter,               // L
+        OptionalLetter,       // l
+        AlphaNumeric,         // A
         OptionalAlphaNumeric, // a
-        AnyChar,           // C
-        OptionalAnyChar,   // c
+        AnyChar,              // C
+        OptionalAnyChar,      // c
     };
     enum class CaseRule { Keep, Upper, Lower };
 
     struct Position
     {
         Kind kind = Kind::Literal;
-        QChar literal;                 // only for Kind::Literal
+        QChar literal; // only for Kind::Literal
         CaseRule caseRule = CaseRule::Keep;
     };
 
@@ -88,7 +88,7 @@ public:
 
     bool isEmpty() const;
     bool isComplete() const;
-    int lastFilled() const;   // -1 when nothing is filled
+    int lastFilled() const;    // -1 when nothing is filled
     int firstUnfilled() const; // length() when every editable position is filled
 
     // Typed characters up to the last filled one (blanks before it as spaces), with the

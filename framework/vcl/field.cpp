@@ -56,7 +56,8 @@ QVariant TField::Value() const
     if (!m_dataSet)
         throw EDatabaseError(QStringLiteral("Field '%1' has no dataset").arg(Name()));
     if (!m_dataSet->Active())
-        throw EDatabaseError(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(m_dataSet->objectName()));
+        throw EDatabaseError(
+            QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(m_dataSet->objectName()));
     return m_dataSet->currentValue(m_column);
 }
 

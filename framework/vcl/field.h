@@ -10,7 +10,9 @@
 class TDataSet;
 
 // A field of a data set: reads its column of the current row.
-class TField : public QObject, public TComponent
+class TField
+    : public QObject
+    , public TComponent
 {
     Q_OBJECT
     Q_PROPERTY(QString FieldName READ FieldName WRITE SetFieldName)

@@ -15,11 +15,14 @@ namespace vcl {
 
 bool fontStyleFromIdent(const QString &ident, TFontStyle *style)
 {
-    static const struct { const char *name; TFontStyle style; } styles[] = {
-        {"fsBold", TFont::fsBold},
-        {"fsItalic", TFont::fsItalic},
-        {"fsUnderline", TFont::fsUnderline},
-        {"fsStrikeOut", TFont::fsStrikeOut}};
+    static const struct
+    {
+        const char *name;
+        TFontStyle style;
+    } styles[] = {{"fsBold", TFont::fsBold},
+                  {"fsItalic", TFont::fsItalic},
+                  {"fsUnderline", TFont::fsUnderline},
+                  {"fsStrikeOut", TFont::fsStrikeOut}};
     for (const auto &s : styles) {
         if (ident.compare(QLatin1String(s.name), Qt::CaseInsensitive) == 0) {
             *style = s.style;
@@ -31,8 +34,11 @@ bool fontStyleFromIdent(const QString &ident, TFontStyle *style)
 
 bool charsetFromIdent(const QString &ident, int *charset)
 {
-    static const struct { const char *name; int value; } sets[] = {
-        {"ANSI_CHARSET", 0}, {"DEFAULT_CHARSET", 1}, {"SYMBOL_CHARSET", 2}, {"OEM_CHARSET", 255}};
+    static const struct
+    {
+        const char *name;
+        int value;
+    } sets[] = {{"ANSI_CHARSET", 0}, {"DEFAULT_CHARSET", 1}, {"SYMBOL_CHARSET", 2}, {"OEM_CHARSET", 255}};
     for (const auto &s : sets) {
         if (ident.compare(QLatin1String(s.name), Qt::CaseInsensitive) == 0) {
             *charset = s.value;

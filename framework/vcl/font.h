@@ -31,4 +31,4 @@ using TFontStyle = TFont::TFontStyle;
 namespace vcl {
 bool fontStyleFromIdent(const QString &ident, TFontStyle *style);
 bool charsetFromIdent(const QString &ident, int *charset);
-}
+} // namespace vcl

@@ -94,9 +94,10 @@ void TForm::bindMembers()
             throw EDefinitionError(QStringLiteral("%1: member %2 is not in the definition")
                                        .arg(QLatin1String(metaObject()->className()), member.name));
         if (!member.assign(component))
-            throw EDefinitionError(QStringLiteral("%1: member %2 is a %3 in the definition, of another class than declared")
-                                       .arg(QLatin1String(metaObject()->className()), member.name,
-                                            QLatin1String(component->object()->metaObject()->className())));
+            throw EDefinitionError(
+                QStringLiteral("%1: member %2 is a %3 in the definition, of another class than declared")
+                    .arg(QLatin1String(metaObject()->className()), member.name,
+                         QLatin1String(component->object()->metaObject()->className())));
     }
 }
 
@@ -153,7 +154,8 @@ void TForm::SetClientWidth(int w)
 
 bool TForm::setControlProperty(const QString &name, const DfmValue &value)
 {
-    const auto is = [&name](const char *candidate) { return name.compare(QLatin1String(candidate), Qt::CaseInsensitive) == 0; };
+    const auto is
+        = [&name](const char *candidate) { return name.compare(QLatin1String(candidate), Qt::CaseInsensitive) == 0; };
     if (is("Visible")) {
         if (value.kind != DfmValue::Kind::Ident)
             throw EDefinitionError(QStringLiteral("property Visible needs True or False"));
@@ -189,7 +191,7 @@ void TForm::ensureFrame()
         return;
     QMdiArea *area = Application->mdiArea();
     Qt::WindowFlags flags = Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
-                            | Qt::WindowCloseButtonHint;
+        | Qt::WindowCloseButtonHint;
     if (m_borderStyle == bsSingle || m_borderStyle == bsDialog)
         setFixedSize(size()); // a fixed frame that the user cannot resize
     // The area makes the frame around the form, as it does for any widget: a frame made first
@@ -215,8 +217,9 @@ void TForm::placeFrame()
     QWidget *frame = frameWidget();
     QWidget *area = m_subWindow ? m_subWindow->mdiArea()->viewport() : nullptr;
     const QSize outer = frame->sizeHint().expandedTo(frame->size());
-    if (area && (m_position == poMainFormCenter || m_position == poScreenCenter || m_position == poOwnerFormCenter
-                 || m_position == poDesktopCenter)) {
+    if (area
+        && (m_position == poMainFormCenter || m_position == poScreenCenter || m_position == poOwnerFormCenter
+            || m_position == poDesktopCenter)) {
         const QPoint topLeft((area->width() - outer.width()) / 2, (area->height() - outer.height()) / 2);
         frame->move(QPoint(qMax(0, topLeft.x()), qMax(0, topLeft.y())));
     } else if (m_position == poDesigned) {
@@ -266,12 +269,8 @@ void TForm::SetWindowState(TWindowState state)
         else
             frame->setWindowState(frame->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
         break;
-    case wsMinimized:
-        frame->showMinimized();
-        break;
-    case wsMaximized:
-        frame->showMaximized();
-        break;
+    case wsMinimized: frame->showMinimized(); break;
+    case wsMaximized: frame->showMaximized(); break;
     }
     if (focus && state != wsMinimized && QApplication::focusWidget() != focus && focus->isVisible())
         focus->setFocus(Qt::OtherFocusReason);
@@ -334,9 +333,7 @@ void TForm::closeEvent(QCloseEvent *event)
     if (!completed)
         action = caNone;
     switch (action) {
-    case caNone:
-        event->ignore();
-        return;
+    case caNone: event->ignore(); return;
     case caMinimize:
         event->ignore();
         SetWindowState(wsMinimized);

@@ -7,12 +7,16 @@
 #include <functional>
 
 class QMdiSubWindow;
-namespace vcl { class FocusTracker; }
+namespace vcl {
+class FocusTracker;
+}
 
 // A form: a window built from its class's definitions (Q_CLASSINFO("Definition", resource) on
 // each level of the class chain, base first), living as an MDI child of the application's main
 // window when its style says so.
-class TForm : public QWidget, public TControl
+class TForm
+    : public QWidget
+    , public TControl
 {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
@@ -38,8 +42,16 @@ public:
     Q_ENUM(TFormBorderStyle)
     enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
     Q_ENUM(TFormStyle)
-    enum TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter,
-                     poDesktopCenter, poMainFormCenter, poOwnerFormCenter };
+    enum TPosition {
+        poDesigned,
+        poDefault,
+        poDefaultPosOnly,
+        poDefaultSizeOnly,
+        poScreenCenter,
+        poDesktopCenter,
+        poMainFormCenter,
+        poOwnerFormCenter
+    };
     Q_ENUM(TPosition)
     enum TWindowState { wsNormal, wsMinimized, wsMaximized };
     Q_ENUM(TWindowState)

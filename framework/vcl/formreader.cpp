@@ -26,8 +26,8 @@ bool isReferenceType(const QMetaProperty &property)
 QVariant boolVariant(const DfmValue &value, bool *ok)
 {
     *ok = value.kind == DfmValue::Kind::Ident
-          && (value.text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0
-              || value.text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0);
+        && (value.text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0
+            || value.text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0);
     return value.text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
 }
 
@@ -62,7 +62,9 @@ QVariant convert(const QMetaProperty &property, const DfmValue &value)
             return ok ? QVariant(v) : QVariant();
         }
         if (value.kind == DfmValue::Kind::Set && meta.isFlag()) {
-            const int v = value.idents.isEmpty() ? 0 : meta.keysToValue(value.idents.join(QLatin1Char('|')).toLatin1().constData(), &ok);
+            const int v = value.idents.isEmpty()
+                ? 0
+                : meta.keysToValue(value.idents.join(QLatin1Char('|')).toLatin1().constData(), &ok);
             return (ok || value.idents.isEmpty()) ? QVariant(v) : QVariant();
         }
         return {};
@@ -100,8 +102,7 @@ QVariant convert(const QMetaProperty &property, const DfmValue &value)
         if (value.kind == DfmValue::Kind::Binary)
             return value.binary;
         return {};
-    default:
-        return {};
+    default: return {};
     }
 }
 
@@ -179,7 +180,9 @@ void FormReader::read(const QString &text, const QString &definitionName)
             classMatches = true;
     }
     if (!classMatches)
-        fail(describe(at), QStringLiteral("a definição é da classe %1, não de %2").arg(root.className, QLatin1String(m_root->object()->metaObject()->className())));
+        fail(describe(at),
+             QStringLiteral("a definição é da classe %1, não de %2")
+                 .arg(root.className, QLatin1String(m_root->object()->metaObject()->className())));
     m_root->SetName(root.name);
     for (const DfmProperty &property : root.properties)
         applyProperty(m_root, property);
@@ -194,10 +197,14 @@ void FormReader::readObject(const DfmObject &object, TComponent *parent)
     TComponent *component = m_root->FindComponent(object.name);
     if (object.inherited) {
         if (!component)
-            fail(describe(at), QStringLiteral("componente desconhecido '%1': não há membro herdado com esse nome").arg(object.name));
-        if (object.className.compare(QLatin1String(component->object()->metaObject()->className()), Qt::CaseInsensitive) != 0)
-            fail(describe(at), QStringLiteral("o componente herdado '%1' é um %2, não um %3")
-                         .arg(object.name, QLatin1String(component->object()->metaObject()->className()), object.className));
+            fail(describe(at),
+                 QStringLiteral("componente desconhecido '%1': não há membro herdado com esse nome").arg(object.name));
+        if (object.className.compare(QLatin1String(component->object()->metaObject()->className()), Qt::CaseInsensitive)
+            != 0)
+            fail(
+                describe(at),
+                QStringLiteral("o componente herdado '%1' é um %2, não um %3")
+                    .arg(object.name, QLatin1String(component->object()->metaObject()->className()), object.className));
     } else {
         if (component)
             fail(describe(at), QStringLiteral("já existe um componente chamado '%1'").arg(object.name));
@@ -226,9 +233,13 @@ void FormReader::applyProperty(TComponent *component, const DfmProperty &propert
     const bool isEvent = !dotted && !component->eventSignature(name).isEmpty();
     if (isEvent || (!dotted && name.startsWith(QLatin1String("On")))) {
         if (!isEvent)
-            fail(describe(at), QStringLiteral("evento desconhecido '%1' de %2").arg(name, QLatin1String(component->object()->metaObject()->className())));
+            fail(describe(at),
+                 QStringLiteral("evento desconhecido '%1' de %2")
+                     .arg(name, QLatin1String(component->object()->metaObject()->className())));
         if (property.value.kind != DfmValue::Kind::Ident || property.value.text.contains(QLatin1Char('.')))
-            fail(describe(at), QStringLiteral("o evento '%1' precisa do nome de um tratador, não %2").arg(name, property.value.describe()));
+            fail(describe(at),
+                 QStringLiteral("o evento '%1' precisa do nome de um tratador, não %2")
+                     .arg(name, property.value.describe()));
         m_events.append({component, component->object(), name, property.value.text, at});
         return;
     }
@@ -252,7 +263,8 @@ void FormReader::applyObjectProperty(QObject *target, const QString &name, const
     const QMetaObject *meta = target->metaObject();
     const int index = meta->indexOfProperty(propertyName.toLatin1().constData());
     if (index < 0)
-        fail(describe(at), QStringLiteral("propriedade desconhecida '%1' de %2").arg(name, QLatin1String(meta->className())));
+        fail(describe(at),
+             QStringLiteral("propriedade desconhecida '%1' de %2").arg(name, QLatin1String(meta->className())));
     const QMetaProperty property = meta->property(index);
     if (value.kind == DfmValue::Kind::Collection) {
         applyCollection(target, propertyName, value, at);
@@ -260,7 +272,9 @@ void FormReader::applyObjectProperty(QObject *target, const QString &name, const
     }
     if (isReferenceType(property)) {
         if (value.kind != DfmValue::Kind::Ident)
-            fail(describe(at), QStringLiteral("a propriedade '%1' precisa do nome de um componente, não %2").arg(name, value.describe()));
+            fail(describe(at),
+                 QStringLiteral("a propriedade '%1' precisa do nome de um componente, não %2")
+                     .arg(name, value.describe()));
         m_references.append({target, propertyName, value.text, at});
         return;
     }
@@ -300,7 +314,8 @@ QObject *FormReader::resolvePath(const QString &path) const
                 next = owned->object();
         if (!next) {
             const int index = current->metaObject()->indexOfProperty(parts.at(i).toLatin1().constData());
-            if (index >= 0 && current->metaObject()->property(index).metaType().flags().testFlag(QMetaType::PointerToQObject))
+            if (index >= 0
+                && current->metaObject()->property(index).metaType().flags().testFlag(QMetaType::PointerToQObject))
                 next = current->metaObject()->property(index).read(current).value<QObject *>();
         }
         current = next;
@@ -335,7 +350,8 @@ int FormReader::lineOf(const QString &component, const QString &property, QStrin
 {
     for (auto it = m_texts.crbegin(); it != m_texts.crend(); ++it) {
         const DfmObject root = DfmParser::parse(it->text, it->name);
-        const DfmObject *object = root.name.compare(component, Qt::CaseInsensitive) == 0 ? &root : findObject(root, component);
+        const DfmObject *object
+            = root.name.compare(component, Qt::CaseInsensitive) == 0 ? &root : findObject(root, component);
         if (!object)
             continue;
         *definition = it->name;
@@ -359,7 +375,8 @@ void FormReader::checkValues()
             continue;
         QString definition;
         const int line = lineOf(component->Name(), problem->property, &definition);
-        throw EDefinitionError(QStringLiteral("%1 linha %2: %3: %4").arg(definition).arg(line).arg(component->Name(), problem->message));
+        throw EDefinitionError(
+            QStringLiteral("%1 linha %2: %3: %4").arg(definition).arg(line).arg(component->Name(), problem->message));
     }
     m_texts.clear();
 }
@@ -371,12 +388,14 @@ void FormReader::resolveReferences()
             continue;
         QObject *resolved = resolvePath(ref.path);
         if (!resolved)
-            fail(describe(ref.where), QStringLiteral("componente desconhecido '%1' para a propriedade '%2'").arg(ref.path, ref.property));
+            fail(describe(ref.where),
+                 QStringLiteral("componente desconhecido '%1' para a propriedade '%2'").arg(ref.path, ref.property));
         ref.target->setProperty(ref.property.toLatin1().constData(), QVariant::fromValue(resolved));
         const QObject *stored = ref.target->property(ref.property.toLatin1().constData()).value<QObject *>();
         if (stored != resolved)
-            fail(describe(ref.where), QStringLiteral("o componente '%1' (%2) não serve para a propriedade '%3'")
-                                .arg(ref.path, QLatin1String(resolved->metaObject()->className()), ref.property));
+            fail(describe(ref.where),
+                 QStringLiteral("o componente '%1' (%2) não serve para a propriedade '%3'")
+                     .arg(ref.path, QLatin1String(resolved->metaObject()->className()), ref.property));
     }
     m_references.clear();
 }
@@ -405,7 +424,9 @@ int FormReader::handlerIndex(const PendingEvent &event) const
             return i;
     }
     if (!takes)
-        fail(describe(event.where), QStringLiteral("tratador desconhecido '%1' para o evento %2").arg(event.handler, event.event));
-    fail(describe(event.where), QStringLiteral("o tratador '%1' recebe (%2), mas o evento %3 passa (%4)")
-                          .arg(event.handler, *takes, event.event, expected));
+        fail(describe(event.where),
+             QStringLiteral("tratador desconhecido '%1' para o evento %2").arg(event.handler, event.event));
+    fail(describe(event.where),
+         QStringLiteral("o tratador '%1' recebe (%2), mas o evento %3 passa (%4)")
+             .arg(event.handler, *takes, event.event, expected));
 }

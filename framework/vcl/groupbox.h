@@ -4,7 +4,9 @@
 
 #include <QGroupBox>
 
-class TGroupBox : public QGroupBox, public TControl
+class TGroupBox
+    : public QGroupBox
+    , public TControl
 {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ title WRITE setTitle)

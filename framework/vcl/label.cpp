@@ -82,7 +82,7 @@ void TLabel::SetAlignment(TAlignment alignment)
 {
     m_alignment = alignment;
     const Qt::Alignment horizontal = alignment == taRightJustify ? Qt::AlignRight
-                                     : alignment == taCenter     ? Qt::AlignHCenter
+        : alignment == taCenter                                  ? Qt::AlignHCenter
                                                                  : Qt::AlignLeft;
     setAlignment(horizontal | Qt::AlignTop);
 }

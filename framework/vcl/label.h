@@ -4,7 +4,9 @@
 
 #include <QLabel>
 
-class TLabel : public QLabel, public TControl
+class TLabel
+    : public QLabel
+    , public TControl
 {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)

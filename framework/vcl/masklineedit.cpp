@@ -23,10 +23,8 @@ bool passesThrough(const QKeyEvent *event)
     case Qt::Key_Backtab:
     case Qt::Key_Enter:
     case Qt::Key_Return:
-    case Qt::Key_Escape:
-        return true;
-    default:
-        return key >= Qt::Key_F1 && key <= Qt::Key_F12;
+    case Qt::Key_Escape: return true;
+    default: return key >= Qt::Key_F1 && key <= Qt::Key_F12;
     }
 }
 
@@ -34,15 +32,12 @@ bool passesThrough(const QKeyEvent *event)
 bool isNavigation(const QKeyEvent *event)
 {
     static const QKeySequence::StandardKey keys[] = {
-        QKeySequence::MoveToNextChar,       QKeySequence::MoveToPreviousChar,
-        QKeySequence::MoveToNextWord,       QKeySequence::MoveToPreviousWord,
-        QKeySequence::MoveToStartOfLine,    QKeySequence::MoveToEndOfLine,
-        QKeySequence::MoveToStartOfDocument, QKeySequence::MoveToEndOfDocument,
-        QKeySequence::SelectNextChar,       QKeySequence::SelectPreviousChar,
-        QKeySequence::SelectNextWord,       QKeySequence::SelectPreviousWord,
-        QKeySequence::SelectStartOfLine,    QKeySequence::SelectEndOfLine,
-        QKeySequence::SelectStartOfDocument, QKeySequence::SelectEndOfDocument,
-        QKeySequence::SelectAll,            QKeySequence::Copy,
+        QKeySequence::MoveToNextChar,        QKeySequence::MoveToPreviousChar,  QKeySequence::MoveToNextWord,
+        QKeySequence::MoveToPreviousWord,    QKeySequence::MoveToStartOfLine,   QKeySequence::MoveToEndOfLine,
+        QKeySequence::MoveToStartOfDocument, QKeySequence::MoveToEndOfDocument, QKeySequence::SelectNextChar,
+        QKeySequence::SelectPreviousChar,    QKeySequence::SelectNextWord,      QKeySequence::SelectPreviousWord,
+        QKeySequence::SelectStartOfLine,     QKeySequence::SelectEndOfLine,     QKeySequence::SelectStartOfDocument,
+        QKeySequence::SelectEndOfDocument,   QKeySequence::SelectAll,           QKeySequence::Copy,
     };
     for (QKeySequence::StandardKey key : keys) {
         if (event->matches(key))
@@ -52,18 +47,15 @@ bool isNavigation(const QKeyEvent *event)
     case Qt::Key_Left:
     case Qt::Key_Right:
     case Qt::Key_Home:
-    case Qt::Key_End:
-        return true;
-    default:
-        return false;
+    case Qt::Key_End: return true;
+    default: return false;
     }
 }
 
 bool isTypedText(const QKeyEvent *event)
 {
     const QString text = event->text();
-    return !text.isEmpty() && text.at(0).isPrint()
-        && !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
+    return !text.isEmpty() && text.at(0).isPrint() && !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
 }
 
 } // namespace
@@ -255,8 +247,7 @@ bool MaskLineEdit::typeText(const QString &text)
 
     bool typed = false;
     for (const QChar c : text) {
-        if (cursor < m_mask.length() && m_mask.isLiteral(cursor)
-            && m_mask.position(cursor).literal == c) {
+        if (cursor < m_mask.length() && m_mask.isLiteral(cursor) && m_mask.position(cursor).literal == c) {
             ++cursor;
             typed = true;
             continue;

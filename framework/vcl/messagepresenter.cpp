@@ -15,8 +15,8 @@ bool MessagePresenter::askYesNo(const QString &)
 void DialogMessagePresenter::showMessage(const QString &text, bool abort)
 {
     vcl::ModalGuard guard;
-    QMessageBox box(abort ? QMessageBox::Warning : QMessageBox::Information, Application ? Application->Title() : QString(),
-                    text, QMessageBox::Ok, guard.parentWindow());
+    QMessageBox box(abort ? QMessageBox::Warning : QMessageBox::Information,
+                    Application ? Application->Title() : QString(), text, QMessageBox::Ok, guard.parentWindow());
     box.exec();
 }
 

@@ -19,10 +19,10 @@ struct PackageInfoTable
 
 struct VersionRecord
 {
-    uint16_t languageId;        // 0x0416, Portuguese (Brazil)
-    uint16_t codePage;          // 1252
-    const char *translation;    // "041604E4"
-    uint16_t fileVersion[4];    // 5, 9, 12, 0
+    uint16_t languageId;     // 0x0416, Portuguese (Brazil)
+    uint16_t codePage;       // 1252
+    const char *translation; // "041604E4"
+    uint16_t fileVersion[4]; // 5, 9, 12, 0
     uint16_t productVersion[4];
     // Named entries, UTF-8.
     const char *fileVersionText;    // "5.09.012"

@@ -4,7 +4,9 @@
 
 #include <QFrame>
 
-class TPanel : public QFrame, public TControl
+class TPanel
+    : public QFrame
+    , public TControl
 {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)

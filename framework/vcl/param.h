@@ -13,8 +13,23 @@ class TParam : public QObject
     Q_PROPERTY(TParamType ParamType READ ParamType WRITE SetParamType)
     Q_PROPERTY(int Size MEMBER m_size)
 public:
-    enum TFieldType { ftUnknown, ftString, ftSmallint, ftInteger, ftWord, ftBoolean, ftFloat, ftCurrency,
-                      ftBCD, ftDate, ftTime, ftDateTime, ftMemo, ftFixedChar, ftWideString };
+    enum TFieldType {
+        ftUnknown,
+        ftString,
+        ftSmallint,
+        ftInteger,
+        ftWord,
+        ftBoolean,
+        ftFloat,
+        ftCurrency,
+        ftBCD,
+        ftDate,
+        ftTime,
+        ftDateTime,
+        ftMemo,
+        ftFixedChar,
+        ftWideString
+    };
     Q_ENUM(TFieldType)
     enum TParamType { ptUnknown, ptInput, ptOutput, ptInputOutput, ptResult };
     Q_ENUM(TParamType)

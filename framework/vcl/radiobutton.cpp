@@ -11,9 +11,8 @@ TRadioButton::TRadioButton(TComponent *owner)
     setFocusPolicy(Qt::StrongFocus);
     SetTabStop(false);
     connect(this, &QAbstractButton::toggled, this, [this](bool checked) { SetTabStop(checked); });
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        vcl::dispatch([this] { callNotifyEvent(QStringLiteral("OnClick"), this); });
-    });
+    connect(this, &QAbstractButton::clicked, this,
+            [this] { vcl::dispatch([this] { callNotifyEvent(QStringLiteral("OnClick"), this); }); });
 }
 
 void TRadioButton::SetChecked(bool checked)

@@ -6,7 +6,9 @@
 
 // A radio button; the buttons of one parent exclude each other. OnClick runs when the user
 // chooses it and when the program checks it. Only the checked button of a group is a tab stop.
-class TRadioButton : public QRadioButton, public TControl
+class TRadioButton
+    : public QRadioButton
+    , public TControl
 {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ text WRITE setText)
@@ -20,5 +22,4 @@ public:
 
     bool Checked() const { return isChecked(); }
     void SetChecked(bool checked);
-
 };

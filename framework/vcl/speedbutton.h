@@ -6,7 +6,9 @@
 
 // A flat tool button that never takes the focus, so pressing it leaves the focus (and the
 // pending exit of the focused control) where it is.
-class TSpeedButton : public QToolButton, public TControl
+class TSpeedButton
+    : public QToolButton
+    , public TControl
 {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ text WRITE setText)

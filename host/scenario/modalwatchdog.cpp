@@ -31,7 +31,8 @@ void ModalWatchdog::check()
     QWidget *modal = QApplication::activeModalWidget();
     if (!modal || (m_handler && m_handler(modal)))
         return;
-    const QString title = modal->windowTitle().isEmpty() ? QLatin1String(modal->metaObject()->className()) : modal->windowTitle();
+    const QString title
+        = modal->windowTitle().isEmpty() ? QLatin1String(modal->metaObject()->className()) : modal->windowTitle();
     m_transcript->error(QStringLiteral("a window opened that the script cannot answer: %1").arg(title));
     if (auto *dialog = qobject_cast<QDialog *>(modal))
         dialog->reject();

@@ -7,7 +7,9 @@
 class QWidget;
 class TForm;
 
-namespace report { class ReportDocument; }
+namespace report {
+class ReportDocument;
+}
 
 namespace host {
 

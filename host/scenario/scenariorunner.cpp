@@ -361,18 +361,16 @@ bool ScenarioRunner::waitForJobs(const std::function<bool(const report::ReportJo
 {
     const auto anyRunning = [&matches] {
         const QList<report::ReportJob *> jobs = report::ReportJob::running();
-        return std::any_of(jobs.cbegin(), jobs.cend(), [&matches](const report::ReportJob *job) {
-            return !job->isFinished() && matches(job);
-        });
+        return std::any_of(jobs.cbegin(), jobs.cend(),
+                           [&matches](const report::ReportJob *job) { return !job->isFinished() && matches(job); });
     };
     QDeadlineTimer deadline(m_waitLimit);
     while (anyRunning()) {
         if (m_transcript->hasError())
             return false;
         if (deadline.hasExpired()) {
-            m_transcript->error(QStringLiteral("%1 did not finish within %2 s")
-                                    .arg(what)
-                                    .arg(double(m_waitLimit.count()) / 1000.0));
+            m_transcript->error(
+                QStringLiteral("%1 did not finish within %2 s").arg(what).arg(double(m_waitLimit.count()) / 1000.0));
             return false;
         }
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
@@ -501,7 +499,8 @@ TBtnPesquisa *ScenarioRunner::searchButtonFor(const QString &name) const
     return nullptr;
 }
 
-std::optional<ScriptedSearchPresenter::FollowingPick> ScenarioRunner::takeFollowingPick(const kit::SearchRequest &request)
+std::optional<ScriptedSearchPresenter::FollowingPick> ScenarioRunner::takeFollowingPick(
+    const kit::SearchRequest &request)
 {
     if (m_next >= m_steps.size() || request.source.isEmpty())
         return std::nullopt;

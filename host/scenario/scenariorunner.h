@@ -13,7 +13,9 @@ class QWidget;
 class TForm;
 class TBtnPesquisa;
 
-namespace report { class ReportJob; }
+namespace report {
+class ReportJob;
+}
 
 namespace host {
 

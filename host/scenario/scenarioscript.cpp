@@ -125,13 +125,15 @@ void parseArguments(ScenarioStep &step, const StepWord &word, const QString &res
             step.dy = numbers.at(1).toDouble(&okY);
         }
         if (!okX || !okY)
-            invalid(QStringLiteral("step '%1' needs two numbers of millimetres, not '%2'").arg(QLatin1String(word.word), rest.trimmed()));
+            invalid(QStringLiteral("step '%1' needs two numbers of millimetres, not '%2'")
+                        .arg(QLatin1String(word.word), rest.trimmed()));
         return;
     }
     case Arguments::Names: {
         for (const QString &name : rest.trimmed().split(QLatin1Char(','))) {
             if (name.trimmed().isEmpty() || name.trimmed().contains(QLatin1Char(' ')))
-                return invalid(QStringLiteral("step 'select' needs names separated by commas, not '%1'").arg(rest.trimmed()));
+                return invalid(
+                    QStringLiteral("step 'select' needs names separated by commas, not '%1'").arg(rest.trimmed()));
             step.codes.append(name.trimmed());
         }
         step.name = step.codes.first();
@@ -140,13 +142,13 @@ void parseArguments(ScenarioStep &step, const StepWord &word, const QString &res
     case Arguments::TwoNames: {
         const QStringList names = rest.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (names.size() != 2)
-            return invalid(QStringLiteral("step '%1' needs %2, not '%3'").arg(QLatin1String(word.word), QLatin1String(word.needs), rest.trimmed()));
+            return invalid(QStringLiteral("step '%1' needs %2, not '%3'")
+                               .arg(QLatin1String(word.word), QLatin1String(word.needs), rest.trimmed()));
         step.codes = names;
         step.name = names.first();
         return;
     }
-    default:
-        break;
+    default: break;
     }
     const auto [name, tail] = splitWord(withoutLeadingBlanks(rest));
     if (name.isEmpty())
@@ -180,7 +182,8 @@ void parseArguments(ScenarioStep &step, const StepWord &word, const QString &res
     }
     default:
         if (!tail.trimmed().isEmpty())
-            invalid(QStringLiteral("step '%1' takes one argument, not '%2'").arg(QLatin1String(word.word), rest.trimmed()));
+            invalid(
+                QStringLiteral("step '%1' takes one argument, not '%2'").arg(QLatin1String(word.word), rest.trimmed()));
         return;
     }
 }

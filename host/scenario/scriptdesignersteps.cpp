@@ -35,8 +35,8 @@ constexpr int kDragZoom = 400;
 void mouse(QWidget *widget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 {
     const QPointF local(at);
-    QMouseEvent event(type, local, widget->mapToGlobal(local), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                      buttons, modifiers);
+    QMouseEvent event(type, local, widget->mapToGlobal(local),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, modifiers);
     QCoreApplication::sendEvent(widget, &event);
 }
 
@@ -103,7 +103,8 @@ QString move(report::DesignerAccess &designer, double dx, double dy)
     if (selection.isEmpty() || !designer.isElement(selection.first()))
         return QStringLiteral("step 'move' needs elements selected");
     designer.setZoomPercent(kDragZoom);
-    const QPoint from = clickablePoint(designer, selection.first()).value_or(designer.elementRect(selection.first()).center());
+    const QPoint from
+        = clickablePoint(designer, selection.first()).value_or(designer.elementRect(selection.first()).center());
     drag(designer.pageView(), from, from + pixels(designer, dx, dy));
     return QString();
 }
@@ -165,7 +166,8 @@ QString setProperty(report::DesignerAccess &designer, const QString &property, c
         if (box->isChecked() != wanted) {
             QStyleOptionButton option;
             option.initFrom(box);
-            click(box, box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).center(), Qt::NoModifier);
+            click(box, box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).center(),
+                  Qt::NoModifier);
         }
         return QString();
     }
@@ -175,7 +177,8 @@ QString setProperty(report::DesignerAccess &designer, const QString &property, c
 QString addField(report::DesignerAccess &designer, const QString &column, const QString &band)
 {
     auto *list = qobject_cast<QListWidget *>(designer.fieldList());
-    const QList<QListWidgetItem *> items = list ? list->findItems(column, Qt::MatchFixedString) : QList<QListWidgetItem *>();
+    const QList<QListWidgetItem *> items
+        = list ? list->findItems(column, Qt::MatchFixedString) : QList<QListWidgetItem *>();
     if (items.isEmpty())
         return QStringLiteral("no column '%1' in the field list of the report designer").arg(column);
     if (!designer.isBand(band))
@@ -207,7 +210,8 @@ QString runDesignerStep(TForm *form, const ScenarioStep &step, ScriptAnswers *an
 {
     report::DesignerAccess *designer = form ? report::designerAccessOf(form) : nullptr;
     if (!designer)
-        return QStringLiteral("step '%1' needs the report designer").arg(step.text.trimmed().section(QLatin1Char(' '), 0, 0));
+        return QStringLiteral("step '%1' needs the report designer")
+            .arg(step.text.trimmed().section(QLatin1Char(' '), 0, 0));
     designer->showPage();
     switch (step.kind) {
     case Kind::Select: return select(*designer, step.codes);

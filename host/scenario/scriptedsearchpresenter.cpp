@@ -65,7 +65,8 @@ std::optional<int> ScriptedSearchPresenter::pickOne(const kit::SearchRequest &re
     if (!takePick(request, &codes) || codes.isEmpty())
         return std::nullopt;
     if (codes.size() > 1) {
-        m_transcript->error(QStringLiteral("pick %1: the list takes one code, not %2").arg(m_button, codes.join(QLatin1Char(','))));
+        m_transcript->error(
+            QStringLiteral("pick %1: the list takes one code, not %2").arg(m_button, codes.join(QLatin1Char(','))));
         return std::nullopt;
     }
     return findRow(request, codes.constFirst());

@@ -14,12 +14,15 @@ std::optional<Qt::Key> namedKey(const QString &name)
         Qt::Key key;
     };
     static const Named keys[] = {
-        {"Tab", Qt::Key_Tab},       {"Backtab", Qt::Key_Backtab},     {"Enter", Qt::Key_Return},
-        {"Return", Qt::Key_Return}, {"Escape", Qt::Key_Escape},       {"Esc", Qt::Key_Escape},
-        {"Delete", Qt::Key_Delete}, {"Backspace", Qt::Key_Backspace}, {"Down", Qt::Key_Down},
-        {"Up", Qt::Key_Up},         {"Left", Qt::Key_Left},           {"Right", Qt::Key_Right},
-        {"Home", Qt::Key_Home},     {"End", Qt::Key_End},             {"Space", Qt::Key_Space},
-        {"PgUp", Qt::Key_PageUp},   {"PageUp", Qt::Key_PageUp},       {"PgDn", Qt::Key_PageDown},
+        {"Tab", Qt::Key_Tab},           {"Backtab", Qt::Key_Backtab},
+        {"Enter", Qt::Key_Return},      {"Return", Qt::Key_Return},
+        {"Escape", Qt::Key_Escape},     {"Esc", Qt::Key_Escape},
+        {"Delete", Qt::Key_Delete},     {"Backspace", Qt::Key_Backspace},
+        {"Down", Qt::Key_Down},         {"Up", Qt::Key_Up},
+        {"Left", Qt::Key_Left},         {"Right", Qt::Key_Right},
+        {"Home", Qt::Key_Home},         {"End", Qt::Key_End},
+        {"Space", Qt::Key_Space},       {"PgUp", Qt::Key_PageUp},
+        {"PageUp", Qt::Key_PageUp},     {"PgDn", Qt::Key_PageDown},
         {"PageDown", Qt::Key_PageDown},
     };
     for (const Named &named : keys) {

@@ -16,7 +16,8 @@ bool isDateTime(const TParam *param)
     if (!value.isNull())
         return value.metaType().id() == QMetaType::QDateTime || value.metaType().id() == QMetaType::QDate;
     // Never assigned: the declared kind tells.
-    return param->DataType() == TParam::ftDateTime || param->DataType() == TParam::ftDate || param->DataType() == TParam::ftTime;
+    return param->DataType() == TParam::ftDateTime || param->DataType() == TParam::ftDate
+        || param->DataType() == TParam::ftTime;
 }
 
 QJsonObject paramValue(const TParam *param)

@@ -14,12 +14,16 @@ Transcript::Transcript(QIODevice *device)
 
 void Transcript::step(int line, const QString &text)
 {
-    record({{QStringLiteral("event"), QStringLiteral("step")}, {QStringLiteral("line"), line}, {QStringLiteral("text"), text}});
+    record({{QStringLiteral("event"), QStringLiteral("step")},
+            {QStringLiteral("line"), line},
+            {QStringLiteral("text"), text}});
 }
 
 void Transcript::message(const QString &text, bool abort)
 {
-    record({{QStringLiteral("event"), QStringLiteral("message")}, {QStringLiteral("text"), text}, {QStringLiteral("abort"), abort}});
+    record({{QStringLiteral("event"), QStringLiteral("message")},
+            {QStringLiteral("text"), text},
+            {QStringLiteral("abort"), abort}});
 }
 
 void Transcript::focus(const QString &control)

@@ -46,7 +46,7 @@ public:
 class ScriptedSearchPresenter : public kit::SearchPresenter
 {
 public:
-    QStringList codes;   // empty: cancel
+    QStringList codes; // empty: cancel
     QList<kit::SearchRequest> requests;
 
     std::optional<int> pickOne(const kit::SearchRequest &request) override;

@@ -14,7 +14,10 @@ namespace {
 class Forwarder : public report::ReportPresenter
 {
 public:
-    explicit Forwarder(RecordingReportPresenter *to) : m_to(to) {}
+    explicit Forwarder(RecordingReportPresenter *to)
+        : m_to(to)
+    {
+    }
     bool choosePrinter(QPrinter *printer, const QString &code, QWidget *parent) override
     {
         return m_to->choosePrinter(printer, code, parent);
@@ -80,8 +83,8 @@ void RecordingReportPresenter::queryParams(report::ReportAction, const TParams &
     for (int i = 0; i < values.Count(); ++i) {
         const TParam *param = values.Items(i);
         const QVariant value = param->Value();
-        const QString text = value.typeId() == QMetaType::QDateTime ? value.toDateTime().toString(Qt::ISODate)
-                                                                     : value.toString();
+        const QString text
+            = value.typeId() == QMetaType::QDateTime ? value.toDateTime().toString(Qt::ISODate) : value.toString();
         list.append(param->Name() + QLatin1Char('=') + text);
     }
     params.append(list);

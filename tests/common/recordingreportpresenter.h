@@ -25,18 +25,20 @@ inline char *toString(ReportAction action)
 // Answers the report's questions from the test: the printer becomes a PDF file, the title
 // prompt and the save-as file take what the test set; and records what it was asked. Installed
 // as the report presenter and observer for its lifetime.
-class RecordingReportPresenter : public report::ReportPresenter, public report::ReportObserver
+class RecordingReportPresenter
+    : public report::ReportPresenter
+    , public report::ReportObserver
 {
 public:
     RecordingReportPresenter();
     ~RecordingReportPresenter() override;
 
-    QString printFile;       // where "the printer" writes; empty: the print dialog is cancelled
-    QString saveFile;        // empty: the file dialog is cancelled
-    QString title;           // the answer to the title prompt; a null text keeps the default
+    QString printFile; // where "the printer" writes; empty: the print dialog is cancelled
+    QString saveFile;  // empty: the file dialog is cancelled
+    QString title;     // the answer to the title prompt; a null text keeps the default
     bool cancelTitle = false;
 
-    QStringList asked;       // "printer", "title:<default>", "file"
+    QStringList asked; // "printer", "title:<default>", "file"
     struct Written
     {
         report::ReportAction action;

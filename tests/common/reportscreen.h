@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
-#include <screen/cli_ctb44300.h>
 #include <kit/dateeditplus.h>
+#include <screen/cli_ctb44300.h>
 #include <vcl/edit.h>
 #include <vcl/maskedit.h>
 

@@ -14,7 +14,8 @@ namespace {
 QString variable(ServerDatabase::Kind kind, const char *suffix = "")
 {
     return QStringLiteral("CONTABIL_TEST_%1%2")
-        .arg(kind == ServerDatabase::Kind::PostgreSql ? QStringLiteral("POSTGRESQL") : QStringLiteral("FIREBIRD_SERVER"),
+        .arg(kind == ServerDatabase::Kind::PostgreSql ? QStringLiteral("POSTGRESQL")
+                                                      : QStringLiteral("FIREBIRD_SERVER"),
              QLatin1String(suffix));
 }
 
@@ -27,8 +28,8 @@ QString replacedPath(const DatabaseUrl &url, const QString &path)
 }
 
 // Connects to a server address under name, with the database name replaced when given.
-bool connect(QSqlDatabase *db, const QString &name, const QString &address, const QString &password, const QString &database,
-             QString *error)
+bool connect(QSqlDatabase *db, const QString &name, const QString &address, const QString &password,
+             const QString &database, QString *error)
 {
     const vcl::Result<DatabaseUrl> url = DatabaseUrl::parse(address);
     if (!url) {
@@ -99,11 +100,13 @@ ServerDatabase::ServerDatabase(Kind kind)
         {
             QSqlDatabase admin;
             if (connect(&admin, name, qEnvironmentVariable(qPrintable(variable(kind, "_ADMIN"))),
-                        qEnvironmentVariable(qPrintable(variable(kind, "_ADMIN_PASSWORD"))), QStringLiteral("postgres"), &m_error)) {
+                        qEnvironmentVariable(qPrintable(variable(kind, "_ADMIN_PASSWORD"))), QStringLiteral("postgres"),
+                        &m_error)) {
                 QSqlQuery query(admin);
-                for (const QString &sql : {QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_copyName, url->path()),
-                                           QStringLiteral("REVOKE ALL ON DATABASE %1 FROM PUBLIC").arg(m_copyName),
-                                           QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(m_copyName, url->user())}) {
+                for (const QString &sql :
+                     {QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_copyName, url->path()),
+                      QStringLiteral("REVOKE ALL ON DATABASE %1 FROM PUBLIC").arg(m_copyName),
+                      QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(m_copyName, url->user())}) {
                     if (!query.exec(sql)) {
                         m_error = query.lastError().text();
                         break;
@@ -131,7 +134,8 @@ ServerDatabase::~ServerDatabase()
         QSqlDatabase admin;
         QString ignored;
         if (connect(&admin, name, qEnvironmentVariable(qPrintable(variable(m_kind, "_ADMIN"))),
-                    qEnvironmentVariable(qPrintable(variable(m_kind, "_ADMIN_PASSWORD"))), QStringLiteral("postgres"), &ignored)) {
+                    qEnvironmentVariable(qPrintable(variable(m_kind, "_ADMIN_PASSWORD"))), QStringLiteral("postgres"),
+                    &ignored)) {
             QSqlQuery query(admin);
             query.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_copyName));
         }

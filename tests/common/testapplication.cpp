@@ -24,8 +24,9 @@ namespace {
 QString cachedDemo(TestApplication::Database kind, const QString &root, QString *error)
 {
     const bool firebird = kind == TestApplication::Database::Firebird;
-    const QString path = QDir(root).absoluteFilePath(firebird ? QStringLiteral("demo-%1.fdb").arg(QCoreApplication::applicationPid())
-                                                              : QStringLiteral("demo-%1.sqlite").arg(QCoreApplication::applicationPid()));
+    const QString path = QDir(root).absoluteFilePath(
+        firebird ? QStringLiteral("demo-%1.fdb").arg(QCoreApplication::applicationPid())
+                 : QStringLiteral("demo-%1.sqlite").arg(QCoreApplication::applicationPid()));
     if (QFile::exists(path))
         return path;
     const vcl::Result<> created = firebird ? db::createFirebirdDemo(path) : db::createSqliteDemo(path);
@@ -43,7 +44,9 @@ QString odbcSource(const QString &folder, const QString &path)
     const QString ini = folder + QStringLiteral("/odbc.ini");
     QFile file(ini);
     if (file.open(QIODevice::WriteOnly)) {
-        file.write(QStringLiteral("[contabil_teste]\nDriver = %1\nDatabase = %2\n").arg(QLatin1String(sqliteOdbcDriver), path).toUtf8());
+        file.write(QStringLiteral("[contabil_teste]\nDriver = %1\nDatabase = %2\n")
+                       .arg(QLatin1String(sqliteOdbcDriver), path)
+                       .toUtf8());
         file.close();
     }
     qputenv("ODBCINI", ini.toUtf8());
@@ -64,14 +67,12 @@ QString TestApplication::scratchRoot()
 QString TestApplication::unavailable(Database database)
 {
     switch (database) {
-    case Database::Sqlite:
-        return {};
+    case Database::Sqlite: return {};
     case Database::Firebird:
-        return hasFirebird() ? QString() : QStringLiteral("Firebird embedded (QIBASE driver and isql-fb) is not installed here");
-    case Database::FirebirdServer:
-        return ServerDatabase::unavailable(ServerDatabase::Kind::Firebird);
-    case Database::PostgreSql:
-        return ServerDatabase::unavailable(ServerDatabase::Kind::PostgreSql);
+        return hasFirebird() ? QString()
+                             : QStringLiteral("Firebird embedded (QIBASE driver and isql-fb) is not installed here");
+    case Database::FirebirdServer: return ServerDatabase::unavailable(ServerDatabase::Kind::Firebird);
+    case Database::PostgreSql: return ServerDatabase::unavailable(ServerDatabase::Kind::PostgreSql);
     case Database::Odbc:
         if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
             return QStringLiteral("the Qt SQL driver QODBC (libqt6sql6-odbc) is not installed");
@@ -107,7 +108,8 @@ TestApplication::Database TestApplication::currentDatabase()
 bool TestApplication::hasFirebird()
 {
     return QSqlDatabase::isDriverAvailable(QStringLiteral("QIBASE"))
-           && (!QStandardPaths::findExecutable(QStringLiteral("isql-fb")).isEmpty() || QFile::exists(QStringLiteral("/usr/bin/isql-fb")));
+        && (!QStandardPaths::findExecutable(QStringLiteral("isql-fb")).isEmpty()
+            || QFile::exists(QStringLiteral("/usr/bin/isql-fb")));
 }
 
 TestApplication::TestApplication(Database database)
@@ -155,7 +157,8 @@ TestApplication::TestApplication(Database database)
             m_error = error;
             return;
         }
-        m_path = m_dir.filePath(database == Database::Firebird ? QStringLiteral("test.fdb") : QStringLiteral("test.sqlite"));
+        m_path = m_dir.filePath(database == Database::Firebird ? QStringLiteral("test.fdb")
+                                                               : QStringLiteral("test.sqlite"));
         if (!QFile::copy(demo, m_path)) {
             m_error = QStringLiteral("cannot copy the demo database");
             return;
@@ -219,7 +222,8 @@ bool TestApplication::withWriter(const std::function<bool(QSqlDatabase &)> &work
         return ok;
     }
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(m_database == Database::Firebird ? QStringLiteral("QIBASE") : QStringLiteral("QSQLITE"), name);
+        QSqlDatabase db = QSqlDatabase::addDatabase(
+            m_database == Database::Firebird ? QStringLiteral("QIBASE") : QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(m_path);
         if (m_database == Database::Firebird) {
             db.setUserName(QStringLiteral("SYSDBA"));
@@ -238,27 +242,31 @@ bool TestApplication::withWriter(const std::function<bool(QSqlDatabase &)> &work
 
 bool TestApplication::execute(const QString &sql, QString *error)
 {
-    return withWriter([&](QSqlDatabase &db) {
-        QSqlQuery query(db);
-        const bool ok = query.exec(sql);
-        if (!ok && error)
-            *error = query.lastError().text();
-        return ok;
-    }, error);
+    return withWriter(
+        [&](QSqlDatabase &db) {
+            QSqlQuery query(db);
+            const bool ok = query.exec(sql);
+            if (!ok && error)
+                *error = query.lastError().text();
+            return ok;
+        },
+        error);
 }
 
 QVariant TestApplication::scalar(const QString &sql, QString *error)
 {
     QVariant value;
-    withWriter([&](QSqlDatabase &db) {
-        QSqlQuery query(db);
-        if (query.exec(sql) && query.next()) {
-            value = query.value(0);
-            return true;
-        }
-        if (error)
-            *error = query.lastError().text();
-        return false;
-    }, error);
+    withWriter(
+        [&](QSqlDatabase &db) {
+            QSqlQuery query(db);
+            if (query.exec(sql) && query.next()) {
+                value = query.value(0);
+                return true;
+            }
+            if (error)
+                *error = query.lastError().text();
+            return false;
+        },
+        error);
     return value;
 }

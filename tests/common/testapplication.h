@@ -57,7 +57,10 @@ public:
     // The backend of the current global row.
     static Database currentDatabase();
     // Whether the backend speaks Firebird's SQL (embedded or server).
-    static bool isFirebird(Database database) { return database == Database::Firebird || database == Database::FirebirdServer; }
+    static bool isFirebird(Database database)
+    {
+        return database == Database::Firebird || database == Database::FirebirdServer;
+    }
 
 private:
     bool withWriter(const std::function<bool(QSqlDatabase &)> &work, QString *error);

@@ -1,7 +1,7 @@
-#include <common/testapplication.h>
 #include "demodatabase.h"
 #include "firebirdbuilder.h"
 #include "sqlitebuilder.h"
+#include <common/testapplication.h>
 
 #include <QDate>
 #include <QDir>
@@ -64,9 +64,8 @@ QString normalized(const QString &column, const QVariant &value)
     if (value.isNull())
         return QStringLiteral("<null>");
     if (column.startsWith(QLatin1String("DT"))) {
-        const QDate date = value.metaType().id() == QMetaType::QDate
-                               ? value.toDate()
-                               : QDate::fromString(value.toString(), Qt::ISODate);
+        const QDate date = value.metaType().id() == QMetaType::QDate ? value.toDate()
+                                                                     : QDate::fromString(value.toString(), Qt::ISODate);
         return date.isValid() ? date.toString(Qt::ISODate) : QStringLiteral("<bad date %1>").arg(value.toString());
     }
     if (column.startsWith(QLatin1String("VL")))
@@ -114,10 +113,12 @@ const QStringList allTables = {"EMPRESA", "CONTCTBL", "HISTPADR", "CCUSTO", "LAN
 
 QString orderedSelect(const QString &table)
 {
-    static const QHash<QString, QString> keys = {
-        {"EMPRESA", "CDEMPRESA"}, {"CONTCTBL", "CDCONTCTBL"}, {"HISTPADR", "CDHISTPADR"},
-        {"CCUSTO", "CDCCUSTO"}, {"LANCCTBL", "CDEMPRESA, NRLANCCTBL"},
-        {"LANCCCUSTO", "CDEMPRESA, NRLANCCTBL, CDCCUSTO"}};
+    static const QHash<QString, QString> keys = {{"EMPRESA", "CDEMPRESA"},
+                                                 {"CONTCTBL", "CDCONTCTBL"},
+                                                 {"HISTPADR", "CDHISTPADR"},
+                                                 {"CCUSTO", "CDCCUSTO"},
+                                                 {"LANCCTBL", "CDEMPRESA, NRLANCCTBL"},
+                                                 {"LANCCCUSTO", "CDEMPRESA, NRLANCCTBL, CDCCUSTO"}};
     return QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(table, keys.value(table));
 }
 
@@ -199,9 +200,9 @@ QSqlDatabase tst_DemoDatabase::demo(const QString &server)
     return m_firebird->database();
 }
 
-#define DEMO_OR_SKIP(server)                                                                                \
-    const QSqlDatabase database = demo(server);                                                             \
-    if (!database.isValid())                                                                                \
+#define DEMO_OR_SKIP(server) \
+    const QSqlDatabase database = demo(server); \
+    if (!database.isValid()) \
         QSKIP("isql-fb is not installed: no Firebird demo");
 
 void tst_DemoDatabase::knownRows_data()
@@ -233,7 +234,8 @@ void tst_DemoDatabase::knownRows_data()
     };
     for (const QString server : {"sqlite", "firebird"}) {
         for (const auto &[sql, row] : expected)
-            QTest::addRow("%s: %s", qPrintable(server), qPrintable(sql.mid(sql.indexOf("FROM ")))) << server << sql << row;
+            QTest::addRow("%s: %s", qPrintable(server), qPrintable(sql.mid(sql.indexOf("FROM "))))
+                << server << sql << row;
     }
 }
 
@@ -260,8 +262,10 @@ void tst_DemoDatabase::chartOfAccountsIsATree()
     // Picture 9.9.99.999.9999, truncated after the account's own level.
     static const QRegularExpression picture(QStringLiteral("^\\d(\\.\\d(\\.\\d{2}(\\.\\d{3}(\\.\\d{4})?)?)?)?$"));
 
-    const QStringList accounts = rows(database, QStringLiteral(
-        "SELECT CDCONTCTBL, NMCONTCTBL, CDNVCONTCTBL, TPCONTCTBL, FLCCUSTO FROM CONTCTBL ORDER BY CDCONTCTBL"));
+    const QStringList accounts = rows(
+        database,
+        QStringLiteral(
+            "SELECT CDCONTCTBL, NMCONTCTBL, CDNVCONTCTBL, TPCONTCTBL, FLCCUSTO FROM CONTCTBL ORDER BY CDCONTCTBL"));
     QVERIFY(accounts.size() >= 60 && accounts.size() <= 90);
     QSet<QString> codes;
     QSet<QString> levels;
@@ -273,7 +277,8 @@ void tst_DemoDatabase::chartOfAccountsIsATree()
         QVERIFY2(cells.at(1).size() <= 40 && !cells.at(1).trimmed().isEmpty(), qPrintable(row));
         QVERIFY2(cells.at(2) == QString::number(level), qPrintable(row));
         QVERIFY2(cells.at(3) == QLatin1String(level == 5 ? "A" : "S"), qPrintable(row));
-        QVERIFY2(cells.at(4) == QLatin1String("N") || (level == 5 && cells.at(4) == QLatin1String("S")), qPrintable(row));
+        QVERIFY2(cells.at(4) == QLatin1String("N") || (level == 5 && cells.at(4) == QLatin1String("S")),
+                 qPrintable(row));
         // Ordered by code, so a parent is always met before its children.
         if (level > 1)
             QVERIFY2(codes.contains(code.left(code.lastIndexOf(QLatin1Char('.')))), qPrintable(row));
@@ -294,26 +299,33 @@ void tst_DemoDatabase::entriesAreConsistent()
     DEMO_OR_SKIP(server);
 
     // Every entry names a company, an analytic account and a history that exist, in the period.
-    QCOMPARE(single(database, QStringLiteral(
-                 "SELECT COUNT(*) FROM LANCCTBL L WHERE NOT EXISTS (SELECT 1 FROM EMPRESA E WHERE E.CDEMPRESA = L.CDEMPRESA)"
-                 " OR NOT EXISTS (SELECT 1 FROM CONTCTBL C WHERE C.CDCONTCTBL = L.CDCONTCTBL AND C.TPCONTCTBL = 'A')"
-                 " OR NOT EXISTS (SELECT 1 FROM HISTPADR H WHERE H.CDHISTPADR = L.CDHISTPADR)"
-                 " OR L.DTLANCCTBL < '2026-01-01' OR L.DTLANCCTBL > '2026-06-30'"
-                 " OR L.TPLANCCTBL NOT IN ('D', 'C') OR L.VLLANCCTBL <= 0")),
-             QStringLiteral("0"));
-    QCOMPARE(single(database, QStringLiteral("SELECT MIN(DTLANCCTBL) AS DTFIRST, MAX(DTLANCCTBL) AS DTLAST FROM LANCCTBL")),
-             QStringLiteral("2026-01-01|2026-06-30"));
+    QCOMPARE(
+        single(database,
+               QStringLiteral(
+                   "SELECT COUNT(*) FROM LANCCTBL L WHERE NOT EXISTS (SELECT 1 FROM EMPRESA E WHERE E.CDEMPRESA = "
+                   "L.CDEMPRESA)"
+                   " OR NOT EXISTS (SELECT 1 FROM CONTCTBL C WHERE C.CDCONTCTBL = L.CDCONTCTBL AND C.TPCONTCTBL = 'A')"
+                   " OR NOT EXISTS (SELECT 1 FROM HISTPADR H WHERE H.CDHISTPADR = L.CDHISTPADR)"
+                   " OR L.DTLANCCTBL < '2026-01-01' OR L.DTLANCCTBL > '2026-06-30'"
+                   " OR L.TPLANCCTBL NOT IN ('D', 'C') OR L.VLLANCCTBL <= 0")),
+        QStringLiteral("0"));
+    QCOMPARE(
+        single(database, QStringLiteral("SELECT MIN(DTLANCCTBL) AS DTFIRST, MAX(DTLANCCTBL) AS DTLAST FROM LANCCTBL")),
+        QStringLiteral("2026-01-01|2026-06-30"));
 
     // Allocations exist only for entries on accounts that need them, and add up to the entry.
-    QCOMPARE(single(database, QStringLiteral(
-                 "SELECT COUNT(*) FROM LANCCCUSTO A WHERE NOT EXISTS (SELECT 1 FROM CCUSTO C WHERE C.CDCCUSTO = A.CDCCUSTO)"
-                 " OR NOT EXISTS (SELECT 1 FROM LANCCTBL L JOIN CONTCTBL C ON C.CDCONTCTBL = L.CDCONTCTBL"
-                 "   WHERE L.CDEMPRESA = A.CDEMPRESA AND L.NRLANCCTBL = A.NRLANCCTBL AND C.FLCCUSTO = 'S')")),
+    QCOMPARE(single(database,
+                    QStringLiteral(
+                        "SELECT COUNT(*) FROM LANCCCUSTO A WHERE NOT EXISTS (SELECT 1 FROM CCUSTO C WHERE C.CDCCUSTO = "
+                        "A.CDCCUSTO)"
+                        " OR NOT EXISTS (SELECT 1 FROM LANCCTBL L JOIN CONTCTBL C ON C.CDCONTCTBL = L.CDCONTCTBL"
+                        "   WHERE L.CDEMPRESA = A.CDEMPRESA AND L.NRLANCCTBL = A.NRLANCCTBL AND C.FLCCUSTO = 'S')")),
              QStringLiteral("0"));
-    const QStringList sums = rows(database, QStringLiteral(
-        "SELECT L.VLLANCCTBL, SUM(A.VLLANCCCUSTO) AS VLALLOCATED FROM LANCCTBL L JOIN LANCCCUSTO A"
-        " ON A.CDEMPRESA = L.CDEMPRESA AND A.NRLANCCTBL = L.NRLANCCTBL"
-        " GROUP BY L.CDEMPRESA, L.NRLANCCTBL, L.VLLANCCTBL"));
+    const QStringList sums = rows(
+        database,
+        QStringLiteral("SELECT L.VLLANCCTBL, SUM(A.VLLANCCCUSTO) AS VLALLOCATED FROM LANCCTBL L JOIN LANCCCUSTO A"
+                       " ON A.CDEMPRESA = L.CDEMPRESA AND A.NRLANCCTBL = L.NRLANCCTBL"
+                       " GROUP BY L.CDEMPRESA, L.NRLANCCTBL, L.VLLANCCTBL"));
     QVERIFY(!sums.isEmpty());
     for (const QString &row : sums) {
         const QStringList cells = row.split(QLatin1Char('|'));
@@ -322,13 +334,14 @@ void tst_DemoDatabase::entriesAreConsistent()
 
     // Each company has some ~300 entries and a minority of its cost-centre entries unallocated:
     // those are what the report lists.
-    const QStringList perCompany = rows(database, QStringLiteral(
-        "SELECT L.CDEMPRESA, COUNT(*),"
-        " SUM(CASE WHEN C.FLCCUSTO = 'S' THEN 1 ELSE 0 END),"
-        " SUM(CASE WHEN C.FLCCUSTO = 'S' AND NOT EXISTS (SELECT 1 FROM LANCCCUSTO A"
-        "   WHERE A.CDEMPRESA = L.CDEMPRESA AND A.NRLANCCTBL = L.NRLANCCTBL) THEN 1 ELSE 0 END)"
-        " FROM LANCCTBL L JOIN CONTCTBL C ON C.CDCONTCTBL = L.CDCONTCTBL"
-        " GROUP BY L.CDEMPRESA ORDER BY L.CDEMPRESA"));
+    const QStringList perCompany
+        = rows(database,
+               QStringLiteral("SELECT L.CDEMPRESA, COUNT(*),"
+                              " SUM(CASE WHEN C.FLCCUSTO = 'S' THEN 1 ELSE 0 END),"
+                              " SUM(CASE WHEN C.FLCCUSTO = 'S' AND NOT EXISTS (SELECT 1 FROM LANCCCUSTO A"
+                              "   WHERE A.CDEMPRESA = L.CDEMPRESA AND A.NRLANCCTBL = L.NRLANCCTBL) THEN 1 ELSE 0 END)"
+                              " FROM LANCCTBL L JOIN CONTCTBL C ON C.CDCONTCTBL = L.CDCONTCTBL"
+                              " GROUP BY L.CDEMPRESA ORDER BY L.CDEMPRESA"));
     QCOMPARE(perCompany.size(), 4);
     for (const QString &row : perCompany) {
         const QStringList cells = row.split(QLatin1Char('|'));
@@ -363,8 +376,10 @@ void tst_DemoDatabase::schemaOnlyHasEmptyTables_data()
 {
     QTest::addColumn<QString>("server");
     QTest::addColumn<QString>("driver");
-    QTest::newRow("sqlite") << "sqlite" << "QSQLITE";
-    QTest::newRow("firebird") << "firebird" << "QIBASE";
+    QTest::newRow("sqlite") << "sqlite"
+                            << "QSQLITE";
+    QTest::newRow("firebird") << "firebird"
+                              << "QIBASE";
 }
 
 void tst_DemoDatabase::schemaOnlyHasEmptyTables()
@@ -463,22 +478,28 @@ void tst_DemoDatabase::failingStatementIsNamed_data()
     const QStringList schema = db::schemaStatements();
     const QString total = QString::number(schema.size() + 3);
     const QString bad = QString::number(schema.size() + 2);
-    const QStringList unknownTable = schema + QStringList{"INSERT INTO EMPRESA VALUES ('01', 'Primeira')",
-                                                          "INSERT INTO NENHUMA VALUES (1)",
-                                                          "INSERT INTO EMPRESA VALUES ('02', 'Segunda')"};
-    const QStringList duplicateKey = schema + QStringList{"INSERT INTO EMPRESA VALUES ('01', 'Primeira')",
-                                                          "INSERT INTO EMPRESA VALUES ('01', 'De novo')",
-                                                          "INSERT INTO EMPRESA VALUES ('02', 'Segunda')"};
-    const QStringList multiLine = schema + QStringList{"INSERT INTO EMPRESA\nVALUES ('01', 'Primeira')",
-                                                       "INSERT INTO EMPRESA\nVALUES\n('01', 'De novo')",
-                                                       "INSERT INTO EMPRESA\nVALUES ('02', 'Segunda')"};
+    const QStringList unknownTable = schema
+        + QStringList{"INSERT INTO EMPRESA VALUES ('01', 'Primeira')", "INSERT INTO NENHUMA VALUES (1)",
+                      "INSERT INTO EMPRESA VALUES ('02', 'Segunda')"};
+    const QStringList duplicateKey = schema
+        + QStringList{"INSERT INTO EMPRESA VALUES ('01', 'Primeira')", "INSERT INTO EMPRESA VALUES ('01', 'De novo')",
+                      "INSERT INTO EMPRESA VALUES ('02', 'Segunda')"};
+    const QStringList multiLine = schema
+        + QStringList{"INSERT INTO EMPRESA\nVALUES ('01', 'Primeira')",
+                      "INSERT INTO EMPRESA\nVALUES\n('01', 'De novo')",
+                      "INSERT INTO EMPRESA\nVALUES ('02', 'Segunda')"};
     for (const QString server : {"sqlite", "firebird"}) {
         QTest::addRow("%s: unknown table", qPrintable(server))
-            << server << unknownTable << QStringLiteral("statement %1 of %2 failed (INSERT INTO NENHUMA").arg(bad, total);
+            << server << unknownTable
+            << QStringLiteral("statement %1 of %2 failed (INSERT INTO NENHUMA").arg(bad, total);
         QTest::addRow("%s: duplicate key", qPrintable(server))
-            << server << duplicateKey << QStringLiteral("statement %1 of %2 failed (INSERT INTO EMPRESA VALUES ('01', 'De novo')").arg(bad, total);
+            << server << duplicateKey
+            << QStringLiteral("statement %1 of %2 failed (INSERT INTO EMPRESA VALUES ('01', 'De novo')")
+                   .arg(bad, total);
         QTest::addRow("%s: statements over several lines", qPrintable(server))
-            << server << multiLine << QStringLiteral("statement %1 of %2 failed (INSERT INTO EMPRESA VALUES ('01', 'De novo')").arg(bad, total);
+            << server << multiLine
+            << QStringLiteral("statement %1 of %2 failed (INSERT INTO EMPRESA VALUES ('01', 'De novo')")
+                   .arg(bad, total);
     }
 }
 

@@ -1,4 +1,3 @@
-#include <common/testapplication.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +9,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
+#include <common/testapplication.h>
 
 #include <memory>
 
@@ -96,8 +96,8 @@ private:
     QString m_name;
 };
 
-const QStringList smallRun = {"--companies", "3", "--accounts", "300", "--histories", "12",
-                              "--entries", "3000", "--cost-centres", "5", "--seed", "7"};
+const QStringList smallRun = {"--companies", "3",    "--accounts",     "300", "--histories", "12",
+                              "--entries",   "3000", "--cost-centres", "5",   "--seed",      "7"};
 
 const QStringList tableDumps = {
     "SELECT * FROM EMPRESA ORDER BY CDEMPRESA",
@@ -201,7 +201,8 @@ void tst_GenData::accountsFollowThePicture()
         QVERIFY2(cells.at(1).size() <= 40, qPrintable(row));
         QVERIFY2(cells.at(2) == QString::number(level), qPrintable(row));
         QVERIFY2(cells.at(3) == QLatin1String(level == 5 ? "A" : "S"), qPrintable(row));
-        QVERIFY2(cells.at(4) == QLatin1String("N") || (level == 5 && cells.at(4) == QLatin1String("S")), qPrintable(row));
+        QVERIFY2(cells.at(4) == QLatin1String("N") || (level == 5 && cells.at(4) == QLatin1String("S")),
+                 qPrintable(row));
         if (level > 1)
             QVERIFY2(codes.contains(code.left(code.lastIndexOf(QLatin1Char('.')))), qPrintable(row));
         codes.insert(code);
@@ -226,29 +227,35 @@ void tst_GenData::entriesAreConsistent()
     QCOMPARE(database.single("SELECT COUNT(*) FROM LANCCTBL A JOIN LANCCTBL B ON B.CDEMPRESA = A.CDEMPRESA"
                              " AND B.NRLANCCTBL = A.NRLANCCTBL + 1 WHERE B.DTLANCCTBL < A.DTLANCCTBL"),
              QStringLiteral("0"));
-    QCOMPARE(database.single("SELECT COUNT(*) FROM LANCCTBL L WHERE"
-                             " NOT EXISTS (SELECT 1 FROM CONTCTBL C WHERE C.CDCONTCTBL = L.CDCONTCTBL AND C.TPCONTCTBL = 'A')"
-                             " OR NOT EXISTS (SELECT 1 FROM HISTPADR H WHERE H.CDHISTPADR = L.CDHISTPADR)"
-                             " OR L.TPLANCCTBL NOT IN ('D', 'C') OR L.VLLANCCTBL <= 0"),
+    QCOMPARE(database.single(
+                 "SELECT COUNT(*) FROM LANCCTBL L WHERE"
+                 " NOT EXISTS (SELECT 1 FROM CONTCTBL C WHERE C.CDCONTCTBL = L.CDCONTCTBL AND C.TPCONTCTBL = 'A')"
+                 " OR NOT EXISTS (SELECT 1 FROM HISTPADR H WHERE H.CDHISTPADR = L.CDHISTPADR)"
+                 " OR L.TPLANCCTBL NOT IN ('D', 'C') OR L.VLLANCCTBL <= 0"),
              QStringLiteral("0"));
 
     // Allocations only on cost-centre accounts, each adding up to its entry to the cent.
-    QCOMPARE(database.single("SELECT COUNT(*) FROM LANCCCUSTO A"
-                             " JOIN LANCCTBL L ON L.CDEMPRESA = A.CDEMPRESA AND L.NRLANCCTBL = A.NRLANCCTBL"
-                             " JOIN CONTCTBL C ON C.CDCONTCTBL = L.CDCONTCTBL"
-                             " WHERE C.FLCCUSTO <> 'S' OR NOT EXISTS (SELECT 1 FROM CCUSTO X WHERE X.CDCCUSTO = A.CDCCUSTO)"),
+    QCOMPARE(database.single(
+                 "SELECT COUNT(*) FROM LANCCCUSTO A"
+                 " JOIN LANCCTBL L ON L.CDEMPRESA = A.CDEMPRESA AND L.NRLANCCTBL = A.NRLANCCTBL"
+                 " JOIN CONTCTBL C ON C.CDCONTCTBL = L.CDCONTCTBL"
+                 " WHERE C.FLCCUSTO <> 'S' OR NOT EXISTS (SELECT 1 FROM CCUSTO X WHERE X.CDCCUSTO = A.CDCCUSTO)"),
              QStringLiteral("0"));
-    QCOMPARE(database.single("SELECT COUNT(*) FROM LANCCTBL L JOIN (SELECT CDEMPRESA, NRLANCCTBL,"
-                             " ROUND(SUM(VLLANCCCUSTO) * 100) AS CENTS FROM LANCCCUSTO GROUP BY CDEMPRESA, NRLANCCTBL) A"
-                             " ON A.CDEMPRESA = L.CDEMPRESA AND A.NRLANCCTBL = L.NRLANCCTBL"
-                             " WHERE A.CENTS <> ROUND(L.VLLANCCTBL * 100)"),
-             QStringLiteral("0"));
+    QCOMPARE(
+        database.single("SELECT COUNT(*) FROM LANCCTBL L JOIN (SELECT CDEMPRESA, NRLANCCTBL,"
+                        " ROUND(SUM(VLLANCCCUSTO) * 100) AS CENTS FROM LANCCCUSTO GROUP BY CDEMPRESA, NRLANCCTBL) A"
+                        " ON A.CDEMPRESA = L.CDEMPRESA AND A.NRLANCCTBL = L.NRLANCCTBL"
+                        " WHERE A.CENTS <> ROUND(L.VLLANCCTBL * 100)"),
+        QStringLiteral("0"));
 
     // Some cost-centre entries have no allocation: the rows the report lists.
-    const QStringList counts = database.single(
-        "SELECT COUNT(*), SUM(CASE WHEN NOT EXISTS (SELECT 1 FROM LANCCCUSTO A WHERE A.CDEMPRESA = L.CDEMPRESA"
-        " AND A.NRLANCCTBL = L.NRLANCCTBL) THEN 1 ELSE 0 END)"
-        " FROM LANCCTBL L JOIN CONTCTBL C ON C.CDCONTCTBL = L.CDCONTCTBL WHERE C.FLCCUSTO = 'S'").split('|');
+    const QStringList counts
+        = database
+              .single("SELECT COUNT(*), SUM(CASE WHEN NOT EXISTS (SELECT 1 FROM LANCCCUSTO A WHERE A.CDEMPRESA = "
+                      "L.CDEMPRESA"
+                      " AND A.NRLANCCTBL = L.NRLANCCTBL) THEN 1 ELSE 0 END)"
+                      " FROM LANCCTBL L JOIN CONTCTBL C ON C.CDCONTCTBL = L.CDCONTCTBL WHERE C.FLCCUSTO = 'S'")
+              .split('|');
     QVERIFY2(counts.at(0).toInt() > 300, qPrintable(counts.join('|')));
     QVERIFY2(counts.at(1).toInt() > 0 && counts.at(1).toInt() < counts.at(0).toInt() / 3, qPrintable(counts.join('|')));
 }
@@ -279,14 +286,16 @@ void tst_GenData::sameSeedSameRows()
 void tst_GenData::codesAtTheirWidestAndTheSmallestChart()
 {
     // 100 companies and 10 000 histories fill their 2- and 4-digit codes; 5 accounts are one chain.
-    const QString path = writeSmall(QStringLiteral("widest.sqlite"),
-                                    {"--companies", "100", "--histories", "10000", "--accounts", "5",
-                                     "--entries", "250"});
+    const QString path
+        = writeSmall(QStringLiteral("widest.sqlite"),
+                     {"--companies", "100", "--histories", "10000", "--accounts", "5", "--entries", "250"});
     QVERIFY(!path.isEmpty());
     Sqlite database(path);
-    QCOMPARE(database.single("SELECT COUNT(DISTINCT CDEMPRESA), MIN(LENGTH(CDEMPRESA)), MAX(LENGTH(CDEMPRESA)) FROM EMPRESA"),
+    QCOMPARE(database.single(
+                 "SELECT COUNT(DISTINCT CDEMPRESA), MIN(LENGTH(CDEMPRESA)), MAX(LENGTH(CDEMPRESA)) FROM EMPRESA"),
              QStringLiteral("100|2|2"));
-    QCOMPARE(database.single("SELECT COUNT(DISTINCT CDHISTPADR), MIN(LENGTH(CDHISTPADR)), MAX(LENGTH(CDHISTPADR)) FROM HISTPADR"),
+    QCOMPARE(database.single(
+                 "SELECT COUNT(DISTINCT CDHISTPADR), MIN(LENGTH(CDHISTPADR)), MAX(LENGTH(CDHISTPADR)) FROM HISTPADR"),
              QStringLiteral("10000|4|4"));
     QCOMPARE(database.rows("SELECT CDCONTCTBL FROM CONTCTBL ORDER BY CDCONTCTBL"),
              (QStringList{"1", "1.1", "1.1.01", "1.1.01.001", "1.1.01.001.0001"}));

@@ -27,9 +27,13 @@ void tst_ReportPlan::readsInIndexOrderWithoutASort_data()
     QTest::addColumn<QString>("firstAccount");
     QTest::addColumn<QString>("lastAccount");
     QTest::addColumn<QString>("histories");
-    QTest::newRow("a year, every account and history") << "2026-01-01" << "2026-12-31" << "0" << QString(20, QLatin1Char('z')) << "T";
+    QTest::newRow("a year, every account and history") << "2026-01-01"
+                                                       << "2026-12-31"
+                                                       << "0" << QString(20, QLatin1Char('z')) << "T";
     QTest::newRow("a month of one group of accounts, two histories")
-        << "2026-03-01" << "2026-03-31" << "4.1" << QStringLiteral("4.1") + QString(17, QLatin1Char('z')) << "0001,0003";
+        << "2026-03-01"
+        << "2026-03-31"
+        << "4.1" << QStringLiteral("4.1") + QString(17, QLatin1Char('z')) << "0001,0003";
 }
 
 void tst_ReportPlan::readsInIndexOrderWithoutASort()
@@ -51,8 +55,9 @@ void tst_ReportPlan::readsInIndexOrderWithoutASort()
         database.setDatabaseName(path);
         QVERIFY2(database.open(), qPrintable(database.lastError().text()));
         QSqlQuery query(database);
-        QVERIFY2(query.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + report->dataSet()->sql().join(QLatin1Char('\n'))),
-                 qPrintable(query.lastError().text()));
+        QVERIFY2(
+            query.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + report->dataSet()->sql().join(QLatin1Char('\n'))),
+            qPrintable(query.lastError().text()));
         query.bindValue(QStringLiteral(":P_CDEMPRESA"), QStringLiteral("01"));
         query.bindValue(QStringLiteral(":P_DTINICIAL"), from);
         query.bindValue(QStringLiteral(":P_DTFINAL"), to);

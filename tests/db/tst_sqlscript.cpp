@@ -26,8 +26,8 @@ void tst_SqlScript::split_data()
     QTest::newRow("a statement over several lines stays one")
         << "CREATE TABLE A (\n  X INTEGER,\n  Y INTEGER\n);\n"
         << QStringList{"CREATE TABLE A (\n  X INTEGER,\n  Y INTEGER\n)"} << QString();
-    QTest::newRow("a ';' inside a line does not split")
-        << "SELECT 1; SELECT 2;\n" << QStringList{"SELECT 1; SELECT 2"} << QString();
+    QTest::newRow("a ';' inside a line does not split") << "SELECT 1; SELECT 2;\n"
+                                                        << QStringList{"SELECT 1; SELECT 2"} << QString();
     QTest::newRow("the last statement needs no ';'")
         << "SELECT 1;\nSELECT 2" << QStringList{"SELECT 1", "SELECT 2"} << QString();
     QTest::newRow("comments and blank statements are dropped")
@@ -36,16 +36,19 @@ void tst_SqlScript::split_data()
     QTest::newRow("a literal keeps ';', '--' and a doubled quote")
         << "INSERT INTO A VALUES ('x;\n-- not a comment', 'd''Ávila');\n"
         << QStringList{"INSERT INTO A VALUES ('x;\n-- not a comment', 'd''Ávila')"} << QString();
-    QTest::newRow("Windows line ends")
-        << "SELECT 1;\r\nSELECT\r\n 2;\r\n" << QStringList{"SELECT 1", "SELECT\n 2"} << QString();
-    QTest::newRow("a ';' inside a quoted name does not split")
-        << "SELECT \"A;\" FROM T;\n" << QStringList{"SELECT \"A;\" FROM T"} << QString();
+    QTest::newRow("Windows line ends") << "SELECT 1;\r\nSELECT\r\n 2;\r\n"
+                                       << QStringList{"SELECT 1", "SELECT\n 2"} << QString();
+    QTest::newRow("a ';' inside a quoted name does not split") << "SELECT \"A;\" FROM T;\n"
+                                                               << QStringList{"SELECT \"A;\" FROM T"} << QString();
     QTest::newRow("a ';' inside a comment neither splits nor stays")
-        << "SELECT 1 /* ;\n */ FROM T; -- ;\nSELECT 2;\n" << QStringList{"SELECT 1   FROM T", "SELECT 2"} << QString();
+        << "SELECT 1 /* ;\n */ FROM T; -- ;\nSELECT 2;\n"
+        << QStringList{"SELECT 1   FROM T", "SELECT 2"} << QString();
     QTest::newRow("an unterminated literal is refused, not run to the end")
-        << "SELECT 1;\nSELECT 'abc;\nSELECT 2;\n" << QStringList{} << "texto literal aberto na linha 2";
+        << "SELECT 1;\nSELECT 'abc;\nSELECT 2;\n"
+        << QStringList{} << "texto literal aberto na linha 2";
     QTest::newRow("an unterminated comment is refused, not run to the end")
-        << "SELECT 1;\n/* SELECT 2;\n" << QStringList{} << "comentário aberto na linha 2";
+        << "SELECT 1;\n/* SELECT 2;\n"
+        << QStringList{} << "comentário aberto na linha 2";
     QTest::newRow("nothing") << "  \n-- only a comment\n" << QStringList{} << QString();
 }
 

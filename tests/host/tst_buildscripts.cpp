@@ -34,16 +34,23 @@ private slots:
 void tst_BuildScripts::jobsSetTheBuildsJobCount_data()
 {
     QTest::addColumn<QString>("script");
-    QTest::addColumn<QString>("jobs"); // empty: JOBS unset
+    QTest::addColumn<QString>("jobs");  // empty: JOBS unset
     QTest::addColumn<QString>("build"); // the cmake --build line the script runs
 
     const QString application = QStringLiteral(" --target contabil PKG_CTB44300 reportfiles helpfiles");
-    QTest::newRow("run: the cores, the application alone") << "scripts/run" << QString()
-                                                           << "--build build --parallel 7" + application;
-    QTest::newRow("run: JOBS") << "scripts/run" << "2" << "--build build --parallel 2" + application;
-    QTest::newRow("package: the cores") << "scripts/package" << QString() << "--build build-package --parallel 7" + application;
-    QTest::newRow("package: JOBS") << "scripts/package" << "3" << "--build build-package --parallel 3" + application;
-    QTest::newRow("test: JOBS, everything") << "scripts/test" << "1" << "--build build --parallel 1";
+    QTest::newRow("run: the cores, the application alone")
+        << "scripts/run" << QString() << "--build build --parallel 7" + application;
+    QTest::newRow("run: JOBS") << "scripts/run"
+                               << "2"
+                               << "--build build --parallel 2" + application;
+    QTest::newRow("package: the cores") << "scripts/package" << QString()
+                                        << "--build build-package --parallel 7" + application;
+    QTest::newRow("package: JOBS") << "scripts/package"
+                                   << "3"
+                                   << "--build build-package --parallel 3" + application;
+    QTest::newRow("test: JOBS, everything") << "scripts/test"
+                                            << "1"
+                                            << "--build build --parallel 1";
 }
 
 void tst_BuildScripts::jobsSetTheBuildsJobCount()

@@ -15,37 +15,46 @@ private slots:
 void tst_CommandLine::answersWithoutADisplay_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("display"); // DISPLAY for the run; empty: none
+    QTest::addColumn<QString>("display");      // DISPLAY for the run; empty: none
     QTest::addColumn<QStringList>("expected"); // what the output holds, in order
-    QTest::addColumn<bool>("oneLine");     // an error: one line on the error output, nothing else
+    QTest::addColumn<bool>("oneLine");         // an error: one line on the error output, nothing else
     QTest::addColumn<int>("status");
 
     QTest::newRow("an unknown option") << QStringList{"--bogus"} << QString()
                                        << QStringList{"contabil: Opção desconhecida 'bogus'."} << true << 1;
-    QTest::newRow("a transcript without a script") << QStringList{"--out", "x.jsonl"} << QString()
-                                                   << QStringList{"contabil: --out e --output-dir só valem com --script."} << true << 1;
-    QTest::newRow("a database option without its value") << QStringList{"--database"} << QString()
-                                                          << QStringList{"contabil: Faltando valor após '--database'."} << true << 1;
+    QTest::newRow("a transcript without a script")
+        << QStringList{"--out", "x.jsonl"} << QString()
+        << QStringList{"contabil: --out e --output-dir só valem com --script."} << true << 1;
+    QTest::newRow("a database option without its value")
+        << QStringList{"--database"} << QString() << QStringList{"contabil: Faltando valor após '--database'."} << true
+        << 1;
     QTest::newRow("a stray argument") << QStringList{"extra"} << QString()
                                       << QStringList{"contabil: Argumento inesperado: extra"} << true << 1;
     QTest::newRow("the help") << QStringList{"--help"} << QString()
-                              << QStringList{"Uso: ", "[opções]", "Opções:", "Mostra a ajuda", "Mostra a versão do programa.",
-                                             "--database <URL>", "--script <ARQUIVO>"}
+                              << QStringList{"Uso: ",
+                                             "[opções]",
+                                             "Opções:",
+                                             "Mostra a ajuda",
+                                             "Mostra a versão do programa.",
+                                             "--database <URL>",
+                                             "--script <ARQUIVO>"}
                               << false << 0;
-    QTest::newRow("the version") << QStringList{"--version"} << QString() << QStringList{"contabil 5.09.012\n"} << false << 0;
+    QTest::newRow("the version") << QStringList{"--version"} << QString() << QStringList{"contabil 5.09.012\n"} << false
+                                 << 0;
     QTest::newRow("an address of no known kind, before any window")
         << QStringList{"--database", "oracle://x/y"} << QString()
-        << QStringList{"contabil: Não foi possível abrir o banco de dados: endereço de banco de dados inválido 'oracle://x/y'"} << true << 1;
+        << QStringList{"contabil: Não foi possível abrir o banco de dados: endereço de banco de dados inválido "
+                       "'oracle://x/y'"}
+        << true << 1;
     QTest::newRow("an address with a password, which stays out of sight")
         << QStringList{"--database", "postgresql://leitor:segredo@servidor/contabil"} << QString()
         << QStringList{"contabil: Não foi possível abrir o banco de dados: "} << true << 1;
-    QTest::newRow("the window without a display") << QStringList() << QString()
-                                                  << QStringList{"contabil: não há tela disponível"} << true << 1;
+    QTest::newRow("the window without a display")
+        << QStringList() << QString() << QStringList{"contabil: não há tela disponível"} << true << 1;
     QTest::newRow("Qt's platform option is Qt's") << QStringList{"-platform", "offscreen", "--version"} << QString()
                                                   << QStringList{"contabil 5.09.012\n"} << false << 0;
-    QTest::newRow("the window on a display that cannot be opened") << QStringList() << ":97"
-                                                                   << QStringList{"contabil: não foi possível abrir a tela \":97\"."}
-                                                                   << true << 1;
+    QTest::newRow("the window on a display that cannot be opened")
+        << QStringList() << ":97" << QStringList{"contabil: não foi possível abrir a tela \":97\"."} << true << 1;
 }
 
 void tst_CommandLine::answersWithoutADisplay()

@@ -98,8 +98,9 @@ void tst_ContabilXvfb::opensTheScreenFromTheMenu()
 
     // The server picks a free display itself and writes its number on the given descriptor.
     QProcess server;
-    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                        QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    server.start(xvfb,
+                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                  QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     QVERIFY2(server.waitForStarted(10000), qPrintable(server.errorString()));
     QByteArray displayNumber;
     QElapsedTimer clock;
@@ -139,7 +140,8 @@ void tst_ContabilXvfb::opensTheScreenFromTheMenu()
     QByteArray window;
     clock.restart();
     while (window.isEmpty() && clock.elapsed() < 30000 && app.state() == QProcess::Running) {
-        keys.run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("^Cont.*bil$")},
+        keys.run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                  QStringLiteral("^Cont.*bil$")},
                  &window);
         window = window.trimmed().split('\n').value(0);
         if (window.isEmpty())

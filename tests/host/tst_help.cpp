@@ -16,9 +16,9 @@
 #include <QtTest>
 #include <kit/messages.h>
 #include <screen/cli_ctb44300.h>
+#include <vcl/application.h>
 #include <vcl/edit.h>
 #include <vcl/maskedit.h>
-#include <vcl/application.h>
 
 class tst_Help : public QObject
 {
@@ -113,8 +113,8 @@ void tst_Help::pageNamesEveryMessageOfTheScreen()
 {
     m_host->mainWindow()->showHelp(m_form->HelpContext());
     const QString text = m_host->mainWindow()->helpWindow()->browser()->toPlainText().simplified();
-    for (const char *key : {"Emp_Cad", "Emp_Inf", "DtIni_Inf", "DtFim_Inf", "Dt_Inv", "Cont_Cad", "ContIni_Inf", "ContFim_Inf",
-                            "ContI_MContF", "Hist_NCad", "Hist_Inf"}) {
+    for (const char *key : {"Emp_Cad", "Emp_Inf", "DtIni_Inf", "DtFim_Inf", "Dt_Inv", "Cont_Cad", "ContIni_Inf",
+                            "ContFim_Inf", "ContI_MContF", "Hist_NCad", "Hist_Inf"}) {
         const QString message = m_form->msgPadrao->Msg(QString::fromLatin1(key));
         QVERIFY2(text.contains(message), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(key), message)));
     }

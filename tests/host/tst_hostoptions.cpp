@@ -53,15 +53,17 @@ void tst_HostOptions::parsesTheCommandLine_data()
     QTest::addColumn<QStringList>("expected"); // database, script, out, output dir, reports, modules
 
     QTest::newRow("nothing") << QStringList() << QStringList{"", "", "", "", "", ""};
-    QTest::newRow("interactive") << QStringList{"--database", "sqlite:/d/c.sqlite", "--modules", "/m", "--reports", "/r"}
+    QTest::newRow("interactive") << QStringList{"--database", "sqlite:/d/c.sqlite", "--modules",
+                                                "/m",         "--reports",          "/r"}
                                  << QStringList{"sqlite:/d/c.sqlite", "", "", "", "/r", "/m"};
     QTest::newRow("script") << QStringList{"--script", "s.txt", "--out", "t.jsonl", "--output-dir", "/o"}
                             << QStringList{"", "s.txt", "t.jsonl", "/o", "", ""};
     QTest::newRow("equals form") << QStringList{"--script=s.txt", "--database=firebird://srv/x.fdb"}
                                  << QStringList{"firebird://srv/x.fdb", "s.txt", "", "", "", ""};
-    QTest::newRow("Qt's own options left to Qt") << QStringList{"-platform", "offscreen", "--database", "sqlite:/d/c.sqlite",
-                                                             "-style=Fusion", "-reverse", "--modules", "/m"}
-                                                 << QStringList{"sqlite:/d/c.sqlite", "", "", "", "", "/m"};
+    QTest::newRow("Qt's own options left to Qt")
+        << QStringList{"-platform",     "offscreen", "--database", "sqlite:/d/c.sqlite",
+                       "-style=Fusion", "-reverse",  "--modules",  "/m"}
+        << QStringList{"sqlite:/d/c.sqlite", "", "", "", "", "/m"};
 }
 
 void tst_HostOptions::parsesTheCommandLine()
@@ -72,8 +74,8 @@ void tst_HostOptions::parsesTheCommandLine()
     const host::ParsedArguments parsed = host::parseArguments(QStringList{"contabil"} + arguments);
     QCOMPARE(parsed.outcome, host::ParseOutcome::Run);
     const host::HostOptions &options = parsed.options;
-    QCOMPARE((QStringList{options.databaseUrl, options.scriptFile, options.outFile, options.outputDir, options.reportsDir,
-                          options.moduleDir}),
+    QCOMPARE((QStringList{options.databaseUrl, options.scriptFile, options.outFile, options.outputDir,
+                          options.reportsDir, options.moduleDir}),
              expected);
     QCOMPARE(options.isScriptRun(), !expected.at(1).isEmpty());
 }
@@ -85,12 +87,14 @@ void tst_HostOptions::rejectsBadCommandLines_data()
     QTest::addColumn<QString>("text"); // what the printed text holds
 
     QTest::newRow("help") << QStringList{"--help"} << host::ParseOutcome::Help << "--output-dir <PASTA>";
-    QTest::newRow("help with Qt's options") << QStringList{"--help-all"} << host::ParseOutcome::Help << "--script <ARQUIVO>";
+    QTest::newRow("help with Qt's options")
+        << QStringList{"--help-all"} << host::ParseOutcome::Help << "--script <ARQUIVO>";
     QTest::newRow("unknown option") << QStringList{"--bogus"} << host::ParseOutcome::Error << "bogus";
     QTest::newRow("option without its value") << QStringList{"--database"} << host::ParseOutcome::Error << "database";
-    QTest::newRow("stray argument") << QStringList{"extra"} << host::ParseOutcome::Error << "Argumento inesperado: extra";
-    QTest::newRow("transcript without script") << QStringList{"--out", "t.jsonl"} << host::ParseOutcome::Error
-                                               << "só valem com --script";
+    QTest::newRow("stray argument") << QStringList{"extra"} << host::ParseOutcome::Error
+                                    << "Argumento inesperado: extra";
+    QTest::newRow("transcript without script")
+        << QStringList{"--out", "t.jsonl"} << host::ParseOutcome::Error << "só valem com --script";
 }
 
 void tst_HostOptions::rejectsBadCommandLines()
@@ -113,19 +117,40 @@ void tst_HostOptions::settingsFillTheGaps_data()
     QTest::addColumn<QString>("modules");
     QTest::addColumn<QString>("reports");
 
-    QTest::newRow("settings only") << QStringList() << "-" << "sqlite:/stored.sqlite" << "guardada" << "/stored/modules"
+    QTest::newRow("settings only") << QStringList() << "-"
+                                   << "sqlite:/stored.sqlite"
+                                   << "guardada"
+                                   << "/stored/modules"
                                    << "/stored/reports";
-    QTest::newRow("command line wins") << QStringList{"--database", "sqlite:/cli.sqlite", "--modules", "/cli/m", "--reports", "/cli/r"}
-                                       << "-" << "sqlite:/cli.sqlite" << "guardada" << "/cli/m" << "/cli/r";
-    QTest::newRow("environment password wins") << QStringList() << "do-ambiente" << "sqlite:/stored.sqlite" << "do-ambiente"
-                                               << "/stored/modules" << "/stored/reports";
-    QTest::newRow("empty environment password still wins") << QStringList() << "" << "sqlite:/stored.sqlite" << ""
-                                                           << "/stored/modules" << "/stored/reports";
+    QTest::newRow("command line wins") << QStringList{"--database", "sqlite:/cli.sqlite", "--modules",
+                                                      "/cli/m",     "--reports",          "/cli/r"}
+                                       << "-"
+                                       << "sqlite:/cli.sqlite"
+                                       << "guardada"
+                                       << "/cli/m"
+                                       << "/cli/r";
+    QTest::newRow("environment password wins") << QStringList() << "do-ambiente"
+                                               << "sqlite:/stored.sqlite"
+                                               << "do-ambiente"
+                                               << "/stored/modules"
+                                               << "/stored/reports";
+    QTest::newRow("empty environment password still wins") << QStringList() << ""
+                                                           << "sqlite:/stored.sqlite"
+                                                           << ""
+                                                           << "/stored/modules"
+                                                           << "/stored/reports";
     // A scenario keeps to a fresh demo database: the stored address is not used.
-    QTest::newRow("script ignores the stored database") << QStringList{"--script", "s.txt"} << "-" << "" << "guardada"
-                                                        << "/stored/modules" << "/stored/reports";
-    QTest::newRow("script with its own database") << QStringList{"--script", "s.txt", "--database", "sqlite:/cli.sqlite"} << "-"
-                                                  << "sqlite:/cli.sqlite" << "guardada" << "/stored/modules" << "/stored/reports";
+    QTest::newRow("script ignores the stored database") << QStringList{"--script", "s.txt"} << "-"
+                                                        << ""
+                                                        << "guardada"
+                                                        << "/stored/modules"
+                                                        << "/stored/reports";
+    QTest::newRow("script with its own database")
+        << QStringList{"--script", "s.txt", "--database", "sqlite:/cli.sqlite"} << "-"
+        << "sqlite:/cli.sqlite"
+        << "guardada"
+        << "/stored/modules"
+        << "/stored/reports";
 }
 
 void tst_HostOptions::settingsFillTheGaps()
@@ -163,7 +188,8 @@ void tst_HostOptions::storedPasswordNeedsAPrivateFile_data()
     const int owner = int(QFile::ReadOwner | QFile::WriteOwner);
     QTest::newRow("a password in a file only its owner reads") << true << owner << "guardada";
     QTest::newRow("a password in a file the group reads") << true << (owner | int(QFile::ReadGroup)) << "-";
-    QTest::newRow("a password in a file everyone reads") << true << (owner | int(QFile::ReadGroup | QFile::ReadOther)) << "-";
+    QTest::newRow("a password in a file everyone reads")
+        << true << (owner | int(QFile::ReadGroup | QFile::ReadOther)) << "-";
     QTest::newRow("no password: anyone may read the file") << false << (owner | int(QFile::ReadOther)) << "";
 }
 
@@ -231,8 +257,9 @@ void tst_HostOptions::startFailsWhenTheDefaultDatabaseCannotBeCreated()
     host::Host host(options);
     const host::Result<> started = host.start();
     QVERIFY(!started);
-    QCOMPARE(started.error(), QStringLiteral("Não foi possível abrir o banco de dados: não foi possível criar a pasta ")
-                                  + blocker + QStringLiteral("/data/Contabil"));
+    QCOMPARE(started.error(),
+             QStringLiteral("Não foi possível abrir o banco de dados: não foi possível criar a pasta ") + blocker
+                 + QStringLiteral("/data/Contabil"));
     QVERIFY(!host.mainWindow());
     QVERIFY(!QFileInfo::exists(blocker + QStringLiteral("/data")));
 }
@@ -245,9 +272,12 @@ void tst_HostOptions::startFailsOnADatabaseThatCannotOpen_data()
                                   << "O banco de dados /nonexistent/contabil.sqlite não existe.";
     QTest::newRow("missing file named with dot-dot") << "sqlite:/nonexistent/x/../contabil.sqlite"
                                                      << "O banco de dados /nonexistent/contabil.sqlite não existe.";
-    QTest::newRow("not an address") << "mysql://host/db"
-                                    << "endereço de banco de dados inválido 'mysql://host/db': use sqlite:, firebird:, postgresql: ou odbc:";
-    QTest::newRow("empty sqlite path") << "sqlite:" << "endereço de banco de dados inválido 'sqlite:': falta o caminho do banco de dados";
+    QTest::newRow("not an address")
+        << "mysql://host/db"
+        << "endereço de banco de dados inválido 'mysql://host/db': use sqlite:, firebird:, postgresql: ou odbc:";
+    QTest::newRow("empty sqlite path")
+        << "sqlite:"
+        << "endereço de banco de dados inválido 'sqlite:': falta o caminho do banco de dados";
 }
 
 void tst_HostOptions::startFailsOnADatabaseThatCannotOpen()
@@ -297,7 +327,8 @@ void tst_HostOptions::mainWindowShowsMenusAndTheAddress()
     QStringList texts;
     for (QLabel *label : labels)
         texts.append(label->text());
-    QVERIFY2(texts.contains(QStringLiteral("Banco de dados: sqlite:") + path), qPrintable(texts.join(QLatin1Char('|'))));
+    QVERIFY2(texts.contains(QStringLiteral("Banco de dados: sqlite:") + path),
+             qPrintable(texts.join(QLatin1Char('|'))));
     QVERIFY(!texts.join(QString()).contains(QStringLiteral("nao-aparece")));
 }
 

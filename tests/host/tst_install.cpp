@@ -5,10 +5,10 @@
 #include <common/testapplication.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QDirIterator>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -36,8 +36,9 @@ void tst_Install::initTestCase()
     m_prefix = m_dir.filePath(QStringLiteral("prefix"));
     QProcess install;
     install.setProcessChannelMode(QProcess::MergedChannels);
-    install.start(QStringLiteral(CONTABIL_CMAKE_COMMAND),
-                  {QStringLiteral("--install"), QStringLiteral(CONTABIL_BINARY_DIR), QStringLiteral("--prefix"), m_prefix});
+    install.start(
+        QStringLiteral(CONTABIL_CMAKE_COMMAND),
+        {QStringLiteral("--install"), QStringLiteral(CONTABIL_BINARY_DIR), QStringLiteral("--prefix"), m_prefix});
     QVERIFY(install.waitForFinished(120000));
     QVERIFY2(install.exitStatus() == QProcess::NormalExit && install.exitCode() == 0, install.readAll().constData());
 }
@@ -105,8 +106,10 @@ void tst_Install::installedProgramRunsAScenario()
         last = event;
     }
     const QJsonObject controls = state.value(QLatin1String("controls")).toObject();
-    QCOMPARE(controls.value(QLatin1String("edtCdEmpresa")).toObject().value(QLatin1String("text")).toString(), QStringLiteral("01"));
-    QVERIFY(!controls.value(QLatin1String("edtNmEmpresa")).toObject().value(QLatin1String("text")).toString().isEmpty());
+    QCOMPARE(controls.value(QLatin1String("edtCdEmpresa")).toObject().value(QLatin1String("text")).toString(),
+             QStringLiteral("01"));
+    QVERIFY(
+        !controls.value(QLatin1String("edtNmEmpresa")).toObject().value(QLatin1String("text")).toString().isEmpty());
     const QString pdf = QDir(output).filePath(QStringLiteral("ctb443.pdf"));
     QCOMPARE(saved.value(QLatin1String("file")).toString(), pdf);
     QVERIFY(QFileInfo(pdf).size() > 0);
@@ -156,7 +159,8 @@ bool shipsLinkedLibrary(const QString &package)
 
 void tst_Install::packageDependsOnTheLibrariesTheFilesLink()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("objdump")).isEmpty() || QStandardPaths::findExecutable(QStringLiteral("dpkg")).isEmpty())
+    if (QStandardPaths::findExecutable(QStringLiteral("objdump")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("dpkg")).isEmpty())
         QSKIP("objdump and dpkg are needed");
 #if defined(__SANITIZE_ADDRESS__)
     // The package is made from the plain build; a sanitized one links the sanitizers' run time
@@ -175,8 +179,10 @@ void tst_Install::packageDependsOnTheLibrariesTheFilesLink()
         if (!file.contains(QLatin1String("/bin/")) && !file.endsWith(QLatin1String(".so")))
             continue;
         ours.insert(QFileInfo(file).fileName());
-        static const QRegularExpression neededLine(QStringLiteral("^\\s*NEEDED\\s+(\\S+)"), QRegularExpression::MultilineOption);
-        for (auto it = neededLine.globalMatch(output(QStringLiteral("objdump"), {QStringLiteral("-p"), file})); it.hasNext();)
+        static const QRegularExpression neededLine(QStringLiteral("^\\s*NEEDED\\s+(\\S+)"),
+                                                   QRegularExpression::MultilineOption);
+        for (auto it = neededLine.globalMatch(output(QStringLiteral("objdump"), {QStringLiteral("-p"), file}));
+             it.hasNext();)
             needed.insert(it.next().captured(1));
     }
     QVERIFY(needed.contains(QStringLiteral("libQt6Core.so.6"))); // objdump did read them
@@ -186,19 +192,22 @@ void tst_Install::packageDependsOnTheLibrariesTheFilesLink()
         if (ours.contains(soname))
             continue;
         QStringList owners;
-        for (const QString &line : output(QStringLiteral("dpkg"), {QStringLiteral("-S"), QStringLiteral("*/") + soname}).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        for (const QString &line : output(QStringLiteral("dpkg"), {QStringLiteral("-S"), QStringLiteral("*/") + soname})
+                                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             owners.append(line.section(QLatin1Char(':'), 0, 0));
         bool depended = false;
         for (const QString &owner : std::as_const(owners)) {
             linkedPackages.insert(owner);
             depended = depended || depends.contains(owner);
         }
-        QVERIFY2(depended, qPrintable(QStringLiteral("%1 (of %2) is linked but no package of it is in Depends")
-                                          .arg(soname, owners.join(QLatin1String(", ")))));
+        QVERIFY2(depended,
+                 qPrintable(QStringLiteral("%1 (of %2) is linked but no package of it is in Depends")
+                                .arg(soname, owners.join(QLatin1String(", ")))));
     }
     for (const QString &package : depends) {
         if (shipsLinkedLibrary(package))
-            QVERIFY2(linkedPackages.contains(package), qPrintable(package + QStringLiteral(" is in Depends but nothing installed links it")));
+            QVERIFY2(linkedPackages.contains(package),
+                     qPrintable(package + QStringLiteral(" is in Depends but nothing installed links it")));
     }
 }
 

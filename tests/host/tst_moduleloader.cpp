@@ -44,7 +44,8 @@ bool moduleCounterIsBalanced()
 // A shared library with none of a module's entry points.
 QString plainLibrary()
 {
-    for (const char *folder : {"/usr/lib/x86_64-linux-gnu", "/lib/x86_64-linux-gnu", "/usr/lib64", "/usr/lib", "/lib"}) {
+    for (const char *folder :
+         {"/usr/lib/x86_64-linux-gnu", "/lib/x86_64-linux-gnu", "/usr/lib64", "/usr/lib", "/lib"}) {
         const QString path = QString::fromLatin1(folder) + QStringLiteral("/libz.so.1");
         if (QFile::exists(path))
             return path;
@@ -107,11 +108,17 @@ void tst_ModuleLoader::moduleThatCannotLoad_data()
     QTest::addColumn<bool>("relative"); // the folder given relative to the working folder, through ".."
 
     QTest::newRow("no file") << "" << stem << "Módulo PKG_CTB44300 não encontrado em @dir." << false;
-    QTest::newRow("no file, the folder given relatively") << "" << stem << "Módulo PKG_CTB44300 não encontrado em @dir." << true;
+    QTest::newRow("no file, the folder given relatively")
+        << "" << stem << "Módulo PKG_CTB44300 não encontrado em @dir." << true;
     QTest::newRow("not a library") << "garbage" << stem << "Não foi possível carregar o módulo PKG_CTB44300: " << false;
-    QTest::newRow("no entry points") << "plain library" << stem << "O módulo PKG_CTB44300 não tem o ponto de entrada Initialize." << false;
-    QTest::newRow("a path for a name") << "" << "../modules/PKG_CTB44300" << "Nome de módulo inválido: ../modules/PKG_CTB44300" << false;
-    QTest::newRow("blank name") << "" << "" << "Nome de módulo inválido: " << false;
+    QTest::newRow("no entry points") << "plain library" << stem
+                                     << "O módulo PKG_CTB44300 não tem o ponto de entrada Initialize." << false;
+    QTest::newRow("a path for a name") << ""
+                                       << "../modules/PKG_CTB44300"
+                                       << "Nome de módulo inválido: ../modules/PKG_CTB44300" << false;
+    QTest::newRow("blank name") << ""
+                                << ""
+                                << "Nome de módulo inválido: " << false;
 }
 
 void tst_ModuleLoader::moduleThatCannotLoad()
@@ -136,7 +143,8 @@ void tst_ModuleLoader::moduleThatCannotLoad()
     }
     error.replace(QStringLiteral("@dir"), QDir::cleanPath(dir.path()));
 
-    const QString folder = relative ? QDir::current().relativeFilePath(dir.path()) + QStringLiteral("/sub/..") : dir.path();
+    const QString folder
+        = relative ? QDir::current().relativeFilePath(dir.path()) + QStringLiteral("/sub/..") : dir.path();
     host::ModuleLoader loader(folder);
     const host::Result<> loaded = loader.load(stemAsked);
     QVERIFY(!loaded);
@@ -187,17 +195,28 @@ void tst_ModuleLoader::aboutModules_data()
     QTest::addColumn<QString>("expected"); // what the value holds
 
     QTest::newRow("file") << "Arquivo" << QDir::cleanPath(moduleDir()) + QStringLiteral("/PKG_CTB44300.so");
-    QTest::newRow("package") << "Pacote" << "Pkg_Ctb44300";
-    QTest::newRow("description") << "Descrição" << "CTB44300 - Lançamento sem Lançamento Centro de Custo";
-    QTest::newRow("units") << "Unidades" << "Cli_Ctb44300";
-    QTest::newRow("required packages") << "Pacotes requeridos" << "vcl";
-    QTest::newRow("language") << "Idioma" << "0416 Português (Brasil)";
-    QTest::newRow("code page") << "Página de código" << "1252";
-    QTest::newRow("translation") << "Tradução" << "041604E4";
-    QTest::newRow("file version") << "Versão do arquivo" << "(5.9.12.0)";
-    QTest::newRow("product version") << "Versão do produto" << "5.9.12.0";
-    QTest::newRow("internal name") << "Nome interno" << "PKG_CTB44300";
-    QTest::newRow("original file name") << "Nome original do arquivo" << "PKG_CTB44300.so";
+    QTest::newRow("package") << "Pacote"
+                             << "Pkg_Ctb44300";
+    QTest::newRow("description") << "Descrição"
+                                 << "CTB44300 - Lançamento sem Lançamento Centro de Custo";
+    QTest::newRow("units") << "Unidades"
+                           << "Cli_Ctb44300";
+    QTest::newRow("required packages") << "Pacotes requeridos"
+                                       << "vcl";
+    QTest::newRow("language") << "Idioma"
+                              << "0416 Português (Brasil)";
+    QTest::newRow("code page") << "Página de código"
+                               << "1252";
+    QTest::newRow("translation") << "Tradução"
+                                 << "041604E4";
+    QTest::newRow("file version") << "Versão do arquivo"
+                                  << "(5.9.12.0)";
+    QTest::newRow("product version") << "Versão do produto"
+                                     << "5.9.12.0";
+    QTest::newRow("internal name") << "Nome interno"
+                                   << "PKG_CTB44300";
+    QTest::newRow("original file name") << "Nome original do arquivo"
+                                        << "PKG_CTB44300.so";
 }
 
 void tst_ModuleLoader::aboutModules()
@@ -247,8 +266,8 @@ void tst_ModuleLoader::readsHandMadeTables()
     static const char *const units[] = {"UnitA", "UnitB", nullptr};
     static const char *const required[] = {nullptr};
     const PackageInfoTable package = {"Pkg_Teste", "Pacote de teste", units, required};
-    const VersionRecord version = {0x0816, 1252, "081604E4", {1, 2, 3, 4}, {1, 2, 0, 0}, "", "1.2", "Empresa",
-                                   nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    const VersionRecord version = {0x0816,    1252,    "081604E4", {1, 2, 3, 4}, {1, 2, 0, 0}, "",      "1.2",
+                                   "Empresa", nullptr, nullptr,    nullptr,      nullptr,      nullptr, nullptr};
 
     const host::ModuleInfo info = host::ModuleInfo::read(QStringLiteral("/m/Pkg_Teste.so"), &package, &version);
     QCOMPARE(fieldValue(info, QStringLiteral("Unidades")), QStringLiteral("UnitA, UnitB"));
@@ -259,7 +278,8 @@ void tst_ModuleLoader::readsHandMadeTables()
     QCOMPARE(fieldValue(info, QStringLiteral("Comentários")), QString());
 
     const host::ModuleInfo bare = host::ModuleInfo::read(QStringLiteral("/m/x.so"), nullptr, nullptr);
-    QCOMPARE(bare.fields().last(), (std::pair<QString, QString>(QStringLiteral("Versão"), QStringLiteral("sem registro de versão"))));
+    QCOMPARE(bare.fields().last(),
+             (std::pair<QString, QString>(QStringLiteral("Versão"), QStringLiteral("sem registro de versão"))));
     QCOMPARE(host::languageName(0x0413), QStringLiteral("idioma 0413"));
 }
 

@@ -70,8 +70,9 @@ void tst_ReportSavedNotice::buttonsOpenTheFileAndItsFolder()
     QTest::mouseClick(open, Qt::LeftButton);
     QTest::mouseClick(folder, Qt::LeftButton);
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    QCOMPARE(desktop.opened, (QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/dados/meses/jan.pdf")),
-                                          QUrl::fromLocalFile(QStringLiteral("/dados/meses"))}));
+    QCOMPARE(desktop.opened,
+             (QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/dados/meses/jan.pdf")),
+                          QUrl::fromLocalFile(QStringLiteral("/dados/meses"))}));
 }
 
 void tst_ReportSavedNotice::printOnPaperSaysNothing()

@@ -28,8 +28,7 @@ struct ProcessResult
 };
 
 // Runs the real executable headless, with settings and data folders of its own.
-ProcessResult runContabil(const QStringList &arguments, const QString &home,
-                          const QStringList &extraEnvironment = {})
+ProcessResult runContabil(const QStringList &arguments, const QString &home, const QStringList &extraEnvironment = {})
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home);
@@ -97,8 +96,9 @@ struct ScriptRun
         const QString scriptPath = dir.filePath(QStringLiteral("script.txt"));
         if (!dir.isValid() || !writeFile(scriptPath, script))
             return false;
-        result = runContabil(QStringList{"--script", scriptPath, "--output-dir", outputDir(), "--modules", CONTABIL_MODULE_DIR} + extra,
-                             dir.path());
+        result = runContabil(
+            QStringList{"--script", scriptPath, "--output-dir", outputDir(), "--modules", CONTABIL_MODULE_DIR} + extra,
+            dir.path());
         events = jsonLines(result.out);
         return result.exitCode == 0;
     }
@@ -195,12 +195,13 @@ void tst_ScenarioCommandLine::commandLine_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("lastError");
 
-    QTest::newRow("script that cannot be read") << QStringList{"--script", "@missing"} << QByteArray() << 1
-                                                << "cannot read the script";
+    QTest::newRow("script that cannot be read")
+        << QStringList{"--script", "@missing"} << QByteArray() << 1 << "cannot read the script";
     QTest::newRow("script without end") << QStringList{"--script", "/dev/zero"} << QByteArray() << 1
                                         << "the script /dev/zero is larger than 16 MiB and was not run";
-    QTest::newRow("database that cannot open") << QStringList{"--database", "sqlite:@dir/nada.sqlite"} << QByteArray("dump\n") << 1
-                                               << "Não foi possível abrir o banco de dados: ";
+    QTest::newRow("database that cannot open")
+        << QStringList{"--database", "sqlite:@dir/nada.sqlite"} << QByteArray("dump\n") << 1
+        << "Não foi possível abrir o banco de dados: ";
     QTest::newRow("address of no known kind") << QStringList{"--database", "oracle://x/y"} << QByteArray("dump\n") << 1
                                               << "Não foi possível abrir o banco de dados: ";
     QTest::newRow("empty script") << QStringList() << QByteArray("# nothing\n") << 0 << "";
@@ -253,11 +254,13 @@ void tst_ScenarioCommandLine::passwordNeverAppears_data()
         << "firebird://leitor@127.0.0.1:1/srv/contabil.fdb" << secret << secret;
     QTest::newRow("odbc source that does not exist, password from the environment")
         << "odbc:NaoExiste" << secret << secret;
-    QTest::newRow("postgresql, password in the address")
-        << "postgresql://contador:" + secret + "@127.0.0.1:1/contabil" << "" << secret;
+    QTest::newRow("postgresql, password in the address") << "postgresql://contador:" + secret + "@127.0.0.1:1/contabil"
+                                                         << "" << secret;
     QTest::newRow("firebird server, password in the address")
-        << "firebird://leitor:" + secret + "@127.0.0.1:1/srv/contabil.fdb" << "" << secret;
-    QTest::newRow("sqlite written as a server with a password") << "sqlite://u:" + secret + "@h/x.sqlite" << "" << secret;
+        << "firebird://leitor:" + secret + "@127.0.0.1:1/srv/contabil.fdb"
+        << "" << secret;
+    QTest::newRow("sqlite written as a server with a password") << "sqlite://u:" + secret + "@h/x.sqlite"
+                                                                << "" << secret;
     QTest::newRow("odbc, password as a setting") << "odbc:Contabil?pwd=" + secret << "" << secret;
     const QString server = qEnvironmentVariable("CONTABIL_TEST_POSTGRESQL");
     if (!server.isEmpty())
@@ -290,7 +293,8 @@ void tst_ScenarioCommandLine::storedPasswordInASharedFileStopsTheRun()
     QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("config/Contabil"))));
     const QString settings = dir.filePath(QStringLiteral("config/Contabil/contabil.ini"));
     QVERIFY(writeFile(settings, "[database]\npassword=s3gr3d0-guardado\n"));
-    QVERIFY(QFile::setPermissions(settings, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    QVERIFY(
+        QFile::setPermissions(settings, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
     const QString scriptPath = dir.filePath(QStringLiteral("script.txt"));
     QVERIFY(writeFile(scriptPath, "dump\n"));
     const ProcessResult result = runContabil({"--script", scriptPath}, dir.path());
@@ -309,7 +313,8 @@ void tst_ScenarioCommandLine::endToEndThroughTheModule()
     const QString outPath = dir.filePath(QStringLiteral("transcript.jsonl"));
     QVERIFY(writeFile(scriptPath, "# company lookup\nopen CTB44300\ntype edtCdEmpresa 1\nkey Tab\ndump\n"));
 
-    const ProcessResult result = runContabil({"--script", scriptPath, "--out", outPath, "--modules", CONTABIL_MODULE_DIR}, dir.path());
+    const ProcessResult result
+        = runContabil({"--script", scriptPath, "--out", outPath, "--modules", CONTABIL_MODULE_DIR}, dir.path());
     QFile out(outPath);
     QVERIFY(out.open(QIODevice::ReadOnly));
     const QByteArray transcript = out.readAll();
@@ -326,7 +331,8 @@ void tst_ScenarioCommandLine::endToEndThroughTheModule()
     QCOMPARE(state.value(QLatin1String("event")).toString(), QStringLiteral("state"));
     QCOMPARE(state.value(QLatin1String("form")).toString(), QStringLiteral("frmLancSemCodGer"));
     const QJsonObject controls = state.value(QLatin1String("controls")).toObject();
-    QCOMPARE(controls.value(QLatin1String("edtCdEmpresa")).toObject().value(QLatin1String("text")).toString(), QStringLiteral("01"));
+    QCOMPARE(controls.value(QLatin1String("edtCdEmpresa")).toObject().value(QLatin1String("text")).toString(),
+             QStringLiteral("01"));
     QCOMPARE(controls.value(QLatin1String("edtNmEmpresa")).toObject().value(QLatin1String("text")).toString(),
              QStringLiteral("Comércio Exemplo Ltda"));
 }
@@ -382,16 +388,28 @@ void tst_ScenarioCommandLine::pickThroughTheScreensCodeBoxes_data()
     QTest::addColumn<QString>("nameBox");
     QTest::addColumn<QString>("name");
 
-    QTest::newRow("company by its box") << QByteArray("pick edtCdEmpresa 03") << "edtCdEmpresa" << "03" << "edtNmEmpresa"
+    QTest::newRow("company by its box") << QByteArray("pick edtCdEmpresa 03") << "edtCdEmpresa"
+                                        << "03"
+                                        << "edtNmEmpresa"
                                         << "Serviços Alfa Ltda";
-    QTest::newRow("company after F2 in its box") << QByteArray("focus edtCdEmpresa\nkey F2\npick edtCdEmpresa 04")
-                                                 << "edtCdEmpresa" << "04" << "edtNmEmpresa" << "Agropecuária São João Ltda";
-    QTest::newRow("company by its button") << QByteArray("pick BtnPesquisa1 02") << "edtCdEmpresa" << "02" << "edtNmEmpresa"
+    QTest::newRow("company after F2 in its box")
+        << QByteArray("focus edtCdEmpresa\nkey F2\npick edtCdEmpresa 04") << "edtCdEmpresa"
+        << "04"
+        << "edtNmEmpresa"
+        << "Agropecuária São João Ltda";
+    QTest::newRow("company by its button") << QByteArray("pick BtnPesquisa1 02") << "edtCdEmpresa"
+                                           << "02"
+                                           << "edtNmEmpresa"
                                            << "Indústria Modelo S.A.";
-    QTest::newRow("account tree by its box") << QByteArray("pick medContIni 4.1") << "medContIni" << "4.1" << "edtNmContIni"
+    QTest::newRow("account tree by its box") << QByteArray("pick medContIni 4.1") << "medContIni"
+                                             << "4.1"
+                                             << "edtNmContIni"
                                              << "";
-    QTest::newRow("account tree after F2") << QByteArray("focus medContFim\nkey F2\npick medContFim 4.1") << "medContFim"
-                                           << "4.1" << "" << "";
+    QTest::newRow("account tree after F2")
+        << QByteArray("focus medContFim\nkey F2\npick medContFim 4.1") << "medContFim"
+        << "4.1"
+        << ""
+        << "";
 }
 
 void tst_ScenarioCommandLine::pickThroughTheScreensCodeBoxes()
@@ -420,19 +438,20 @@ void tst_ScenarioCommandLine::reportFiles_data()
     QTest::newRow("print") << QByteArray("click sbtPrint") << QStringList{"print CTB443-1.pdf"} << defaultTitle;
     QTest::newRow("print twice counts up") << QByteArray("click sbtPrint\nwait\nclick sbtPrint")
                                            << QStringList{"print CTB443-1.pdf", "print CTB443-2.pdf"} << defaultTitle;
-    QTest::newRow("print into a named file") << QByteArray("file Razão julho.pdf\nclick sbtPrint")
-                                             << QStringList{"print Razão julho.pdf"} << defaultTitle;
-    QTest::newRow("save as keeps the title it proposes") << QByteArray("click sbtSalvarComo")
-                                                         << QStringList{"save CTB443-1.pdf"} << defaultTitle;
+    QTest::newRow("print into a named file")
+        << QByteArray("file Razão julho.pdf\nclick sbtPrint") << QStringList{"print Razão julho.pdf"} << defaultTitle;
+    QTest::newRow("save as keeps the title it proposes")
+        << QByteArray("click sbtSalvarComo") << QStringList{"save CTB443-1.pdf"} << defaultTitle;
     QTest::newRow("save as with a file and an answer")
         << QByteArray("file titulo.pdf\nanswer Conferência de rateio\nclick sbtSalvarComo")
         << QStringList{"save titulo.pdf"} << "Conferência de rateio";
-    QTest::newRow("save as CSV rows") << QByteArray("file lista.csv\nclick sbtSalvarComo") << QStringList{"save lista.csv"}
-                                      << "Folha de pagamento";
+    QTest::newRow("save as CSV rows") << QByteArray("file lista.csv\nclick sbtSalvarComo")
+                                      << QStringList{"save lista.csv"} << "Folha de pagamento";
     QTest::newRow("save as an HTML page") << QByteArray("file pagina.html\nanswer Rateio pendente\nclick sbtSalvarComo")
                                           << QStringList{"save pagina.html"} << "Rateio pendente";
-    QTest::newRow("file and answer taken once") << QByteArray("file a.pdf\nanswer Primeiro\nclick sbtSalvarComo\nwait\nclick sbtSalvarComo")
-                                                << QStringList{"save a.pdf", "save CTB443-1.pdf"} << defaultTitle;
+    QTest::newRow("file and answer taken once")
+        << QByteArray("file a.pdf\nanswer Primeiro\nclick sbtSalvarComo\nwait\nclick sbtSalvarComo")
+        << QStringList{"save a.pdf", "save CTB443-1.pdf"} << defaultTitle;
 }
 
 void tst_ScenarioCommandLine::reportFiles()
@@ -453,7 +472,8 @@ void tst_ScenarioCommandLine::reportFiles()
         // Pages only where there are pages: a CSV or HTML file is rows. The demo's last entry goes
         // to a third page with its account's total and the grand total.
         QCOMPARE(output.value(QLatin1String("pages")).toInt(), lastFile.endsWith(QLatin1String(".pdf")) ? 3 : 0);
-        written.append(output.value(QLatin1String("action")).toString() + QLatin1Char(' ') + QFileInfo(lastFile).fileName());
+        written.append(output.value(QLatin1String("action")).toString() + QLatin1Char(' ')
+                       + QFileInfo(lastFile).fileName());
     }
     QCOMPARE(written, outputs);
     // Nothing else in the folder: no temporary file left beside them.
@@ -489,10 +509,14 @@ void tst_ScenarioCommandLine::statusBarSaysWhereTheFileWent_data()
     QTest::addColumn<QByteArray>("steps");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("count"); // as the status bar puts it
-    QTest::newRow("print to a file") << QByteArray("file impresso.pdf\nclick sbtPrint") << "impresso.pdf" << "3 páginas";
-    QTest::newRow("save as PDF") << QByteArray("file salvo.pdf\nclick sbtSalvarComo") << "salvo.pdf" << "3 páginas";
-    QTest::newRow("save as a workbook") << QByteArray("file salvo.xlsx\nclick sbtSalvarComo") << "salvo.xlsx" << "26 linhas";
-    QTest::newRow("save as CSV") << QByteArray("file salvo.csv\nclick sbtSalvarComo") << "salvo.csv" << "26 linhas";
+    QTest::newRow("print to a file") << QByteArray("file impresso.pdf\nclick sbtPrint") << "impresso.pdf"
+                                     << "3 páginas";
+    QTest::newRow("save as PDF") << QByteArray("file salvo.pdf\nclick sbtSalvarComo") << "salvo.pdf"
+                                 << "3 páginas";
+    QTest::newRow("save as a workbook") << QByteArray("file salvo.xlsx\nclick sbtSalvarComo") << "salvo.xlsx"
+                                        << "26 linhas";
+    QTest::newRow("save as CSV") << QByteArray("file salvo.csv\nclick sbtSalvarComo") << "salvo.csv"
+                                 << "26 linhas";
 }
 
 void tst_ScenarioCommandLine::statusBarSaysWhereTheFileWent()
@@ -504,8 +528,8 @@ void tst_ScenarioCommandLine::statusBarSaysWhereTheFileWent()
     QVERIFY2(run.run(filledScreen + steps + "\n"), qPrintable(run.transcript()));
     const QString file = QDir(run.outputDir()).absoluteFilePath(name);
     QCOMPARE(run.eventsOf(QStringLiteral("status")),
-             QList<QJsonObject>{(QJsonObject{{"event", "status"},
-                                             {"text", QStringLiteral("Relatório salvo em %1 (%2)").arg(file, count)}})});
+             QList<QJsonObject>{(QJsonObject{
+                 {"event", "status"}, {"text", QStringLiteral("Relatório salvo em %1 (%2)").arg(file, count)}})});
     // Said once the file is there: right after its output event.
     qsizetype output = -1;
     for (qsizetype i = 0; i < run.events.size(); ++i)
@@ -594,7 +618,8 @@ void tst_ScenarioCommandLine::reportWindowIsTheActiveScreenUntilClosed()
     const QList<QJsonObject> states = run.eventsOf(QStringLiteral("state"));
     QCOMPARE(states.size(), 2);
     const QJsonObject window = states.first();
-    QVERIFY2(window.value(QLatin1String("form")).toString() != QLatin1String("frmLancSemCodGer"), qPrintable(run.transcript()));
+    QVERIFY2(window.value(QLatin1String("form")).toString() != QLatin1String("frmLancSemCodGer"),
+             qPrintable(run.transcript()));
     QCOMPARE(window.value(QLatin1String("pages")).toInt(), 3);
     QCOMPARE(window.value(QLatin1String("rows")).toInt(), 26);
     QCOMPARE(window.value(QLatin1String("complete")).toBool(), true);
@@ -644,8 +669,11 @@ void tst_ScenarioCommandLine::previewIsDrivenThroughItsOwnWidgets()
              QStringLiteral("da-visualizacao.pdf"));
     // A name the window does not have is an error that ends the run.
     QCOMPARE(run.result.exitCode, 1);
-    QVERIFY2(run.eventsOf(QStringLiteral("error")).value(0).value(QLatin1String("text")).toString().startsWith(
-                 QLatin1String("unknown control 'btnNada' on ")),
+    QVERIFY2(run.eventsOf(QStringLiteral("error"))
+                 .value(0)
+                 .value(QLatin1String("text"))
+                 .toString()
+                 .startsWith(QLatin1String("unknown control 'btnNada' on ")),
              qPrintable(run.transcript()));
 }
 

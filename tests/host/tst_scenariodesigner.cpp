@@ -91,17 +91,18 @@ void tst_ScenarioDesigner::stepsShapeTheDefinitionAndSaveTheUsersCopy()
 {
     const QByteArray shipped = fileBytes(QStringLiteral(CONTABIL_BINARY_DIR "/reports/CTB443.rep"));
     QVERIFY(!shipped.isEmpty());
-    const ProcessResult run = runScript(openDesigner + "select dbtConta\n"
-                                                       "move 2.5 -0.5\n"
-                                                       "resize 1.5 0\n"
-                                                       "select lblColData\n"
-                                                       "set Caption Dia\n"
-                                                       "set Alignment Direita\n"
-                                                       "select bndLancamento\n"
-                                                       "resize 0 2\n"
-                                                       "addfield NMCONTCTBL bndLancamento\n"
-                                                       "save\n"
-                                                       "dump\n",
+    const ProcessResult run = runScript(openDesigner
+                                            + "select dbtConta\n"
+                                              "move 2.5 -0.5\n"
+                                              "resize 1.5 0\n"
+                                              "select lblColData\n"
+                                              "set Caption Dia\n"
+                                              "set Alignment Direita\n"
+                                              "select bndLancamento\n"
+                                              "resize 0 2\n"
+                                              "addfield NMCONTCTBL bndLancamento\n"
+                                              "save\n"
+                                              "dump\n",
                                         home->path(), out);
     QCOMPARE(run.exitCode, 0);
     const QString userCopy = out + QStringLiteral("/reports/CTB443.rep");
@@ -117,15 +118,23 @@ void tst_ScenarioDesigner::stepsShapeTheDefinitionAndSaveTheUsersCopy()
     QCOMPARE(state.value(QStringLiteral("selection")).toArray(), QJsonArray{QStringLiteral("dbtNMCONTCTBL")});
     const QJsonObject elements = state.value(QStringLiteral("elements")).toObject();
     const QJsonObject conta = elements.value(QStringLiteral("dbtConta")).toObject();
-    QCOMPARE(conta, (QJsonObject{{"class", "TReportDBText"}, {"band", "bndLancamento"}, {"left", 43.5}, {"top", 0},
-                                 {"width", 27.5}, {"height", 4}, {"text", "CDCONTCTBL"}}));
-    QCOMPARE(elements.value(QStringLiteral("lblColData")).toObject().value(QStringLiteral("text")).toString(), QStringLiteral("Dia"));
+    QCOMPARE(conta,
+             (QJsonObject{{"class", "TReportDBText"},
+                          {"band", "bndLancamento"},
+                          {"left", 43.5},
+                          {"top", 0},
+                          {"width", 27.5},
+                          {"height", 4},
+                          {"text", "CDCONTCTBL"}}));
+    QCOMPARE(elements.value(QStringLiteral("lblColData")).toObject().value(QStringLiteral("text")).toString(),
+             QStringLiteral("Dia"));
     QCOMPARE(elements.value(QStringLiteral("lblColNMCONTCTBL")).toObject().value(QStringLiteral("band")).toString(),
              QStringLiteral("bndCabecalho"));
     QVERIFY(state.contains(QStringLiteral("pages")));
 
     const QByteArray written = fileBytes(userCopy);
-    for (const char *line : {"      Left = 43.5\n      Top = 0\n      Width = 27.5\n", "      Alignment = taRightJustify\n      Bold = True\n      Caption = 'Dia'\n",
+    for (const char *line : {"      Left = 43.5\n      Top = 0\n      Width = 27.5\n",
+                             "      Alignment = taRightJustify\n      Bold = True\n      Caption = 'Dia'\n",
                              "    BandType = rbDetail\n    Height = 7\n", "    object dbtNMCONTCTBL: TReportDBText\n"})
         QVERIFY2(written.contains(line), line);
     // The shipped definition is never written.
@@ -134,15 +143,16 @@ void tst_ScenarioDesigner::stepsShapeTheDefinitionAndSaveTheUsersCopy()
 
 void tst_ScenarioDesigner::undoRedoDeleteAndRestoringTheOriginal()
 {
-    const ProcessResult run = runScript(openDesigner + "select lblColData\n"
-                                                       "delete\n"
-                                                       "dump\n"
-                                                       "undo\n"
-                                                       "dump\n"
-                                                       "redo\n"
-                                                       "save\n"
-                                                       "original\n"
-                                                       "dump\n",
+    const ProcessResult run = runScript(openDesigner
+                                            + "select lblColData\n"
+                                              "delete\n"
+                                              "dump\n"
+                                              "undo\n"
+                                              "dump\n"
+                                              "redo\n"
+                                              "save\n"
+                                              "original\n"
+                                              "dump\n",
                                         home->path(), out);
     QCOMPARE(run.exitCode, 0);
     const QList<QJsonObject> states = events(run.out, QStringLiteral("state"));
@@ -157,12 +167,14 @@ void tst_ScenarioDesigner::undoRedoDeleteAndRestoringTheOriginal()
     // Restored, the designer shows the shipped definition and the user's copy is gone.
     QVERIFY(has(states.at(2), "lblColData"));
     QVERIFY(!states.at(2).value(QStringLiteral("userCopy")).toBool());
-    QCOMPARE(states.at(2).value(QStringLiteral("file")).toString(), QStringLiteral(CONTABIL_BINARY_DIR "/reports/CTB443.rep"));
+    QCOMPARE(states.at(2).value(QStringLiteral("file")).toString(),
+             QStringLiteral(CONTABIL_BINARY_DIR "/reports/CTB443.rep"));
     QVERIFY(!QFile::exists(out + QStringLiteral("/reports/CTB443.rep")));
     // The question was asked and answered.
     bool asked = false;
     for (const QJsonObject &message : events(run.out, QStringLiteral("message")))
-        asked |= message.value(QStringLiteral("text")).toString().contains(QStringLiteral("voltar à definição original"));
+        asked
+            |= message.value(QStringLiteral("text")).toString().contains(QStringLiteral("voltar à definição original"));
     QVERIFY(asked);
 }
 
@@ -173,12 +185,13 @@ void tst_ScenarioDesigner::stepsThatCannotRun_data()
 
     QTest::newRow("a name the definition lacks") << openDesigner + "select dbtNada\n"
                                                  << "line 3: unknown element or band 'dbtNada' in the report designer";
-    QTest::newRow("a property the selection lacks") << openDesigner + "select bndLancamento\nset Caption X\n"
-                                                    << "line 4: the selection has no property 'Caption' in the report designer";
+    QTest::newRow("a property the selection lacks")
+        << openDesigner + "select bndLancamento\nset Caption X\n"
+        << "line 4: the selection has no property 'Caption' in the report designer";
     QTest::newRow("a column the query lacks") << openDesigner + "addfield NADA bndLancamento\n"
                                               << "line 3: no column 'NADA' in the field list of the report designer";
-    QTest::newRow("a designer step on the screen") << QByteArray("open CTB44300\nmove 1 1\n")
-                                                   << "line 2: step 'move' needs the report designer";
+    QTest::newRow("a designer step on the screen")
+        << QByteArray("open CTB44300\nmove 1 1\n") << "line 2: step 'move' needs the report designer";
     QTest::newRow("a move without its numbers") << openDesigner + "move 1\n"
                                                 << "line 3: step 'move' needs two numbers of millimetres, not '1'";
 }

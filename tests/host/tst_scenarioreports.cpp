@@ -116,8 +116,14 @@ public:
 
 public slots:
     void FormClose(QObject *, TCloseAction &Action) { Action = caFree; }
-    void sbtNovaClick(QObject *) { new TfrmAberta(Application, QStringLiteral("frmNova"), QStringLiteral("fsMDIChild")); }
-    void sbtSoltaClick(QObject *) { new TfrmAberta(Application, QStringLiteral("frmSolta"), QStringLiteral("fsNormal")); }
+    void sbtNovaClick(QObject *)
+    {
+        new TfrmAberta(Application, QStringLiteral("frmNova"), QStringLiteral("fsMDIChild"));
+    }
+    void sbtSoltaClick(QObject *)
+    {
+        new TfrmAberta(Application, QStringLiteral("frmSolta"), QStringLiteral("fsNormal"));
+    }
     // Shown modally: the handler waits in the window's event loop until it is gone.
     void sbtModalClick(QObject *)
     {
@@ -223,8 +229,8 @@ public:
     {
         const QList<QJsonObject> all = events();
         return all.isEmpty() || all.last().value(QLatin1String("event")) != QLatin1String("error")
-                   ? QString()
-                   : all.last().value(QLatin1String("text")).toString();
+            ? QString()
+            : all.last().value(QLatin1String("text")).toString();
     }
 
     host::Transcript *transcript() { return &m_transcript; }
@@ -318,10 +324,13 @@ void tst_ScenarioReports::saveDialogNamesTheFile_data()
     QTest::addColumn<QString>("error");
 
     const QStringList pdf = {"Documento PDF (*.pdf)"};
-    QTest::newRow("named by the report code") << "" << pdf << "CTB443-1.pdf" << "";
-    QTest::newRow("named by the file step") << "Razão.pdf" << pdf << "Razão.pdf" << "";
+    QTest::newRow("named by the report code") << "" << pdf << "CTB443-1.pdf"
+                                              << "";
+    QTest::newRow("named by the file step") << "Razão.pdf" << pdf << "Razão.pdf"
+                                            << "";
     // A name is typed into the dialog whatever its filters: the application judges the format.
-    QTest::newRow("a format the filters do not show") << "razao.xlsx" << pdf << "razao.xlsx" << "";
+    QTest::newRow("a format the filters do not show") << "razao.xlsx" << pdf << "razao.xlsx"
+                                                      << "";
 }
 
 void tst_ScenarioReports::saveDialogNamesTheFile()
@@ -339,7 +348,8 @@ void tst_ScenarioReports::saveDialogNamesTheFile()
     if (!fileStep.isEmpty())
         answers.setNextFile(fileStep);
     host::ScriptedReportPresenter presenter(&answers, &transcript);
-    const QString chosen = presenter.chooseSaveFile(QStringLiteral("Salvar"), QStringLiteral("CTB443"), filters, nullptr);
+    const QString chosen
+        = presenter.chooseSaveFile(QStringLiteral("Salvar"), QStringLiteral("CTB443"), filters, nullptr);
     QCOMPARE(chosen, file.isEmpty() ? QString() : QStringLiteral("/saida/") + file);
     const QList<QJsonObject> events = jsonLines(out.data());
     QCOMPARE(events.isEmpty() ? QString() : events.last().value(QLatin1String("text")).toString(), error);
@@ -354,10 +364,12 @@ void tst_ScenarioReports::promptTakesTheAnswerOnce()
     host::ScriptedReportPresenter presenter(&answers, &transcript);
     answers.setNextAnswer(QStringLiteral("Razão de julho"));
     QString first = QStringLiteral("Lançamento sem Lançamento Centro de Custo");
-    QVERIFY(presenter.askText(QStringLiteral("Título do relatório"), QStringLiteral("Informe o título:"), &first, nullptr));
+    QVERIFY(
+        presenter.askText(QStringLiteral("Título do relatório"), QStringLiteral("Informe o título:"), &first, nullptr));
     QCOMPARE(first, QStringLiteral("Razão de julho"));
     QString second = QStringLiteral("Padrão");
-    QVERIFY(presenter.askText(QStringLiteral("Título do relatório"), QStringLiteral("Informe o título:"), &second, nullptr));
+    QVERIFY(presenter.askText(QStringLiteral("Título do relatório"), QStringLiteral("Informe o título:"), &second,
+                              nullptr));
     QCOMPARE(second, QStringLiteral("Padrão")); // no answer left: the default stands
     // Each prompt is recorded as a message the user saw.
     const QList<QJsonObject> events = jsonLines(out.data());
@@ -368,11 +380,14 @@ void tst_ScenarioReports::promptTakesTheAnswerOnce()
 void tst_ScenarioReports::paramsEventCarriesKindsAndIsoDates()
 {
     TParams params;
-    params.CreateParam(TParam::ftString, QStringLiteral("P_CDEMPRESA"), TParam::ptInput)->SetAsString(QStringLiteral("01"));
+    params.CreateParam(TParam::ftString, QStringLiteral("P_CDEMPRESA"), TParam::ptInput)
+        ->SetAsString(QStringLiteral("01"));
     params.CreateParam(TParam::ftDateTime, QStringLiteral("P_DTINICIAL"), TParam::ptInput)
         ->SetAsDateTime(QDateTime(QDate(2026, 2, 28), QTime(0, 0)));
-    params.CreateParam(TParam::ftDateTime, QStringLiteral("P_DTFINAL"), TParam::ptInput)->SetAsVariant(QDate(2026, 12, 31));
-    params.CreateParam(TParam::ftString, QStringLiteral("P_CDHISTPADR"), TParam::ptInput)->SetAsString(QStringLiteral("0001,0042"));
+    params.CreateParam(TParam::ftDateTime, QStringLiteral("P_DTFINAL"), TParam::ptInput)
+        ->SetAsVariant(QDate(2026, 12, 31));
+    params.CreateParam(TParam::ftString, QStringLiteral("P_CDHISTPADR"), TParam::ptInput)
+        ->SetAsString(QStringLiteral("0001,0042"));
     params.CreateParam(TParam::ftDateTime, QStringLiteral("P_NUNCA"), TParam::ptInput); // declared, never filled
 
     const QJsonObject event = host::paramsEvent(report::ReportAction::SaveAs, params);
@@ -396,8 +411,10 @@ void tst_ScenarioReports::outputEvent()
     host::Transcript transcript(&out);
     host::ScriptReportObserver observer(&transcript);
     observer.fileWritten(report::ReportAction::Print, QStringLiteral("/saida/./CTB443-1.pdf"), 3, 26);
-    QCOMPARE(jsonLines(out.data()),
-             (QList<QJsonObject>{{{"event", "output"}, {"action", "print"}, {"file", "/saida/CTB443-1.pdf"}, {"pages", 3}, {"rows", 26}}}));
+    QCOMPARE(
+        jsonLines(out.data()),
+        (QList<QJsonObject>{
+            {{"event", "output"}, {"action", "print"}, {"file", "/saida/CTB443-1.pdf"}, {"pages", 3}, {"rows", 26}}}));
 }
 
 void tst_ScenarioReports::waitLetsTheWorkOfTheActiveWindowFinish()
@@ -471,8 +488,10 @@ void tst_ScenarioReports::windowAStepOpensBecomesActiveUntilClosed_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("opened");
 
-    QTest::newRow("an MDI child") << "sbtNova" << "frmNova";
-    QTest::newRow("a window of its own") << "sbtSolta" << "frmSolta";
+    QTest::newRow("an MDI child") << "sbtNova"
+                                  << "frmNova";
+    QTest::newRow("a window of its own") << "sbtSolta"
+                                         << "frmSolta";
 }
 
 void tst_ScenarioReports::windowAStepOpensBecomesActiveUntilClosed()
@@ -497,9 +516,10 @@ void tst_ScenarioReports::modalWindowIsDrivenFromInside_data()
 
     QTest::newRow("steps act on it until one closes it")
         << "click sbtModal\ndump\nfocus edtNada\nclose\ndump"
-        << QStringList{"step 1", "step 2", "state frmModal", "focus edtNada", "step 3", "step 4", "step 5", "state frmAbre"};
-    QTest::newRow("left open, the end of the script closes it") << "click sbtModal\ndump"
-                                                                << QStringList{"step 1", "step 2", "state frmModal", "focus edtNada"};
+        << QStringList{"step 1", "step 2", "state frmModal", "focus edtNada",
+                       "step 3", "step 4", "step 5",         "state frmAbre"};
+    QTest::newRow("left open, the end of the script closes it")
+        << "click sbtModal\ndump" << QStringList{"step 1", "step 2", "state frmModal", "focus edtNada"};
     QTest::newRow("an error inside ends the run and closes it")
         << "click sbtModal\nclick edtNenhum\ndump"
         << QStringList{"step 1", "step 2", "error unknown control 'edtNenhum' on frmModal"};

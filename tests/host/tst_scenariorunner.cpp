@@ -12,8 +12,8 @@
 
 #include "demodatabase.h"
 
-#include <QBuffer>
 #include <QAction>
+#include <QBuffer>
 #include <QDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -379,8 +379,10 @@ public:
             if (kind == QLatin1String("step"))
                 lines.append(QStringLiteral("step %1").arg(event.value(QLatin1String("line")).toInt()));
             else if (kind == QLatin1String("message"))
-                lines.append(QStringLiteral("message %1%2").arg(event.value(QLatin1String("text")).toString(),
-                                                               event.value(QLatin1String("abort")).toBool() ? QStringLiteral(" abort") : QString()));
+                lines.append(
+                    QStringLiteral("message %1%2")
+                        .arg(event.value(QLatin1String("text")).toString(),
+                             event.value(QLatin1String("abort")).toBool() ? QStringLiteral(" abort") : QString()));
             else if (kind == QLatin1String("focus"))
                 lines.append(QStringLiteral("focus ") + event.value(QLatin1String("control")).toString());
             else if (kind == QLatin1String("error"))
@@ -405,8 +407,8 @@ public:
     {
         const QList<QJsonObject> all = events();
         return all.isEmpty() || all.last().value(QLatin1String("event")) != QLatin1String("error")
-                   ? QString()
-                   : all.last().value(QLatin1String("text")).toString();
+            ? QString()
+            : all.last().value(QLatin1String("text")).toString();
     }
 
     bool ready = false;
@@ -455,18 +457,28 @@ void tst_ScenarioRunner::stepThatCannotRunStopsTheRun_data()
     QTest::addColumn<QString>("step");
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("unknown control") << true << "focus edtNada" << "unknown control 'edtNada' on frmTeste";
-    QTest::newRow("the form is no control of itself") << true << "click frmTeste" << "unknown control 'frmTeste' on frmTeste";
-    QTest::newRow("hidden control") << true << "type edtOculto 1" << "control 'edtOculto' is not visible";
-    QTest::newRow("unknown step") << true << "press edtA" << "line 1: unknown step 'press'";
+    QTest::newRow("unknown control") << true << "focus edtNada"
+                                     << "unknown control 'edtNada' on frmTeste";
+    QTest::newRow("the form is no control of itself") << true << "click frmTeste"
+                                                      << "unknown control 'frmTeste' on frmTeste";
+    QTest::newRow("hidden control") << true << "type edtOculto 1"
+                                    << "control 'edtOculto' is not visible";
+    QTest::newRow("unknown step") << true << "press edtA"
+                                  << "line 1: unknown step 'press'";
     QTest::newRow("modal window nobody answers") << true << "click sbtJanela"
                                                  << "a window opened that the script cannot answer: Janela solta";
-    QTest::newRow("unknown key") << true << "key Hyper+X" << "line 1: unknown key 'Hyper+X'";
-    QTest::newRow("no screen to dump") << false << "dump" << "no screen is open";
-    QTest::newRow("no screen to close") << false << "close" << "no screen is open";
-    QTest::newRow("no screen to focus in") << false << "focus edtA" << "no screen is open";
-    QTest::newRow("screen not in the catalog") << false << "open CTB99999" << "unknown screen 'CTB99999'";
-    QTest::newRow("module not in the module folder") << false << "open CTB44300" << "Módulo PKG_CTB44300 não encontrado em";
+    QTest::newRow("unknown key") << true << "key Hyper+X"
+                                 << "line 1: unknown key 'Hyper+X'";
+    QTest::newRow("no screen to dump") << false << "dump"
+                                       << "no screen is open";
+    QTest::newRow("no screen to close") << false << "close"
+                                        << "no screen is open";
+    QTest::newRow("no screen to focus in") << false << "focus edtA"
+                                           << "no screen is open";
+    QTest::newRow("screen not in the catalog") << false << "open CTB99999"
+                                               << "unknown screen 'CTB99999'";
+    QTest::newRow("module not in the module folder") << false << "open CTB44300"
+                                                     << "Módulo PKG_CTB44300 não encontrado em";
 }
 
 void tst_ScenarioRunner::stepThatCannotRunStopsTheRun()
@@ -492,8 +504,9 @@ void tst_ScenarioRunner::messagesAreRecordedInOrderAndTheRunGoesOn()
     QVERIFY(fixture.ready);
     fixture.openForm();
     QVERIFY(fixture.run(QStringLiteral("focus medC\nclick sbtMensagens\ntype edtB ok\n")));
-    QCOMPARE(fixture.brief(), (QStringList{"step 1", "focus medC", "step 2", "message Primeira mensagem",
-                                           "message Segunda mensagem abort", "step 3", "focus edtB"}));
+    QCOMPARE(fixture.brief(),
+             (QStringList{"step 1", "focus medC", "step 2", "message Primeira mensagem",
+                          "message Segunda mensagem abort", "step 3", "focus edtB"}));
 }
 
 void tst_ScenarioRunner::applicationErrorStopsTheRun()
@@ -512,12 +525,13 @@ void tst_ScenarioRunner::focusEventsFollowTheFocus()
     fixture.openForm();
     // The form opens with the focus in its first control. An exit handler that takes the focus
     // back keeps it where it was; a click into a disabled control does nothing.
-    QVERIFY(fixture.run(QStringLiteral("focus edtA\nfocus edtB\nfocus edtB\nkey Tab\nclick rbtDois\ntype edtB x\nkey Tab\n"
-                                       "key Backtab\nfocus edtDesligado\ntype edtB ok\nkey Tab\n")));
-    QCOMPARE(fixture.brief(), (QStringList{"step 1", "step 2", "focus edtB", "step 3", "step 4", "focus medC", "step 5",
-                                           "focus rbtDois", "step 6", "focus edtB", "step 7",
-                                           "message Valor inválido abort", "step 8", "message Valor inválido abort",
-                                           "step 9", "step 10", "step 11", "focus medC"}));
+    QVERIFY(
+        fixture.run(QStringLiteral("focus edtA\nfocus edtB\nfocus edtB\nkey Tab\nclick rbtDois\ntype edtB x\nkey Tab\n"
+                                   "key Backtab\nfocus edtDesligado\ntype edtB ok\nkey Tab\n")));
+    QCOMPARE(fixture.brief(),
+             (QStringList{"step 1", "step 2", "focus edtB", "step 3", "step 4", "focus medC", "step 5", "focus rbtDois",
+                          "step 6", "focus edtB", "step 7", "message Valor inválido abort", "step 8",
+                          "message Valor inválido abort", "step 9", "step 10", "step 11", "focus medC"}));
 }
 
 void tst_ScenarioRunner::typeReplacesTheText_data()
@@ -527,12 +541,30 @@ void tst_ScenarioRunner::typeReplacesTheText_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("after");
 
-    QTest::newRow("replaces") << "edtA" << "antigo" << "novo" << "novo";
-    QTest::newRow("keeps blanks") << "edtA" << "" << " a  b " << " a  b ";
-    QTest::newRow("accents") << "edtA" << "" << "Comércio Ação" << "Comércio Ação";
-    QTest::newRow("beyond Latin-1") << "edtA" << "" << "€ 5" << "€ 5";
-    QTest::newRow("empty clears") << "edtA" << "antigo" << "" << "";
-    QTest::newRow("masked") << "medC" << "" << "1234" << "12.34";
+    QTest::newRow("replaces") << "edtA"
+                              << "antigo"
+                              << "novo"
+                              << "novo";
+    QTest::newRow("keeps blanks") << "edtA"
+                                  << ""
+                                  << " a  b "
+                                  << " a  b ";
+    QTest::newRow("accents") << "edtA"
+                             << ""
+                             << "Comércio Ação"
+                             << "Comércio Ação";
+    QTest::newRow("beyond Latin-1") << "edtA"
+                                    << ""
+                                    << "€ 5"
+                                    << "€ 5";
+    QTest::newRow("empty clears") << "edtA"
+                                  << "antigo"
+                                  << ""
+                                  << "";
+    QTest::newRow("masked") << "medC"
+                            << ""
+                            << "1234"
+                            << "12.34";
 }
 
 void tst_ScenarioRunner::typeReplacesTheText()
@@ -568,10 +600,15 @@ void tst_ScenarioRunner::typesAnyText_data()
     QTest::newRow("NUL first") << "edtA" << QString(QChar(0)) + QStringLiteral("ab") << "ab";
     QTest::newRow("NUL in the middle") << "edtA" << QStringLiteral("a") + QChar(0) + QStringLiteral("b") << "ab";
     QTest::newRow("NUL last") << "edtA" << QStringLiteral("ab") + QChar(0) << "ab";
-    QTest::newRow("control in a masked box") << "medC" << QStringLiteral("12") + QChar(1) + QStringLiteral("34") << "12.34";
+    QTest::newRow("control in a masked box")
+        << "medC" << QStringLiteral("12") + QChar(1) + QStringLiteral("34") << "12.34";
     QTest::newRow("emoji whole") << "edtA" << QStringLiteral("a\U0001F600b") << QStringLiteral("a\U0001F600b");
-    QTest::newRow("emoji after accents") << "edtA" << QStringLiteral("Ação \U0001F4B0") << QStringLiteral("Ação \U0001F4B0");
-    QTest::newRow("emoji refused by a digit mask") << "medC" << QStringLiteral("12\U0001F600" "34") << "12.34";
+    QTest::newRow("emoji after accents") << "edtA" << QStringLiteral("Ação \U0001F4B0")
+                                         << QStringLiteral("Ação \U0001F4B0");
+    QTest::newRow("emoji refused by a digit mask") << "medC"
+                                                   << QStringLiteral("12\U0001F600"
+                                                                     "34")
+                                                   << "12.34";
     QTest::newRow("other scripts") << "edtA" << QStringLiteral("Ωμέγα 東京") << QStringLiteral("Ωμέγα 東京");
     QTest::newRow("backspace is still its key") << "edtA" << QStringLiteral("ab\bc") << "ac";
 }
@@ -603,15 +640,23 @@ void tst_ScenarioRunner::dumpShape_data()
     const QStringList common = {"class", "enabled", "focused", "visible"};
     const QStringList withText = {"class", "enabled", "focused", "text", "visible"};
     const QStringList withChecked = {"checked", "class", "enabled", "focused", "visible"};
-    QTest::newRow("edit") << "edtA" << "TEdit" << withText
+    QTest::newRow("edit") << "edtA"
+                          << "TEdit" << withText
                           << QVariantMap{{"text", "abc"}, {"enabled", true}, {"visible", true}, {"focused", true}};
-    QTest::newRow("masked edit") << "medC" << "TMaskEdit" << withText << QVariantMap{{"text", ""}, {"focused", false}};
-    QTest::newRow("checked radio") << "rbtUm" << "TRadioButton" << withChecked << QVariantMap{{"checked", true}};
-    QTest::newRow("unchecked radio") << "rbtDois" << "TRadioButton" << withChecked << QVariantMap{{"checked", false}};
-    QTest::newRow("label") << "lblTitulo" << "TLabel" << common << QVariantMap{{"visible", true}};
-    QTest::newRow("speed button") << "sbtMensagens" << "TSpeedButton" << common << QVariantMap{{"focused", false}};
-    QTest::newRow("hidden edit") << "edtOculto" << "TEdit" << withText << QVariantMap{{"visible", false}};
-    QTest::newRow("disabled edit") << "edtDesligado" << "TEdit" << withText << QVariantMap{{"enabled", false}, {"visible", true}};
+    QTest::newRow("masked edit") << "medC"
+                                 << "TMaskEdit" << withText << QVariantMap{{"text", ""}, {"focused", false}};
+    QTest::newRow("checked radio") << "rbtUm"
+                                   << "TRadioButton" << withChecked << QVariantMap{{"checked", true}};
+    QTest::newRow("unchecked radio") << "rbtDois"
+                                     << "TRadioButton" << withChecked << QVariantMap{{"checked", false}};
+    QTest::newRow("label") << "lblTitulo"
+                           << "TLabel" << common << QVariantMap{{"visible", true}};
+    QTest::newRow("speed button") << "sbtMensagens"
+                                  << "TSpeedButton" << common << QVariantMap{{"focused", false}};
+    QTest::newRow("hidden edit") << "edtOculto"
+                                 << "TEdit" << withText << QVariantMap{{"visible", false}};
+    QTest::newRow("disabled edit") << "edtDesligado"
+                                   << "TEdit" << withText << QVariantMap{{"enabled", false}, {"visible", true}};
 }
 
 void tst_ScenarioRunner::dumpShape()
@@ -643,10 +688,14 @@ void tst_ScenarioRunner::windowStateSteps_data()
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("windowState");
 
-    QTest::newRow("minimize") << "minimize" << "minimized";
-    QTest::newRow("maximize") << "maximize" << "maximized";
-    QTest::newRow("restore after minimize") << "minimize\nrestore" << "normal";
-    QTest::newRow("restore after maximize") << "maximize\nrestore" << "normal";
+    QTest::newRow("minimize") << "minimize"
+                              << "minimized";
+    QTest::newRow("maximize") << "maximize"
+                              << "maximized";
+    QTest::newRow("restore after minimize") << "minimize\nrestore"
+                                            << "normal";
+    QTest::newRow("restore after maximize") << "maximize\nrestore"
+                                            << "normal";
 }
 
 void tst_ScenarioRunner::windowStateSteps()
@@ -661,7 +710,8 @@ void tst_ScenarioRunner::windowStateSteps()
     QCOMPARE(fixture.lastState().value(QLatin1String("windowState")).toString(), windowState);
     QCOMPARE(host::windowStateName(form), windowState);
     // The focus leaves with a minimised window and comes back to the same control: no move.
-    QVERIFY2(!fixture.brief().join(QLatin1Char(',')).contains(QLatin1String("focus")), qPrintable(fixture.brief().join(QLatin1Char(','))));
+    QVERIFY2(!fixture.brief().join(QLatin1Char(',')).contains(QLatin1String("focus")),
+             qPrintable(fixture.brief().join(QLatin1Char(','))));
 }
 
 void tst_ScenarioRunner::pick_data()
@@ -671,18 +721,45 @@ void tst_ScenarioRunner::pick_data()
     QTest::addColumn<QString>("edtB");
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("one code") << "pick sbtLista 02" << "02" << "" << "";
-    QTest::newRow("code padded in the table") << "pick sbtLista 03" << "03" << "" << "";
-    QTest::newRow("cancel") << "pick sbtLista -" << "" << "" << "";
-    QTest::newRow("several codes, table order") << "pick sbtVarios 03,01" << "" << "01,03" << "";
-    QTest::newRow("several, cancelled") << "pick sbtVarios -" << "" << "" << "";
-    QTest::newRow("code not in the list") << "pick sbtLista 09" << "" << "" << "pick sbtLista: no row with code 09 in the list";
-    QTest::newRow("one of several not in the list") << "pick sbtVarios 01,09" << "" << ""
+    QTest::newRow("one code") << "pick sbtLista 02"
+                              << "02"
+                              << ""
+                              << "";
+    QTest::newRow("code padded in the table") << "pick sbtLista 03"
+                                              << "03"
+                                              << ""
+                                              << "";
+    QTest::newRow("cancel") << "pick sbtLista -"
+                            << ""
+                            << ""
+                            << "";
+    QTest::newRow("several codes, table order") << "pick sbtVarios 03,01"
+                                                << ""
+                                                << "01,03"
+                                                << "";
+    QTest::newRow("several, cancelled") << "pick sbtVarios -"
+                                        << ""
+                                        << ""
+                                        << "";
+    QTest::newRow("code not in the list") << "pick sbtLista 09"
+                                          << ""
+                                          << ""
+                                          << "pick sbtLista: no row with code 09 in the list";
+    QTest::newRow("one of several not in the list") << "pick sbtVarios 01,09"
+                                                    << ""
+                                                    << ""
                                                     << "pick sbtVarios: no row with code 09 in the list";
-    QTest::newRow("two codes for a single pick") << "pick sbtLista 01,02" << "" << ""
+    QTest::newRow("two codes for a single pick") << "pick sbtLista 01,02"
+                                                 << ""
+                                                 << ""
                                                  << "pick sbtLista: the list takes one code, not 01,02";
-    QTest::newRow("button that opens no list") << "pick sbtMensagens 01" << "" << "" << "pick sbtMensagens: no list opened";
-    QTest::newRow("list opened by a plain click") << "click sbtLista" << "" << ""
+    QTest::newRow("button that opens no list") << "pick sbtMensagens 01"
+                                               << ""
+                                               << ""
+                                               << "pick sbtMensagens: no list opened";
+    QTest::newRow("list opened by a plain click") << "click sbtLista"
+                                                  << ""
+                                                  << ""
                                                   << "a search list opened outside a pick step: Empresas";
 }
 
@@ -727,23 +804,55 @@ void tst_ScenarioRunner::pickThroughTheCodeBox_data()
     QTest::addColumn<QString>("edtB");
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("pick names the code box") << "pick edtA 02" << "02" << "" << "";
-    QTest::newRow("pick names the code box that has the focus") << "focus edtA\npick edtA 03" << "03" << "" << "";
-    QTest::newRow("pick names the other box") << "focus edtA\npick edtB 01" << "" << "01" << "";
-    QTest::newRow("pick cancels from the code box") << "pick edtA -" << "" << "" << "";
-    QTest::newRow("F2 answered by the next pick of the box") << "focus edtA\nkey F2\npick edtA 02" << "02" << "" << "";
-    QTest::newRow("F2 answered by the pick of its button") << "focus edtA\nkey F2\npick btnPesqA 01" << "01" << "" << "";
-    QTest::newRow("F2 then a cancelling pick") << "focus edtA\nkey F2\npick edtA -" << "" << "" << "";
-    QTest::newRow("F2 with no pick after it") << "focus edtA\nkey F2\ndump" << "" << ""
+    QTest::newRow("pick names the code box") << "pick edtA 02"
+                                             << "02"
+                                             << ""
+                                             << "";
+    QTest::newRow("pick names the code box that has the focus") << "focus edtA\npick edtA 03"
+                                                                << "03"
+                                                                << ""
+                                                                << "";
+    QTest::newRow("pick names the other box") << "focus edtA\npick edtB 01"
+                                              << ""
+                                              << "01"
+                                              << "";
+    QTest::newRow("pick cancels from the code box") << "pick edtA -"
+                                                    << ""
+                                                    << ""
+                                                    << "";
+    QTest::newRow("F2 answered by the next pick of the box") << "focus edtA\nkey F2\npick edtA 02"
+                                                             << "02"
+                                                             << ""
+                                                             << "";
+    QTest::newRow("F2 answered by the pick of its button") << "focus edtA\nkey F2\npick btnPesqA 01"
+                                                           << "01"
+                                                           << ""
+                                                           << "";
+    QTest::newRow("F2 then a cancelling pick") << "focus edtA\nkey F2\npick edtA -"
+                                               << ""
+                                               << ""
+                                               << "";
+    QTest::newRow("F2 with no pick after it") << "focus edtA\nkey F2\ndump"
+                                              << ""
+                                              << ""
                                               << "a search list opened outside a pick step: Empresas";
-    QTest::newRow("F2 followed by the pick of another box") << "focus edtA\nkey F2\npick edtB 01" << "" << ""
+    QTest::newRow("F2 followed by the pick of another box") << "focus edtA\nkey F2\npick edtB 01"
+                                                            << ""
+                                                            << ""
                                                             << "a search list opened outside a pick step: Empresas";
-    QTest::newRow("F2 answered by a code the list lacks") << "focus edtA\nkey F2\npick edtA 09" << "" << ""
+    QTest::newRow("F2 answered by a code the list lacks") << "focus edtA\nkey F2\npick edtA 09"
+                                                          << ""
+                                                          << ""
                                                           << "pick edtA: no row with code 09 in the list";
     // The focus stays in edtB: F2 must not open edtB's own search in its place.
-    QTest::newRow("box that cannot be entered opens nothing") << "type edtB x\npick edtA 02" << "" << "x"
+    QTest::newRow("box that cannot be entered opens nothing") << "type edtB x\npick edtA 02"
+                                                              << ""
+                                                              << "x"
                                                               << "pick edtA: no list opened";
-    QTest::newRow("box without a search button") << "pick edtSolto 01" << "" << "" << "pick edtSolto: no list opened";
+    QTest::newRow("box without a search button") << "pick edtSolto 01"
+                                                 << ""
+                                                 << ""
+                                                 << "pick edtSolto: no list opened";
 }
 
 void tst_ScenarioRunner::pickThroughTheCodeBox()
@@ -768,7 +877,8 @@ void tst_ScenarioRunner::pickAnsweringF2IsRecordedOnceAndTheRunGoesOn()
     Fixture fixture;
     QVERIFY(fixture.ready);
     TfrmPesquisa *form = fixture.openForm<TfrmPesquisa>();
-    QVERIFY2(fixture.run(QStringLiteral("focus edtA\nkey F2\npick edtA 02\ntype edtB ok\n")), qPrintable(fixture.lastError()));
+    QVERIFY2(fixture.run(QStringLiteral("focus edtA\nkey F2\npick edtA 02\ntype edtB ok\n")),
+             qPrintable(fixture.lastError()));
     QCOMPARE(fixture.brief(), (QStringList{"step 1", "step 2", "step 3", "step 4", "focus edtB"}));
     QCOMPARE(form->edtA->Text(), QStringLiteral("02"));
     QCOMPARE(form->edtB->Text(), QStringLiteral("ok"));

@@ -11,8 +11,9 @@ Q_DECLARE_METATYPE(Kind)
 namespace host {
 char *toString(ScenarioStep::Kind kind)
 {
-    return enumName(kind, {"Open", "Focus", "Type", "Key", "Click", "Pick", "Minimize", "Maximize", "Restore", "Close",
-                           "File", "Answer", "Cancel", "Wait", "Dump", "Invalid"});
+    return enumName(kind,
+                    {"Open", "Focus", "Type", "Key", "Click", "Pick", "Minimize", "Maximize", "Restore", "Close",
+                     "File", "Answer", "Cancel", "Wait", "Dump", "Invalid"});
 }
 } // namespace host
 
@@ -39,58 +40,81 @@ void tst_ScenarioScript::parsesSteps_data()
     QTest::addColumn<QStringList>("codes");
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("open") << "open CTB44300" << Kind::Open << "CTB44300" << "" << QStringList() << "";
-    QTest::newRow("focus") << "focus edtA" << Kind::Focus << "edtA" << "" << QStringList() << "";
+    QTest::newRow("open") << "open CTB44300" << Kind::Open << "CTB44300"
+                          << "" << QStringList() << "";
+    QTest::newRow("focus") << "focus edtA" << Kind::Focus << "edtA"
+                           << "" << QStringList() << "";
     QTest::newRow("type keeps the rest of the line") << "type edtA  Comércio  Ltda " << Kind::Type << "edtA"
                                                      << " Comércio  Ltda " << QStringList() << "";
-    QTest::newRow("type without text clears") << "type edtA" << Kind::Type << "edtA" << "" << QStringList() << "";
-    QTest::newRow("key") << "key Alt+X" << Kind::Key << "Alt+X" << "" << QStringList() << "";
-    QTest::newRow("click") << "click sbtPrint" << Kind::Click << "sbtPrint" << "" << QStringList() << "";
-    QTest::newRow("pick codes") << "pick btnLista 01, 03" << Kind::Pick << "btnLista" << ""
-                                << QStringList{"01", "03"} << "";
-    QTest::newRow("pick cancel") << "pick btnLista -" << Kind::Pick << "btnLista" << "" << QStringList() << "";
-    QTest::newRow("indented") << "   dump" << Kind::Dump << "" << "" << QStringList() << "";
-    QTest::newRow("windows line end") << "minimize\r" << Kind::Minimize << "" << "" << QStringList() << "";
+    QTest::newRow("type without text clears") << "type edtA" << Kind::Type << "edtA"
+                                              << "" << QStringList() << "";
+    QTest::newRow("key") << "key Alt+X" << Kind::Key << "Alt+X"
+                         << "" << QStringList() << "";
+    QTest::newRow("click") << "click sbtPrint" << Kind::Click << "sbtPrint"
+                           << "" << QStringList() << "";
+    QTest::newRow("pick codes") << "pick btnLista 01, 03" << Kind::Pick << "btnLista"
+                                << "" << QStringList{"01", "03"} << "";
+    QTest::newRow("pick cancel") << "pick btnLista -" << Kind::Pick << "btnLista"
+                                 << "" << QStringList() << "";
+    QTest::newRow("indented") << "   dump" << Kind::Dump << ""
+                              << "" << QStringList() << "";
+    QTest::newRow("windows line end") << "minimize\r" << Kind::Minimize << ""
+                                      << "" << QStringList() << "";
 
-    QTest::newRow("file") << "file Razão 2026.pdf" << Kind::File << "Razão 2026.pdf" << "" << QStringList() << "";
-    QTest::newRow("file of another format") << "file saida.CSV " << Kind::File << "saida.CSV" << "" << QStringList() << "";
-    QTest::newRow("answer keeps the rest of the line") << "answer  Razão  final" << Kind::Answer << "" << " Razão  final"
-                                                       << QStringList() << "";
-    QTest::newRow("answer without text answers empty") << "answer" << Kind::Answer << "" << "" << QStringList() << "";
-    QTest::newRow("cancel") << "cancel" << Kind::Cancel << "" << "" << QStringList() << "";
-    QTest::newRow("wait") << "wait" << Kind::Wait << "" << "" << QStringList() << "";
+    QTest::newRow("file") << "file Razão 2026.pdf" << Kind::File << "Razão 2026.pdf"
+                          << "" << QStringList() << "";
+    QTest::newRow("file of another format") << "file saida.CSV " << Kind::File << "saida.CSV"
+                                            << "" << QStringList() << "";
+    QTest::newRow("answer keeps the rest of the line") << "answer  Razão  final" << Kind::Answer << ""
+                                                       << " Razão  final" << QStringList() << "";
+    QTest::newRow("answer without text answers empty") << "answer" << Kind::Answer << ""
+                                                       << "" << QStringList() << "";
+    QTest::newRow("cancel") << "cancel" << Kind::Cancel << ""
+                            << "" << QStringList() << "";
+    QTest::newRow("wait") << "wait" << Kind::Wait << ""
+                          << "" << QStringList() << "";
 
-    QTest::newRow("unknown step") << "press edtA" << Kind::Invalid << "" << "" << QStringList() << "unknown step 'press'";
-    QTest::newRow("step words are lower case") << "Dump" << Kind::Invalid << "" << "" << QStringList() << "unknown step 'Dump'";
-    QTest::newRow("focus without name") << "focus" << Kind::Invalid << "" << "" << QStringList()
-                                        << "step 'focus' needs a control name";
-    QTest::newRow("open without code") << "open " << Kind::Invalid << "" << "" << QStringList()
-                                       << "step 'open' needs a screen code";
-    QTest::newRow("click with two names") << "click a b" << Kind::Invalid << "a" << "" << QStringList()
-                                          << "step 'click' takes one argument, not 'a b'";
-    QTest::newRow("dump with argument") << "dump all" << Kind::Invalid << "" << "" << QStringList()
-                                        << "step 'dump' takes no argument";
-    QTest::newRow("unknown key") << "key F13" << Kind::Invalid << "F13" << "" << QStringList() << "unknown key 'F13'";
-    QTest::newRow("pick without codes") << "pick btnLista" << Kind::Invalid << "btnLista" << "" << QStringList()
+    QTest::newRow("unknown step") << "press edtA" << Kind::Invalid << ""
+                                  << "" << QStringList() << "unknown step 'press'";
+    QTest::newRow("step words are lower case") << "Dump" << Kind::Invalid << ""
+                                               << "" << QStringList() << "unknown step 'Dump'";
+    QTest::newRow("focus without name") << "focus" << Kind::Invalid << ""
+                                        << "" << QStringList() << "step 'focus' needs a control name";
+    QTest::newRow("open without code") << "open " << Kind::Invalid << ""
+                                       << "" << QStringList() << "step 'open' needs a screen code";
+    QTest::newRow("click with two names") << "click a b" << Kind::Invalid << "a"
+                                          << "" << QStringList() << "step 'click' takes one argument, not 'a b'";
+    QTest::newRow("dump with argument") << "dump all" << Kind::Invalid << ""
+                                        << "" << QStringList() << "step 'dump' takes no argument";
+    QTest::newRow("unknown key") << "key F13" << Kind::Invalid << "F13"
+                                 << "" << QStringList() << "unknown key 'F13'";
+    QTest::newRow("pick without codes") << "pick btnLista" << Kind::Invalid << "btnLista"
+                                        << "" << QStringList()
                                         << "step 'pick' needs the codes to pick, or '-' to cancel";
-    QTest::newRow("wait with argument") << "wait 10" << Kind::Invalid << "" << "" << QStringList()
-                                        << "step 'wait' takes no argument";
-    QTest::newRow("file without name") << "file  " << Kind::Invalid << "" << "" << QStringList()
-                                       << "step 'file' needs a file name";
-    QTest::newRow("file in a folder") << "file sub/a.pdf" << Kind::Invalid << "" << "" << QStringList()
+    QTest::newRow("wait with argument") << "wait 10" << Kind::Invalid << ""
+                                        << "" << QStringList() << "step 'wait' takes no argument";
+    QTest::newRow("file without name") << "file  " << Kind::Invalid << ""
+                                       << "" << QStringList() << "step 'file' needs a file name";
+    QTest::newRow("file in a folder") << "file sub/a.pdf" << Kind::Invalid << ""
+                                      << "" << QStringList()
                                       << "step 'file' takes a file name in the output folder, not 'sub/a.pdf'";
-    QTest::newRow("file outside the output folder") << "file ../a.pdf" << Kind::Invalid << "" << "" << QStringList()
-                                                    << "step 'file' takes a file name in the output folder, not '../a.pdf'";
-    QTest::newRow("file with an absolute path") << "file /etc/a.pdf" << Kind::Invalid << "" << "" << QStringList()
-                                                << "step 'file' takes a file name in the output folder, not '/etc/a.pdf'";
-    QTest::newRow("file with a backslash") << "file ..\\a.pdf" << Kind::Invalid << "" << "" << QStringList()
-                                           << "step 'file' takes a file name in the output folder, not '..\\a.pdf'";
-    QTest::newRow("file of an unknown format") << "file a.txt" << Kind::Invalid << "" << "" << QStringList()
-                                               << "step 'file' needs a name ending in .pdf, .csv, .html or .xlsx, not 'a.txt'";
-    QTest::newRow("file that is only an extension") << "file .pdf" << Kind::Invalid << "" << "" << QStringList()
-                                                    << "step 'file' needs a name ending in .pdf, .csv, .html or .xlsx, not '.pdf'";
-    QTest::newRow("pick with an empty code") << "pick btnLista 01,,02" << Kind::Invalid << "btnLista" << ""
-                                             << QStringList{"01"} << "empty code in '01,,02'";
+    QTest::newRow("file outside the output folder")
+        << "file ../a.pdf" << Kind::Invalid << ""
+        << "" << QStringList() << "step 'file' takes a file name in the output folder, not '../a.pdf'";
+    QTest::newRow("file with an absolute path")
+        << "file /etc/a.pdf" << Kind::Invalid << ""
+        << "" << QStringList() << "step 'file' takes a file name in the output folder, not '/etc/a.pdf'";
+    QTest::newRow("file with a backslash")
+        << "file ..\\a.pdf" << Kind::Invalid << ""
+        << "" << QStringList() << "step 'file' takes a file name in the output folder, not '..\\a.pdf'";
+    QTest::newRow("file of an unknown format")
+        << "file a.txt" << Kind::Invalid << ""
+        << "" << QStringList() << "step 'file' needs a name ending in .pdf, .csv, .html or .xlsx, not 'a.txt'";
+    QTest::newRow("file that is only an extension")
+        << "file .pdf" << Kind::Invalid << ""
+        << "" << QStringList() << "step 'file' needs a name ending in .pdf, .csv, .html or .xlsx, not '.pdf'";
+    QTest::newRow("pick with an empty code") << "pick btnLista 01,,02" << Kind::Invalid << "btnLista"
+                                             << "" << QStringList{"01"} << "empty code in '01,,02'";
 }
 
 void tst_ScenarioScript::parsesSteps()
@@ -115,8 +139,8 @@ void tst_ScenarioScript::parsesSteps()
 
 void tst_ScenarioScript::skipsBlankAndCommentLinesKeepingLineNumbers()
 {
-    const QList<host::ScenarioStep> steps =
-        host::parseScenario(QStringLiteral("# opens the screen\n\nopen CTB44300\r\n   \n  # indented comment\ndump\n"));
+    const QList<host::ScenarioStep> steps = host::parseScenario(
+        QStringLiteral("# opens the screen\n\nopen CTB44300\r\n   \n  # indented comment\ndump\n"));
     QCOMPARE(steps.size(), 2);
     QCOMPARE(steps.at(0).line, 3);
     QCOMPARE(steps.at(0).text, QStringLiteral("open CTB44300"));
@@ -133,7 +157,8 @@ void tst_ScenarioScript::parsesKeys_data()
 
     QTest::newRow("Tab") << "Tab" << true << Qt::Key_Tab << Qt::KeyboardModifiers(Qt::NoModifier);
     QTest::newRow("Backtab") << "Backtab" << true << Qt::Key_Backtab << Qt::KeyboardModifiers(Qt::NoModifier);
-    QTest::newRow("Enter is the main Return key") << "Enter" << true << Qt::Key_Return << Qt::KeyboardModifiers(Qt::NoModifier);
+    QTest::newRow("Enter is the main Return key")
+        << "Enter" << true << Qt::Key_Return << Qt::KeyboardModifiers(Qt::NoModifier);
     QTest::newRow("Escape") << "Escape" << true << Qt::Key_Escape << Qt::KeyboardModifiers(Qt::NoModifier);
     QTest::newRow("Delete") << "Delete" << true << Qt::Key_Delete << Qt::KeyboardModifiers(Qt::NoModifier);
     QTest::newRow("Backspace") << "Backspace" << true << Qt::Key_Backspace << Qt::KeyboardModifiers(Qt::NoModifier);
@@ -144,9 +169,11 @@ void tst_ScenarioScript::parsesKeys_data()
     QTest::newRow("Alt+X") << "Alt+X" << true << Qt::Key_X << Qt::KeyboardModifiers(Qt::AltModifier);
     QTest::newRow("Alt+x") << "Alt+x" << true << Qt::Key_X << Qt::KeyboardModifiers(Qt::AltModifier);
     QTest::newRow("Ctrl+P") << "Ctrl+P" << true << Qt::Key_P << Qt::KeyboardModifiers(Qt::ControlModifier);
-    QTest::newRow("Ctrl+Shift+F5") << "Ctrl+Shift+F5" << true << Qt::Key_F5 << (Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::newRow("Ctrl+Shift+F5") << "Ctrl+Shift+F5" << true << Qt::Key_F5
+                                   << (Qt::ControlModifier | Qt::ShiftModifier);
     QTest::newRow("PgDn") << "PgDn" << true << Qt::Key_PageDown << Qt::KeyboardModifiers(Qt::NoModifier);
-    QTest::newRow("Ctrl+PageUp") << "Ctrl+PageUp" << true << Qt::Key_PageUp << Qt::KeyboardModifiers(Qt::ControlModifier);
+    QTest::newRow("Ctrl+PageUp") << "Ctrl+PageUp" << true << Qt::Key_PageUp
+                                 << Qt::KeyboardModifiers(Qt::ControlModifier);
     QTest::newRow("F0") << "F0" << false << Qt::Key_unknown << Qt::KeyboardModifiers();
     QTest::newRow("F13") << "F13" << false << Qt::Key_unknown << Qt::KeyboardModifiers();
     QTest::newRow("unknown modifier") << "Hyper+X" << false << Qt::Key_unknown << Qt::KeyboardModifiers();
@@ -172,11 +199,12 @@ void tst_ScenarioScript::filesAreNamedInTheOutputFolder_data()
     QTest::addColumn<QStringList>("sequence");
     QTest::addColumn<QStringList>("files");
 
-    QTest::newRow("report code and a count") << QStringList{"CTB443", "CTB443"} << QStringList{"CTB443-1.pdf", "CTB443-2.pdf"};
-    QTest::newRow("a count for each report") << QStringList{"CTB443", "CTB101", "CTB443"}
-                                             << QStringList{"CTB443-1.pdf", "CTB101-1.pdf", "CTB443-2.pdf"};
-    QTest::newRow("the file step's name, once") << QStringList{"=razao.pdf", "CTB443", "CTB443"}
-                                                << QStringList{"razao.pdf", "CTB443-1.pdf"};
+    QTest::newRow("report code and a count")
+        << QStringList{"CTB443", "CTB443"} << QStringList{"CTB443-1.pdf", "CTB443-2.pdf"};
+    QTest::newRow("a count for each report")
+        << QStringList{"CTB443", "CTB101", "CTB443"} << QStringList{"CTB443-1.pdf", "CTB101-1.pdf", "CTB443-2.pdf"};
+    QTest::newRow("the file step's name, once")
+        << QStringList{"=razao.pdf", "CTB443", "CTB443"} << QStringList{"razao.pdf", "CTB443-1.pdf"};
     QTest::newRow("the last file step counts") << QStringList{"=a.pdf", "=b.csv", "CTB443"} << QStringList{"b.csv"};
 }
 

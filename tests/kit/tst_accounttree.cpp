@@ -17,8 +17,8 @@ QVector<int> bruteForceParents(const QStringList &codes)
         int best = -1;
         for (int c = 0; c < codes.size(); ++c) {
             const QString &candidate = codes.at(c);
-            const bool prefix = !candidate.isEmpty() && candidate.size() < code.size()
-                && code.startsWith(candidate) && !code.at(candidate.size()).isLetterOrNumber();
+            const bool prefix = !candidate.isEmpty() && candidate.size() < code.size() && code.startsWith(candidate)
+                && !code.at(candidate.size()).isLetterOrNumber();
             if (!prefix)
                 continue;
             // Longest wins; among equal codes, the first occurrence.
@@ -72,39 +72,23 @@ void TestAccountTree::parents_data()
     QTest::addColumn<QStringList>("codes");
     QTest::addColumn<QVector<int>>("parents");
 
-    QTest::newRow("full chain")
-        << QStringList{"1", "1.1", "1.1.01", "1.1.01.001", "1.1.01.001.0001"}
-        << QVector<int>{-1, 0, 1, 2, 3};
+    QTest::newRow("full chain") << QStringList{"1", "1.1", "1.1.01", "1.1.01.001", "1.1.01.001.0001"}
+                                << QVector<int>{-1, 0, 1, 2, 3};
     QTest::newRow("missing intermediate levels")
-        << QStringList{"1", "1.1.01.001", "2.1", "2.1.01.001.0001"}
-        << QVector<int>{-1, 0, -1, 2};
+        << QStringList{"1", "1.1.01.001", "2.1", "2.1.01.001.0001"} << QVector<int>{-1, 0, -1, 2};
     QTest::newRow("siblings 1.1 and 1.10")
-        << QStringList{"1", "1.1", "1.10", "1.1.01", "1.10.01"}
-        << QVector<int>{-1, 0, 0, 1, 2};
+        << QStringList{"1", "1.1", "1.10", "1.1.01", "1.10.01"} << QVector<int>{-1, 0, 0, 1, 2};
     QTest::newRow("no boundary after the prefix")
-        << QStringList{"1", "11", "1A", "1.1", "11.1"}
-        << QVector<int>{-1, -1, -1, 0, 1};
+        << QStringList{"1", "11", "1A", "1.1", "11.1"} << QVector<int>{-1, -1, -1, 0, 1};
     QTest::newRow("separators that sort after digits")
-        << QStringList{"1", "1A", "1_1", "1_1~2", "1Z"}
-        << QVector<int>{-1, -1, 0, 2, -1};
-    QTest::newRow("unsorted input")
-        << QStringList{"1.1.01.001", "2", "1.1", "1", "2.1", "1.1.01"}
-        << QVector<int>{5, -1, 3, -1, 1, 2};
-    QTest::newRow("duplicate codes")
-        << QStringList{"1", "1.1", "1.1", "1.1.01"}
-        << QVector<int>{-1, 0, 0, 1};
-    QTest::newRow("duplicate codes, unsorted")
-        << QStringList{"1.1.01", "1.1", "1", "1.1"}
-        << QVector<int>{1, 2, -1, 2};
-    QTest::newRow("padded codes")
-        << QStringList{"1   ", " 1.1", "1.1.01  "}
-        << QVector<int>{-1, 0, 1};
-    QTest::newRow("empty code is a root and no parent")
-        << QStringList{"", ".1", "1"}
-        << QVector<int>{-1, -1, -1};
-    QTest::newRow("accented codes")
-        << QStringList{"Á", "Á.1", "Áb", "Á.1.ç"}
-        << QVector<int>{-1, 0, -1, 1};
+        << QStringList{"1", "1A", "1_1", "1_1~2", "1Z"} << QVector<int>{-1, -1, 0, 2, -1};
+    QTest::newRow("unsorted input") << QStringList{"1.1.01.001", "2", "1.1", "1", "2.1", "1.1.01"}
+                                    << QVector<int>{5, -1, 3, -1, 1, 2};
+    QTest::newRow("duplicate codes") << QStringList{"1", "1.1", "1.1", "1.1.01"} << QVector<int>{-1, 0, 0, 1};
+    QTest::newRow("duplicate codes, unsorted") << QStringList{"1.1.01", "1.1", "1", "1.1"} << QVector<int>{1, 2, -1, 2};
+    QTest::newRow("padded codes") << QStringList{"1   ", " 1.1", "1.1.01  "} << QVector<int>{-1, 0, 1};
+    QTest::newRow("empty code is a root and no parent") << QStringList{"", ".1", "1"} << QVector<int>{-1, -1, -1};
+    QTest::newRow("accented codes") << QStringList{"Á", "Á.1", "Áb", "Á.1.ç"} << QVector<int>{-1, 0, -1, 1};
     QTest::newRow("no rows") << QStringList() << QVector<int>();
 }
 

@@ -88,23 +88,49 @@ void tst_DatabaseCheck::wrongDatabasesAreRefusedAtOpen_data()
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<QString>("message"); // {FILE} stands for the database's path
 
-    QTest::newRow("a file that does not exist") << "sqlite" << "missing" << "O banco de dados {FILE} não existe.";
-    QTest::newRow("a folder") << "sqlite" << "folder" << "O banco de dados {FILE} não é um arquivo comum: é uma pasta.";
-    QTest::newRow("a FIFO, never opened") << "sqlite" << "fifo" << "O banco de dados {FILE} não é um arquivo comum: é um FIFO.";
-    QTest::newRow("/dev/zero") << "sqlite" << "/dev/zero" << "O banco de dados {FILE} não é um arquivo comum: é um dispositivo.";
-    QTest::newRow("zero bytes") << "sqlite" << "empty" << "O arquivo {FILE} está vazio: não é um banco de dados.";
-    QTest::newRow("a text file") << "sqlite" << "text" << "O arquivo {FILE} não é um banco de dados SQLite.";
-    QTest::newRow("a file shorter than SQLite's header") << "sqlite" << "short" << "O arquivo {FILE} não é um banco de dados SQLite.";
+    QTest::newRow("a file that does not exist") << "sqlite"
+                                                << "missing"
+                                                << "O banco de dados {FILE} não existe.";
+    QTest::newRow("a folder") << "sqlite"
+                              << "folder"
+                              << "O banco de dados {FILE} não é um arquivo comum: é uma pasta.";
+    QTest::newRow("a FIFO, never opened") << "sqlite"
+                                          << "fifo"
+                                          << "O banco de dados {FILE} não é um arquivo comum: é um FIFO.";
+    QTest::newRow("/dev/zero") << "sqlite"
+                               << "/dev/zero"
+                               << "O banco de dados {FILE} não é um arquivo comum: é um dispositivo.";
+    QTest::newRow("zero bytes") << "sqlite"
+                                << "empty"
+                                << "O arquivo {FILE} está vazio: não é um banco de dados.";
+    QTest::newRow("a text file") << "sqlite"
+                                 << "text"
+                                 << "O arquivo {FILE} não é um banco de dados SQLite.";
+    QTest::newRow("a file shorter than SQLite's header") << "sqlite"
+                                                         << "short"
+                                                         << "O arquivo {FILE} não é um banco de dados SQLite.";
     QTest::newRow("SQLite without the screens' tables")
-        << "sqlite" << "no tables" << "O banco de dados sqlite:{FILE} não tem a tabela EMPRESA, a tabela CONTCTBL, a tabela HISTPADR.";
+        << "sqlite"
+        << "no tables"
+        << "O banco de dados sqlite:{FILE} não tem a tabela EMPRESA, a tabela CONTCTBL, a tabela HISTPADR.";
     QTest::newRow("SQLite without two of the columns")
-        << "sqlite" << "missing columns"
-        << "O banco de dados sqlite:{FILE} não tem a coluna NMEMPRESA da tabela EMPRESA, a coluna CDNVCONTCTBL da tabela CONTCTBL.";
-    QTest::newRow("Firebird: a folder") << "firebird" << "folder" << "O banco de dados {FILE} não é um arquivo comum: é uma pasta.";
-    QTest::newRow("Firebird: a FIFO") << "firebird" << "fifo" << "O banco de dados {FILE} não é um arquivo comum: é um FIFO.";
-    QTest::newRow("Firebird: a text file") << "firebird" << "text" << "Não foi possível abrir o banco de dados firebird:{FILE}. ";
+        << "sqlite"
+        << "missing columns"
+        << "O banco de dados sqlite:{FILE} não tem a coluna NMEMPRESA da tabela EMPRESA, a coluna CDNVCONTCTBL da "
+           "tabela CONTCTBL.";
+    QTest::newRow("Firebird: a folder") << "firebird"
+                                        << "folder"
+                                        << "O banco de dados {FILE} não é um arquivo comum: é uma pasta.";
+    QTest::newRow("Firebird: a FIFO") << "firebird"
+                                      << "fifo"
+                                      << "O banco de dados {FILE} não é um arquivo comum: é um FIFO.";
+    QTest::newRow("Firebird: a text file") << "firebird"
+                                           << "text"
+                                           << "Não foi possível abrir o banco de dados firebird:{FILE}. ";
     QTest::newRow("Firebird without grants for the reading user")
-        << "firebird" << "no grants" << "O banco de dados firebird:{FILE} não deixa ler EMPRESA (no permission for SELECT access to TABLE EMPRESA";
+        << "firebird"
+        << "no grants"
+        << "O banco de dados firebird:{FILE} não deixa ler EMPRESA (no permission for SELECT access to TABLE EMPRESA";
 }
 
 void tst_DatabaseCheck::wrongDatabasesAreRefusedAtOpen()
@@ -115,7 +141,9 @@ void tst_DatabaseCheck::wrongDatabasesAreRefusedAtOpen()
     if (scheme == QLatin1String("firebird") && !TestApplication::hasFirebird())
         QSKIP("Firebird (QIBASE driver and isql-fb) is not installed");
 
-    QString path = fixture.startsWith(QLatin1Char('/')) ? fixture : m_dir->filePath(QString(fixture).replace(QLatin1Char(' '), QLatin1Char('-')));
+    QString path = fixture.startsWith(QLatin1Char('/'))
+        ? fixture
+        : m_dir->filePath(QString(fixture).replace(QLatin1Char(' '), QLatin1Char('-')));
     if (fixture == QLatin1String("folder")) {
         QVERIFY(QDir().mkpath(path));
     } else if (fixture == QLatin1String("fifo")) {
@@ -130,9 +158,10 @@ void tst_DatabaseCheck::wrongDatabasesAreRefusedAtOpen()
     } else if (fixture == QLatin1String("no tables")) {
         QVERIFY(runOnSqlite(path, {"CREATE TABLE OUTRA (X INTEGER)"}));
     } else if (fixture == QLatin1String("missing columns")) {
-        QVERIFY(runOnSqlite(path, {"CREATE TABLE EMPRESA (CDEMPRESA VARCHAR(2), NOME VARCHAR(40))",
-                                   "CREATE TABLE CONTCTBL (CDCONTCTBL VARCHAR(20), NMCONTCTBL VARCHAR(40))",
-                                   "CREATE TABLE HISTPADR (CDHISTPADR VARCHAR(4), DSHISTPADR VARCHAR(60))"}));
+        QVERIFY(runOnSqlite(path,
+                            {"CREATE TABLE EMPRESA (CDEMPRESA VARCHAR(2), NOME VARCHAR(40))",
+                             "CREATE TABLE CONTCTBL (CDCONTCTBL VARCHAR(20), NMCONTCTBL VARCHAR(40))",
+                             "CREATE TABLE HISTPADR (CDHISTPADR VARCHAR(4), DSHISTPADR VARCHAR(60))"}));
     } else if (fixture == QLatin1String("no grants")) {
         const vcl::Result<> created = db::FirebirdBuilder(path).build(db::schemaStatements());
         QVERIFY2(created, qPrintable(created.error()));
@@ -155,7 +184,8 @@ void tst_DatabaseCheck::walDatabaseInAReadOnlyFolderIsRead()
     const bool root = ::geteuid() == 0;
     if (root && QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
         QSKIP("running as root without setpriv to read as another user");
-    const QString folder = TestApplication::scratchRoot() + QStringLiteral("/wal-readonly-%1").arg(QCoreApplication::applicationPid());
+    const QString folder
+        = TestApplication::scratchRoot() + QStringLiteral("/wal-readonly-%1").arg(QCoreApplication::applicationPid());
     QDir(folder).removeRecursively();
     QVERIFY(QDir().mkpath(folder));
     const QString path = folder + QStringLiteral("/contabil.sqlite");
@@ -164,15 +194,17 @@ void tst_DatabaseCheck::walDatabaseInAReadOnlyFolderIsRead()
     QVERIFY(runOnSqlite(path, {"PRAGMA journal_mode = WAL"}));
     QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
     QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
-                                      | QFile::ReadOther | QFile::ExeOther);
+    QFile::setPermissions(folder,
+                          QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+                              | QFile::ExeOther);
 
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QLatin1String(childVariable), QStringLiteral("sqlite:") + path);
     child.setProcessEnvironment(environment);
     if (root)
-        child.start(QStringLiteral("setpriv"), {"--reuid=65534", "--regid=65534", "--clear-groups", QCoreApplication::applicationFilePath()});
+        child.start(QStringLiteral("setpriv"),
+                    {"--reuid=65534", "--regid=65534", "--clear-groups", QCoreApplication::applicationFilePath()});
     else
         child.start(QCoreApplication::applicationFilePath(), {});
     QVERIFY(child.waitForFinished(60000));

@@ -53,10 +53,14 @@ void tst_DateEditPlus::typedText_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QDateTime>("date");
     QTest::addColumn<QString>("weekDay");
-    QTest::newRow("full date") << "18122026" << "18/12/2026" << QDateTime(QDate(2026, 12, 18), QTime(0, 0)) << "Sexta";
-    QTest::newRow("empty is the zero date") << "" << "" << TDateEditPlus::zeroDate() << "";
-    QTest::newRow("letters never enter") << "ab" << "" << TDateEditPlus::zeroDate() << "";
-    QTest::newRow("impossible date") << "31022026" << "31/02/2026" << TDateEditPlus::zeroDate() << "";
+    QTest::newRow("full date") << "18122026"
+                               << "18/12/2026" << QDateTime(QDate(2026, 12, 18), QTime(0, 0)) << "Sexta";
+    QTest::newRow("empty is the zero date") << ""
+                                            << "" << TDateEditPlus::zeroDate() << "";
+    QTest::newRow("letters never enter") << "ab"
+                                         << "" << TDateEditPlus::zeroDate() << "";
+    QTest::newRow("impossible date") << "31022026"
+                                     << "31/02/2026" << TDateEditPlus::zeroDate() << "";
 }
 
 void tst_DateEditPlus::typedText()

@@ -98,13 +98,20 @@ void TestFoldedRows::narrowingGivesFreshMatches_data()
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("after");
 
-    QTest::newRow("letter typed at the end") << "circ" << "circu";
-    QTest::newRow("letter typed at the start") << "ivo" << "tivo";
-    QTest::newRow("one letter to two") << "a" << "ac";
-    QTest::newRow("accent typed") << "na" << "não";
-    QTest::newRow("dot after a digit") << "1" << "1.";
-    QTest::newRow("to nothing matched") << "caixa" << "caixaz";
-    QTest::newRow("from everything") << "" << "s";
+    QTest::newRow("letter typed at the end") << "circ"
+                                             << "circu";
+    QTest::newRow("letter typed at the start") << "ivo"
+                                               << "tivo";
+    QTest::newRow("one letter to two") << "a"
+                                       << "ac";
+    QTest::newRow("accent typed") << "na"
+                                  << "não";
+    QTest::newRow("dot after a digit") << "1"
+                                       << "1.";
+    QTest::newRow("to nothing matched") << "caixa"
+                                        << "caixaz";
+    QTest::newRow("from everything") << ""
+                                     << "s";
 }
 
 void TestFoldedRows::narrowingGivesFreshMatches()

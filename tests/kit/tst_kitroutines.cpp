@@ -64,7 +64,8 @@ void tst_KitRoutines::ajusta_data()
     QTest::newRow("too long kept") << "123" << 2 << "123";
     QTest::newRow("empty stays empty") << "" << 2 << "";
     QTest::newRow("fullwidth digit only trimmed") << QStringLiteral(" \uFF11") << 2 << QStringLiteral("\uFF11");
-    QTest::newRow("arabic-indic digits only trimmed") << QStringLiteral("\u0661\u0662") << 4 << QStringLiteral("\u0661\u0662");
+    QTest::newRow("arabic-indic digits only trimmed")
+        << QStringLiteral("\u0661\u0662") << 4 << QStringLiteral("\u0661\u0662");
     QTest::newRow("ascii digit beside a fullwidth one") << QStringLiteral("1\uFF12") << 4 << QStringLiteral("1\uFF12");
 }
 
@@ -101,8 +102,10 @@ void tst_KitRoutines::msgFindsTheWholeKey_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("shorter key first in the list") << "Hist" << QStringLiteral("Histórico");
     QTest::newRow("longer key") << "Hist_NCad" << QStringLiteral("Não há histórico padrão cadastrado.");
-    QTest::newRow("text after the first bar") << "Sep" << "a|b";
-    QTest::newRow("empty text") << "Vazio" << "";
+    QTest::newRow("text after the first bar") << "Sep"
+                                              << "a|b";
+    QTest::newRow("empty text") << "Vazio"
+                                << "";
 }
 
 void tst_KitRoutines::msgFindsTheWholeKey()
@@ -110,8 +113,9 @@ void tst_KitRoutines::msgFindsTheWholeKey()
     QFETCH(QString, key);
     QFETCH(QString, text);
     TMessages catalog;
-    catalog.SetMessages({QStringLiteral("Hist|Histórico"), QStringLiteral("Hist_NCad|Não há histórico padrão cadastrado."),
-                         QStringLiteral("Sep|a|b"), QStringLiteral("Vazio|")});
+    catalog.SetMessages({QStringLiteral("Hist|Histórico"),
+                         QStringLiteral("Hist_NCad|Não há histórico padrão cadastrado."), QStringLiteral("Sep|a|b"),
+                         QStringLiteral("Vazio|")});
     QVERIFY(catalog.hasKey(key));
     QCOMPARE(catalog.Msg(key), text);
 }
@@ -184,7 +188,8 @@ void tst_KitRoutines::validEx()
     if (accepted) {
         ValidEx(&row.source, KitTypes::ptContCtbl, checked, options, QString(), false);
     } else {
-        QVERIFY_THROWS_EXCEPTION(EAbort, ValidEx(&row.source, KitTypes::ptContCtbl, checked, options, QString(), false));
+        QVERIFY_THROWS_EXCEPTION(EAbort,
+                                 ValidEx(&row.source, KitTypes::ptContCtbl, checked, options, QString(), false));
     }
     QVERIFY(app.messages()->shown.isEmpty()); // the flag was clear: nothing shown either way
 }
@@ -195,7 +200,8 @@ void tst_KitRoutines::validExRejectionShowsThePicture()
     QVERIFY2(app.isReady(), qPrintable(app.error()));
     FoundRow row;
     QString code = QStringLiteral("1.1.0");
-    QVERIFY_THROWS_EXCEPTION(EAbort, ValidEx(&row.source, KitTypes::ptContCtbl, code, TValidOptions(), QString(), true));
+    QVERIFY_THROWS_EXCEPTION(EAbort,
+                             ValidEx(&row.source, KitTypes::ptContCtbl, code, TValidOptions(), QString(), true));
     QCOMPARE(app.messages()->shown.size(), 1);
     const QString text = app.messages()->shown.first().text;
     QVERIFY2(text.contains(QStringLiteral("9.9.99.999.9999")), qPrintable(text));

@@ -42,20 +42,23 @@ enum class Outcome { Found, Empty, Refused, RefusedUnlikeQt };
 
 // One table with a column of each type the reader carries and rows at their edges.
 const QStringList kFirebirdFixture = {
-    QStringLiteral("CREATE TABLE LEITURA (ID INTEGER NOT NULL PRIMARY KEY, C1 CHAR(1), C3 CHAR(3), V VARCHAR(40), "
-                   "W VARCHAR(40) CHARACTER SET WIN1252, N152 NUMERIC(15,2), N41 NUMERIC(4,1), N92 NUMERIC(9,2), "
-                   "N183 NUMERIC(18,3), S SMALLINT, I INTEGER, B BIGINT, D DOUBLE PRECISION, F FLOAT, DT DATE, TM TIME, "
-                   "TS TIMESTAMP, BO BOOLEAN)"),
+    QStringLiteral(
+        "CREATE TABLE LEITURA (ID INTEGER NOT NULL PRIMARY KEY, C1 CHAR(1), C3 CHAR(3), V VARCHAR(40), "
+        "W VARCHAR(40) CHARACTER SET WIN1252, N152 NUMERIC(15,2), N41 NUMERIC(4,1), N92 NUMERIC(9,2), "
+        "N183 NUMERIC(18,3), S SMALLINT, I INTEGER, B BIGINT, D DOUBLE PRECISION, F FLOAT, DT DATE, TM TIME, "
+        "TS TIMESTAMP, BO BOOLEAN)"),
     QStringLiteral("GRANT SELECT ON LEITURA TO USER CONTABIL_LEITOR"),
-    QStringLiteral("INSERT INTO LEITURA VALUES (1, 'S', 'ab', 'Comércio São João', 'Indústria Ação Ñandú', 12345.67, -123.4, "
-                   "1234567.89, 123456789012345.678, -7, 42, 9000000000, 1.5, 2.25, '2024-02-29', '13:45:10.1234', "
-                   "'2024-02-29 13:45:10.5', TRUE)"),
+    QStringLiteral(
+        "INSERT INTO LEITURA VALUES (1, 'S', 'ab', 'Comércio São João', 'Indústria Ação Ñandú', 12345.67, -123.4, "
+        "1234567.89, 123456789012345.678, -7, 42, 9000000000, 1.5, 2.25, '2024-02-29', '13:45:10.1234', "
+        "'2024-02-29 13:45:10.5', TRUE)"),
     QStringLiteral("INSERT INTO LEITURA (ID) VALUES (2)"),
     QStringLiteral("INSERT INTO LEITURA VALUES (3, 'ç', 'çã', '', '', 0.07, 0.3, 0.1, -0.001, 32767, -2147483648, "
                    "-9223372036854775808, 1e300, -0.1, '0001-01-01', '00:00:00', '9999-12-31 23:59:59.9999', FALSE)"),
-    QStringLiteral("INSERT INTO LEITURA VALUES (4, ' ', '   ', 'Ünïcode € ß ½', 'àèìòù ÀÈÌÒÙ ç', 1.15, 99.9, 21474836.47, "
-                   "999999999999999.999, -32768, 2147483647, 9223372036854775807, -2.5e-300, 3.4e38, '1858-11-17', "
-                   "'23:59:59.9999', '1858-11-16 12:00:00', NULL)"),
+    QStringLiteral(
+        "INSERT INTO LEITURA VALUES (4, ' ', '   ', 'Ünïcode € ß ½', 'àèìòù ÀÈÌÒÙ ç', 1.15, 99.9, 21474836.47, "
+        "999999999999999.999, -32768, 2147483647, 9223372036854775807, -2.5e-300, 3.4e38, '1858-11-17', "
+        "'23:59:59.9999', '1858-11-16 12:00:00', NULL)"),
 };
 
 std::unique_ptr<TestApplication> openApplication(QString *error)
@@ -76,18 +79,22 @@ std::unique_ptr<TestApplication> openApplication(QString *error)
 
 // The same on SQLite, its declared types giving each column its affinity, and a blob.
 const QStringList kSqliteFixture = {
-    QStringLiteral("CREATE TABLE LEITURA (ID INTEGER NOT NULL PRIMARY KEY, C1 TEXT, C3 TEXT, V TEXT, W TEXT, N152 NUMERIC, "
-                   "N41 NUMERIC, N92 NUMERIC, N183 NUMERIC, S INTEGER, I INTEGER, B INTEGER, D REAL, F REAL, DT TEXT, TM TEXT, "
-                   "TS TEXT, BO INTEGER, BL BLOB)"),
-    QStringLiteral("INSERT INTO LEITURA VALUES (1, 'S', 'ab', 'Comércio São João', 'Indústria Ação Ñandú', 12345.67, -123.4, "
-                   "1234567.89, 123456789012345.678, -7, 42, 9000000000, 1.5, 2.25, '2024-02-29', '13:45:10.123', "
-                   "'2024-02-29T13:45:10.500', 1, x'00ff41')"),
+    QStringLiteral(
+        "CREATE TABLE LEITURA (ID INTEGER NOT NULL PRIMARY KEY, C1 TEXT, C3 TEXT, V TEXT, W TEXT, N152 NUMERIC, "
+        "N41 NUMERIC, N92 NUMERIC, N183 NUMERIC, S INTEGER, I INTEGER, B INTEGER, D REAL, F REAL, DT TEXT, TM TEXT, "
+        "TS TEXT, BO INTEGER, BL BLOB)"),
+    QStringLiteral(
+        "INSERT INTO LEITURA VALUES (1, 'S', 'ab', 'Comércio São João', 'Indústria Ação Ñandú', 12345.67, -123.4, "
+        "1234567.89, 123456789012345.678, -7, 42, 9000000000, 1.5, 2.25, '2024-02-29', '13:45:10.123', "
+        "'2024-02-29T13:45:10.500', 1, x'00ff41')"),
     QStringLiteral("INSERT INTO LEITURA (ID) VALUES (2)"),
-    QStringLiteral("INSERT INTO LEITURA VALUES (3, 'ç', 'çã', '', '', 0.07, 0.3, 0.1, -0.001, 32767, -2147483648, "
-                   "-9223372036854775808, 1e300, -0.1, '0001-01-01', '00:00:00.000', '9999-12-31T23:59:59.999', 0, x'')"),
-    QStringLiteral("INSERT INTO LEITURA VALUES (4, ' ', '   ', 'Ünïcode ✓ 日本 😀', 'àèìòù ÀÈÌÒÙ ç', 1.15, 99.9, 21474836.47, "
-                   "'texto numa coluna numérica', -32768, 2147483647, 9223372036854775807, -2.5e-300, 3.4e38, 20240229, "
-                   "'23:59:59.999', '1858-11-16 12:00:00', NULL, 'texto num blob')"),
+    QStringLiteral(
+        "INSERT INTO LEITURA VALUES (3, 'ç', 'çã', '', '', 0.07, 0.3, 0.1, -0.001, 32767, -2147483648, "
+        "-9223372036854775808, 1e300, -0.1, '0001-01-01', '00:00:00.000', '9999-12-31T23:59:59.999', 0, x'')"),
+    QStringLiteral(
+        "INSERT INTO LEITURA VALUES (4, ' ', '   ', 'Ünïcode ✓ 日本 😀', 'àèìòù ÀÈÌÒÙ ç', 1.15, 99.9, 21474836.47, "
+        "'texto numa coluna numérica', -32768, 2147483647, 9223372036854775807, -2.5e-300, 3.4e38, 20240229, "
+        "'23:59:59.999', '1858-11-16 12:00:00', NULL, 'texto num blob')"),
 };
 
 bool isSqlite()
@@ -228,14 +235,16 @@ void tst_LookupReading::valuesComeOutAsFromQtsDriver()
     for (qsizetype row = 0; row < qt.rows.size(); ++row) {
         for (qsizetype column = 0; column < qt.columns.size(); ++column) {
             QVERIFY2(reader.rows.at(row).at(column) == qt.rows.at(row).at(column),
-                     qPrintable(QStringLiteral("row %1, %2: %3, Qt's driver gives %4")
-                                    .arg(row + 1)
-                                    .arg(qt.columns.at(column), reader.rows.at(row).at(column), qt.rows.at(row).at(column))));
+                     qPrintable(
+                         QStringLiteral("row %1, %2: %3, Qt's driver gives %4")
+                             .arg(row + 1)
+                             .arg(qt.columns.at(column), reader.rows.at(row).at(column), qt.rows.at(row).at(column))));
         }
     }
     // The accents themselves, not only the agreement with Qt.
     QCOMPARE(reader.rows.at(0).at(4), QStringLiteral("QString Indústria Ação Ñandú"));
-    QCOMPARE(reader.rows.at(3).at(3), isSqlite() ? QStringLiteral("QString Ünïcode ✓ 日本 😀") : QStringLiteral("QString Ünïcode € ß ½"));
+    QCOMPARE(reader.rows.at(3).at(3),
+             isSqlite() ? QStringLiteral("QString Ünïcode ✓ 日本 😀") : QStringLiteral("QString Ünïcode € ß ½"));
 }
 
 void tst_LookupReading::parametersBindAsThroughQtsDriver_data()
@@ -244,33 +253,37 @@ void tst_LookupReading::parametersBindAsThroughQtsDriver_data()
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<int>("onSqlite");
     QTest::addColumn<int>("onFirebird");
-    const auto row = [](const char *name, const char *sql, const QVariant &value, Outcome onSqlite, Outcome onFirebird) {
-        QTest::newRow(name) << QString::fromUtf8(sql) << value << int(onSqlite) << int(onFirebird);
-    };
-    row("an accented text against a UTF-8 column", "SELECT ID FROM LEITURA WHERE V = ?", QStringLiteral("Comércio São João"),
+    const auto row
+        = [](const char *name, const char *sql, const QVariant &value, Outcome onSqlite, Outcome onFirebird) {
+              QTest::newRow(name) << QString::fromUtf8(sql) << value << int(onSqlite) << int(onFirebird);
+          };
+    row("an accented text against a UTF-8 column", "SELECT ID FROM LEITURA WHERE V = ?",
+        QStringLiteral("Comércio São João"), Outcome::Found, Outcome::Found);
+    row("an accented text against a WIN1252 column", "SELECT ID FROM LEITURA WHERE W = ?",
+        QStringLiteral("Indústria Ação Ñandú"), Outcome::Found, Outcome::Found);
+    row("an empty text makes the 'T' test false", "SELECT ID FROM LEITURA WHERE ID = 3 OR ('T' = ?)",
+        QString(QLatin1String("")), Outcome::Found, Outcome::Found);
+    row("'T' makes the 'T' test true", "SELECT ID FROM LEITURA WHERE ID = 3 OR ('T' = ?)", QStringLiteral("T"),
         Outcome::Found, Outcome::Found);
-    row("an accented text against a WIN1252 column", "SELECT ID FROM LEITURA WHERE W = ?", QStringLiteral("Indústria Ação Ñandú"),
-        Outcome::Found, Outcome::Found);
-    row("an empty text makes the 'T' test false", "SELECT ID FROM LEITURA WHERE ID = 3 OR ('T' = ?)", QString(QLatin1String("")),
-        Outcome::Found, Outcome::Found);
-    row("'T' makes the 'T' test true", "SELECT ID FROM LEITURA WHERE ID = 3 OR ('T' = ?)", QStringLiteral("T"), Outcome::Found,
-        Outcome::Found);
-    row("a text too long for its column is refused, not cut short", "SELECT ID FROM LEITURA WHERE C1 = ?", QStringLiteral("SS"),
-        Outcome::Empty, Outcome::Refused);
+    row("a text too long for its column is refused, not cut short", "SELECT ID FROM LEITURA WHERE C1 = ?",
+        QStringLiteral("SS"), Outcome::Empty, Outcome::Refused);
     row("a date", "SELECT ID FROM LEITURA WHERE DT = ?", QDate(2024, 2, 29), Outcome::Found, Outcome::Found);
     row("a time", "SELECT ID FROM LEITURA WHERE TM = ?", QTime(0, 0), Outcome::Found, Outcome::Found);
-    row("a timestamp", "SELECT ID FROM LEITURA WHERE TS = ?", QDateTime(QDate(2024, 2, 29), QTime(13, 45, 10, 500)), Outcome::Found,
+    row("a timestamp", "SELECT ID FROM LEITURA WHERE TS = ?", QDateTime(QDate(2024, 2, 29), QTime(13, 45, 10, 500)),
+        Outcome::Found, Outcome::Found);
+    row("a double against a numeric", "SELECT ID FROM LEITURA WHERE N152 = ?", 12345.67, Outcome::Found,
         Outcome::Found);
-    row("a double against a numeric", "SELECT ID FROM LEITURA WHERE N152 = ?", 12345.67, Outcome::Found, Outcome::Found);
     row("an integer", "SELECT ID FROM LEITURA WHERE I = ?", 42, Outcome::Found, Outcome::Found);
     row("a big integer", "SELECT ID FROM LEITURA WHERE B = ?", qlonglong(9000000000), Outcome::Found, Outcome::Found);
-    row("a number given as text", "SELECT ID FROM LEITURA WHERE I = ?", QStringLiteral("42"), Outcome::Found, Outcome::Found);
+    row("a number given as text", "SELECT ID FROM LEITURA WHERE I = ?", QStringLiteral("42"), Outcome::Found,
+        Outcome::Found);
     // Qt's driver for Firebird turns it into 0 and could find the row that holds 0.
     row("a text that is no number", "SELECT ID FROM LEITURA WHERE I = ?", QStringLiteral("x"), Outcome::Empty,
         Outcome::RefusedUnlikeQt);
     row("a boolean", "SELECT ID FROM LEITURA WHERE BO = ?", false, Outcome::Found, Outcome::Found);
     row("a null", "SELECT ID FROM LEITURA WHERE V IS NOT DISTINCT FROM ?", QVariant(), Outcome::Found, Outcome::Found);
-    row("a null text", "SELECT ID FROM LEITURA WHERE V IS NOT DISTINCT FROM ?", QString(), Outcome::Found, Outcome::Found);
+    row("a null text", "SELECT ID FROM LEITURA WHERE V IS NOT DISTINCT FROM ?", QString(), Outcome::Found,
+        Outcome::Found);
 }
 
 void tst_LookupReading::parametersBindAsThroughQtsDriver()
@@ -296,7 +309,9 @@ void tst_LookupReading::parametersBindAsThroughQtsDriver()
     case Outcome::Found: QVERIFY2(reader.ok && !reader.rows.isEmpty(), qPrintable(reader.error)); break;
     case Outcome::Empty: QVERIFY2(reader.ok && reader.rows.isEmpty(), qPrintable(reader.error)); break;
     case Outcome::Refused:
-    case Outcome::RefusedUnlikeQt: QVERIFY2(!reader.ok && !reader.error.isEmpty(), "a value the database cannot take is an error"); break;
+    case Outcome::RefusedUnlikeQt:
+        QVERIFY2(!reader.ok && !reader.error.isEmpty(), "a value the database cannot take is an error");
+        break;
     }
 }
 
@@ -312,11 +327,14 @@ void tst_LookupReading::aKeptStatementSeesLaterCommits()
     QCOMPARE(companyName(query, QStringLiteral("05")), QString());
 
     // Each change is committed by another connection between two runs of the same statement.
-    QVERIFY2(app->execute(QStringLiteral("INSERT INTO EMPRESA (CDEMPRESA, NMEMPRESA) VALUES ('05', 'Distribuidora Irmãos Araújo')"),
-                          &error),
-             qPrintable(error));
+    QVERIFY2(
+        app->execute(
+            QStringLiteral("INSERT INTO EMPRESA (CDEMPRESA, NMEMPRESA) VALUES ('05', 'Distribuidora Irmãos Araújo')"),
+            &error),
+        qPrintable(error));
     QCOMPARE(companyName(query, QStringLiteral("05")), QStringLiteral("Distribuidora Irmãos Araújo"));
-    QVERIFY2(app->execute(QStringLiteral("UPDATE EMPRESA SET NMEMPRESA = 'Distribuidora Ávila' WHERE CDEMPRESA = '05'"), &error),
+    QVERIFY2(app->execute(QStringLiteral("UPDATE EMPRESA SET NMEMPRESA = 'Distribuidora Ávila' WHERE CDEMPRESA = '05'"),
+                          &error),
              qPrintable(error));
     QCOMPARE(companyName(query, QStringLiteral("05")), QStringLiteral("Distribuidora Ávila"));
     QVERIFY2(app->execute(QStringLiteral("DELETE FROM EMPRESA WHERE CDEMPRESA = '05'"), &error), qPrintable(error));
@@ -327,8 +345,10 @@ void tst_LookupReading::aRefusedStatementIsOneMessageAndTheNextLookupWorks_data(
 {
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("allFlag");
-    QTest::newRow("a value that overflows as the row is read") << "ABS(-9223372036854775807 - 1)" << "";
-    QTest::newRow("a column the table lacks") << "NMEMPRESAX" << "";
+    QTest::newRow("a value that overflows as the row is read") << "ABS(-9223372036854775807 - 1)"
+                                                               << "";
+    QTest::newRow("a column the table lacks") << "NMEMPRESAX"
+                                              << "";
 }
 
 void tst_LookupReading::aRefusedStatementIsOneMessageAndTheNextLookupWorks()
@@ -351,7 +371,8 @@ void tst_LookupReading::aRefusedStatementIsOneMessageAndTheNextLookupWorks()
         query.Open();
     } catch (const EDatabaseError &e) {
         ++raised;
-        QVERIFY2(e.Message().startsWith(QStringLiteral("Não foi possível consultar o banco de dados: ")), qPrintable(e.Message()));
+        QVERIFY2(e.Message().startsWith(QStringLiteral("Não foi possível consultar o banco de dados: ")),
+                 qPrintable(e.Message()));
         QVERIFY2(e.Message().endsWith(QStringLiteral("(qryEmpresa)")), qPrintable(e.Message()));
         const QString password = qEnvironmentVariable("CONTABIL_TEST_FIREBIRD_SERVER_PASSWORD");
         QVERIFY(password.isEmpty() || !e.Message().contains(password));
@@ -369,11 +390,13 @@ void tst_LookupReading::aLookupCannotWrite_data()
     QTest::addColumn<QString>("sql");
     QTest::addColumn<bool>("firebirdSql");
     QTest::newRow("a DELETE") << "DELETE FROM HISTPADR" << false;
-    QTest::newRow("a DELETE that returns rows as a SELECT does") << "DELETE FROM HISTPADR RETURNING CDHISTPADR" << false;
+    QTest::newRow("a DELETE that returns rows as a SELECT does")
+        << "DELETE FROM HISTPADR RETURNING CDHISTPADR" << false;
     QTest::newRow("a selectable block that deletes")
         << "EXECUTE BLOCK RETURNS (N INTEGER) AS BEGIN DELETE FROM HISTPADR; N = 1; SUSPEND; END" << true;
     QTest::newRow("a selectable block that writes through another statement")
-        << "EXECUTE BLOCK RETURNS (N INTEGER) AS BEGIN EXECUTE STATEMENT 'DELETE FROM HISTPADR'; N = 1; SUSPEND; END" << true;
+        << "EXECUTE BLOCK RETURNS (N INTEGER) AS BEGIN EXECUTE STATEMENT 'DELETE FROM HISTPADR'; N = 1; SUSPEND; END"
+        << true;
 }
 
 void tst_LookupReading::aLookupCannotWrite()

@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <common/dialogdriving.h>
 #include <QTreeView>
+#include <common/dialogdriving.h>
 
 using kit::MultiPickDialog;
 
@@ -19,11 +19,8 @@ kit::SearchTable histories()
     kit::SearchTable table;
     table.columns = {{QStringLiteral("Código")}, {QStringLiteral("Histórico")}};
     table.rows = {
-        {"01", "Pagamento de fornecedores"},
-        {"02", "Recebimento de clientes"},
-        {"03", "Depósito bancário"},
-        {"04", "Transferência entre contas"},
-        {"05", "Pagamento de salários"},
+        {"01", "Pagamento de fornecedores"},  {"02", "Recebimento de clientes"}, {"03", "Depósito bancário"},
+        {"04", "Transferência entre contas"}, {"05", "Pagamento de salários"},
     };
     return table;
 }

@@ -36,8 +36,10 @@ void tst_OdbcDialect::initTestCase()
     QVERIFY2(created, qPrintable(created.error()));
     QFile ini(m_dir->filePath(QStringLiteral("odbc.ini")));
     QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write(QStringLiteral("[contabil_dialetos]\nDriver = /usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so\nDatabase = %1\n")
-                  .arg(path).toUtf8());
+    ini.write(QStringLiteral(
+                  "[contabil_dialetos]\nDriver = /usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so\nDatabase = %1\n")
+                  .arg(path)
+                  .toUtf8());
     ini.close();
     qputenv("ODBCINI", ini.fileName().toUtf8());
     // The SQLite driver shows no read-only source: accepted as a user who trusts it would.
@@ -55,7 +57,8 @@ void tst_OdbcDialect::addressPicksTheText_data()
     QTest::newRow("default") << "odbc:contabil_dialetos?dialect=default" << true << "default";
     QTest::newRow("SQL Server") << "odbc:contabil_dialetos?dialect=mssql" << true << "mssql";
     QTest::newRow("Oracle") << "odbc:contabil_dialetos?dialect=oracle" << true << "oracle";
-    QTest::newRow("Oracle without its own text: the default one") << "odbc:contabil_dialetos?dialect=oracle" << false << "default";
+    QTest::newRow("Oracle without its own text: the default one")
+        << "odbc:contabil_dialetos?dialect=oracle" << false << "default";
 }
 
 void tst_OdbcDialect::addressPicksTheText()
@@ -73,10 +76,15 @@ void tst_OdbcDialect::addressPicksTheText()
     query.SetName(QStringLiteral("qryDialeto"));
     query.SetSQL({QStringLiteral("SELECT 'default' AS D, NMEMPRESA FROM EMPRESA WHERE CDEMPRESA = '04'")});
     if (withOwnText) {
-        query.setProperty("SQL_MSSQL", QStringList{QStringLiteral("SELECT 'mssql' AS D, NMEMPRESA FROM EMPRESA WHERE CDEMPRESA = '04'")});
-        query.setProperty("SQL_ORACLE", QStringList{QStringLiteral("SELECT 'oracle' AS D, NMEMPRESA FROM EMPRESA WHERE CDEMPRESA = '04'")});
+        query.setProperty(
+            "SQL_MSSQL",
+            QStringList{QStringLiteral("SELECT 'mssql' AS D, NMEMPRESA FROM EMPRESA WHERE CDEMPRESA = '04'")});
+        query.setProperty(
+            "SQL_ORACLE",
+            QStringList{QStringLiteral("SELECT 'oracle' AS D, NMEMPRESA FROM EMPRESA WHERE CDEMPRESA = '04'")});
     }
-    query.setProperty("SQL_IB", QStringList{QStringLiteral("SELECT 'ib' AS D, NMEMPRESA FROM EMPRESA WHERE CDEMPRESA = '04'")});
+    query.setProperty("SQL_IB",
+                      QStringList{QStringLiteral("SELECT 'ib' AS D, NMEMPRESA FROM EMPRESA WHERE CDEMPRESA = '04'")});
     try {
         query.Open();
     } catch (const Exception &e) {

@@ -84,7 +84,8 @@ void tst_PesquisaLista::pickBecomesOneText()
     QVERIFY(!histories.dataSet.Active());
     app->searches()->codes = codes;
     QString result = before;
-    PesquisaLista(&histories.source, QStringLiteral("CDHISTPADR"), QStringLiteral("Histórico|Não há histórico."), quoted, result);
+    PesquisaLista(&histories.source, QStringLiteral("CDHISTPADR"), QStringLiteral("Histórico|Não há histórico."),
+                  quoted, result);
 
     QCOMPARE(result, after);
     QVERIFY(histories.dataSet.Active()); // opened for the list
@@ -125,8 +126,10 @@ void tst_PesquisaLista::missingDataSourceIsAnError()
 {
     TDataSource unbound;
     QString result = QStringLiteral("0001");
-    QVERIFY_THROWS_EXCEPTION(Exception, PesquisaLista(&unbound, QStringLiteral("CDHISTPADR"), QStringLiteral("Histórico"), false, result));
-    QVERIFY_THROWS_EXCEPTION(Exception, PesquisaLista(nullptr, QStringLiteral("CDHISTPADR"), QStringLiteral("Histórico"), false, result));
+    QVERIFY_THROWS_EXCEPTION(
+        Exception, PesquisaLista(&unbound, QStringLiteral("CDHISTPADR"), QStringLiteral("Histórico"), false, result));
+    QVERIFY_THROWS_EXCEPTION(
+        Exception, PesquisaLista(nullptr, QStringLiteral("CDHISTPADR"), QStringLiteral("Histórico"), false, result));
     QCOMPARE(result, QStringLiteral("0001"));
     QVERIFY(app->searches()->requests.isEmpty());
 }

@@ -101,11 +101,14 @@ void tst_ReadingPath::commentsAndQuotesBindAsWritten_data()
     QTest::addColumn<QString>("sql");
     QTest::newRow("a parameter's name in a line comment")
         << "SELECT NMEMPRESA FROM EMPRESA\nWHERE CDEMPRESA = :P_CDEMPRESA -- or :P_NOTE";
-    QTest::newRow("an apostrophe in a line comment") << "SELECT NMEMPRESA FROM EMPRESA -- it's the company\nWHERE CDEMPRESA = :P_CDEMPRESA";
+    QTest::newRow("an apostrophe in a line comment")
+        << "SELECT NMEMPRESA FROM EMPRESA -- it's the company\nWHERE CDEMPRESA = :P_CDEMPRESA";
     QTest::newRow("a question mark and an apostrophe in a block comment")
         << "SELECT NMEMPRESA /* which one? it's :P_NOTE */ FROM EMPRESA WHERE CDEMPRESA = :P_CDEMPRESA";
-    QTest::newRow("a parameter in a concatenation") << "SELECT NMEMPRESA FROM EMPRESA WHERE CDEMPRESA = '0'||CAST(:P_DIGITO AS VARCHAR(1))";
-    QTest::newRow("a name in a quoted text") << "SELECT NMEMPRESA FROM EMPRESA WHERE CDEMPRESA = :P_CDEMPRESA AND ':P_NOTE' <> ''";
+    QTest::newRow("a parameter in a concatenation")
+        << "SELECT NMEMPRESA FROM EMPRESA WHERE CDEMPRESA = '0'||CAST(:P_DIGITO AS VARCHAR(1))";
+    QTest::newRow("a name in a quoted text")
+        << "SELECT NMEMPRESA FROM EMPRESA WHERE CDEMPRESA = :P_CDEMPRESA AND ':P_NOTE' <> ''";
 }
 
 void tst_ReadingPath::commentsAndQuotesBindAsWritten()
@@ -125,14 +128,18 @@ void tst_ReadingPath::aWritingTextNeverReachesTheDatabase_data()
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("why");
     QTest::newRow("a delete after a common table expression")
-        << "WITH X AS (SELECT 1 AS A) DELETE FROM LANCCTBL WHERE 1 IN (SELECT A FROM X)" << "contém 'DELETE'";
+        << "WITH X AS (SELECT 1 AS A) DELETE FROM LANCCTBL WHERE 1 IN (SELECT A FROM X)"
+        << "contém 'DELETE'";
     QTest::newRow("a delete inside a common table expression")
-        << "WITH D AS (DELETE FROM LANCCTBL WHERE CDEMPRESA = '02' RETURNING CDEMPRESA) SELECT * FROM D" << "contém 'DELETE'";
+        << "WITH D AS (DELETE FROM LANCCTBL WHERE CDEMPRESA = '02' RETURNING CDEMPRESA) SELECT * FROM D"
+        << "contém 'DELETE'";
     QTest::newRow("an insert after a common table expression")
         << "WITH X AS (SELECT '99' AS C, 'Intrusa' AS N) INSERT INTO EMPRESA (CDEMPRESA, NMEMPRESA) SELECT C, N FROM X"
         << "contém 'INSERT'";
-    QTest::newRow("a second statement") << "SELECT 1 AS A FROM EMPRESA; DELETE FROM LANCCTBL" << "único comando";
-    QTest::newRow("a comment that is not closed") << "SELECT NMEMPRESA FROM EMPRESA /* ; DELETE FROM LANCCTBL" << "comentário";
+    QTest::newRow("a second statement") << "SELECT 1 AS A FROM EMPRESA; DELETE FROM LANCCTBL"
+                                        << "único comando";
+    QTest::newRow("a comment that is not closed") << "SELECT NMEMPRESA FROM EMPRESA /* ; DELETE FROM LANCCTBL"
+                                                  << "comentário";
 }
 
 void tst_ReadingPath::aWritingTextNeverReachesTheDatabase()
@@ -167,7 +174,9 @@ void tst_ReadingPath::aCellOfBytesIsTextOrRefused_data()
     QTest::newRow("bytes that are UTF-8 text")
         << "SELECT CAST('Comércio São João' AS BLOB) AS NMEMPRESA FROM EMPRESA WHERE CDEMPRESA = :P_CDEMPRESA"
         << "Comércio São João";
-    QTest::newRow("bytes that are no text") << "SELECT X'FF00FE' AS NMEMPRESA FROM EMPRESA WHERE CDEMPRESA = :P_CDEMPRESA" << "";
+    QTest::newRow("bytes that are no text")
+        << "SELECT X'FF00FE' AS NMEMPRESA FROM EMPRESA WHERE CDEMPRESA = :P_CDEMPRESA"
+        << "";
 }
 
 void tst_ReadingPath::aCellOfBytesIsTextOrRefused()
@@ -186,8 +195,9 @@ void tst_ReadingPath::aCellOfBytesIsTextOrRefused()
         QCOMPARE(firstValue(query), text);
         return;
     }
-    QCOMPARE(refusal(query), QStringLiteral("Não foi possível consultar o banco de dados: a coluna NMEMPRESA (qryBytes) "
-                                            "guarda dados binários, não um texto."));
+    QCOMPARE(refusal(query),
+             QStringLiteral("Não foi possível consultar o banco de dados: a coluna NMEMPRESA (qryBytes) "
+                            "guarda dados binários, não um texto."));
 }
 
 void tst_ReadingPath::aRefusedStatementIsSentOnce()
@@ -198,7 +208,8 @@ void tst_ReadingPath::aRefusedStatementIsSentOnce()
         QSKIP(qPrintable(error));
     SentStatements sent;
     TADOIBQuery query;
-    setQuery(query, QStringLiteral("qryRecusada"), QStringLiteral("SELECT NMEMPRESAX FROM EMPRESA WHERE CDEMPRESA = :P_CDEMPRESA"));
+    setQuery(query, QStringLiteral("qryRecusada"),
+             QStringLiteral("SELECT NMEMPRESAX FROM EMPRESA WHERE CDEMPRESA = :P_CDEMPRESA"));
     const QString message = refusal(query);
     QVERIFY2(message.startsWith(QStringLiteral("Não foi possível consultar o banco de dados: ")), qPrintable(message));
     QVERIFY2(message.endsWith(QStringLiteral("(qryRecusada)")), qPrintable(message));
@@ -206,7 +217,8 @@ void tst_ReadingPath::aRefusedStatementIsSentOnce()
 
     // The connection is the one it was: the next lookup answers at once.
     TADOIBQuery company;
-    setQuery(company, QStringLiteral("qryEmpresa"), QStringLiteral("SELECT NMEMPRESA FROM EMPRESA WHERE CDEMPRESA = :P_CDEMPRESA"));
+    setQuery(company, QStringLiteral("qryEmpresa"),
+             QStringLiteral("SELECT NMEMPRESA FROM EMPRESA WHERE CDEMPRESA = :P_CDEMPRESA"));
     QCOMPARE(firstValue(company), QStringLiteral("Indústria Modelo S.A."));
     QCOMPARE(sent.count(QStringLiteral("qryEmpresa")), 1);
 }
@@ -222,7 +234,8 @@ void tst_ReadingPath::aDroppedSessionIsReadOnceMoreWithoutAMessage()
         QSKIP(qPrintable(error));
     SentStatements sent;
     TADOIBQuery query;
-    setQuery(query, QStringLiteral("qryEmpresa"), QStringLiteral("SELECT NMEMPRESA FROM EMPRESA WHERE CDEMPRESA = :P_CDEMPRESA"));
+    setQuery(query, QStringLiteral("qryEmpresa"),
+             QStringLiteral("SELECT NMEMPRESA FROM EMPRESA WHERE CDEMPRESA = :P_CDEMPRESA"));
     QCOMPARE(firstValue(query), QStringLiteral("Indústria Modelo S.A."));
     QCOMPARE(sent.count(QStringLiteral("qryEmpresa")), 1);
 
@@ -230,7 +243,8 @@ void tst_ReadingPath::aDroppedSessionIsReadOnceMoreWithoutAMessage()
         QVERIFY2(app->execute(sql, &error), qPrintable(error));
     query.ParamByName(QStringLiteral("P_CDEMPRESA"))->SetAsString(QStringLiteral("03"));
     QCOMPARE(firstValue(query), QStringLiteral("Serviços Alfa Ltda"));
-    QCOMPARE(sent.count(QStringLiteral("qryEmpresa")), 3); // the kept statement found the session gone, then one more try
+    QCOMPARE(sent.count(QStringLiteral("qryEmpresa")),
+             3); // the kept statement found the session gone, then one more try
 }
 
 QTEST_MAIN(tst_ReadingPath)

@@ -11,11 +11,12 @@ Q_DECLARE_METATYPE(kit::SqlDialect)
 namespace {
 
 const QList<std::pair<SqlDialect, const char *>> kDialects{
-    {SqlDialect::Standard, "standard"}, {SqlDialect::Sqlite, "sqlite"}, {SqlDialect::PostgreSql, "postgresql"},
+    {SqlDialect::Standard, "standard"}, {SqlDialect::Sqlite, "sqlite"},        {SqlDialect::PostgreSql, "postgresql"},
     {SqlDialect::Firebird, "firebird"}, {SqlDialect::SqlServer, "sql server"}, {SqlDialect::Oracle, "oracle"}};
 
 // A row for each dialect listed (every dialect when none is).
-void row(const char *name, const QString &sql, bool reads, const QString &why = QString(), const QList<SqlDialect> &only = {})
+void row(const char *name, const QString &sql, bool reads, const QString &why = QString(),
+         const QList<SqlDialect> &only = {})
 {
     for (const auto &[dialect, dialectName] : kDialects) {
         if (only.isEmpty() || only.contains(dialect))
@@ -49,11 +50,13 @@ void tst_ReadingSql::readingStatements_data()
     row("a semicolon inside a quoted name", "SELECT \"A;B\" FROM EMPRESA", true);
     row("a doubled quote inside a literal", "SELECT 'it''s; fine' FROM EMPRESA", true);
     row("a comment before the select", "-- the ledger\n/* by company */ SELECT 1", true);
-    row("writing words inside texts, names and comments", "SELECT 'DELETE' AS X, \"UPDATE\" FROM EMPRESA -- INSERT INTO", true);
-    row("functions whose names sound like writing", "SELECT REPLACE(NMEMPRESA, 'a', 'b'), SUBSTRING(NMEMPRESA FROM 1 FOR 2) FROM EMPRESA",
-        true);
-    row("the report's own query", "SELECT L.CDEMPRESA, L.DTLANC FROM LANCCTBL L WHERE L.CDEMPRESA = :P_CDEMPRESA\n"
-                                  "  AND NOT EXISTS (SELECT 1 FROM LANCCCUSTO C WHERE C.NRLANC = L.NRLANC)\nORDER BY 1, 2",
+    row("writing words inside texts, names and comments",
+        "SELECT 'DELETE' AS X, \"UPDATE\" FROM EMPRESA -- INSERT INTO", true);
+    row("functions whose names sound like writing",
+        "SELECT REPLACE(NMEMPRESA, 'a', 'b'), SUBSTRING(NMEMPRESA FROM 1 FOR 2) FROM EMPRESA", true);
+    row("the report's own query",
+        "SELECT L.CDEMPRESA, L.DTLANC FROM LANCCTBL L WHERE L.CDEMPRESA = :P_CDEMPRESA\n"
+        "  AND NOT EXISTS (SELECT 1 FROM LANCCCUSTO C WHERE C.NRLANC = L.NRLANC)\nORDER BY 1, 2",
         true);
 
     row("a second statement after it", "SELECT 1; DELETE FROM EMPRESA", false, "único comando");
@@ -67,16 +70,18 @@ void tst_ReadingSql::readingStatements_data()
     row("an unterminated literal", "SELECT 'abc FROM EMPRESA", false, "texto literal aberto");
 
     // Writes behind a reading start.
-    row("a delete after a common table expression", "WITH X AS (SELECT 1 AS A) DELETE FROM LANCCTBL WHERE 1 IN (SELECT A FROM X)",
-        false, "contém 'DELETE'");
-    row("an insert after a common table expression", "WITH X AS (SELECT '99' AS C) INSERT INTO EMPRESA (CDEMPRESA) SELECT C FROM X",
-        false, "contém 'INSERT'");
-    row("an update after a common table expression", "WITH X AS (SELECT 1 AS A) UPDATE EMPRESA SET NMEMPRESA = 'x'", false,
-        "contém 'UPDATE'");
+    row("a delete after a common table expression",
+        "WITH X AS (SELECT 1 AS A) DELETE FROM LANCCTBL WHERE 1 IN (SELECT A FROM X)", false, "contém 'DELETE'");
+    row("an insert after a common table expression",
+        "WITH X AS (SELECT '99' AS C) INSERT INTO EMPRESA (CDEMPRESA) SELECT C FROM X", false, "contém 'INSERT'");
+    row("an update after a common table expression", "WITH X AS (SELECT 1 AS A) UPDATE EMPRESA SET NMEMPRESA = 'x'",
+        false, "contém 'UPDATE'");
     row("a merge after a common table expression",
-        "WITH X AS (SELECT 1 AS A) MERGE INTO EMPRESA E USING X ON (1 = 1) WHEN MATCHED THEN DELETE", false, "contém 'MERGE'");
+        "WITH X AS (SELECT 1 AS A) MERGE INTO EMPRESA E USING X ON (1 = 1) WHEN MATCHED THEN DELETE", false,
+        "contém 'MERGE'");
     row("a delete inside a common table expression",
-        "WITH d AS (DELETE FROM lancctbl WHERE cdempresa = '02' RETURNING cdempresa) SELECT * FROM d", false, "contém 'DELETE'");
+        "WITH d AS (DELETE FROM lancctbl WHERE cdempresa = '02' RETURNING cdempresa) SELECT * FROM d", false,
+        "contém 'DELETE'");
     row("a select into a new table", "SELECT * INTO NOVA FROM EMPRESA", false, "contém 'INTO'");
     row("rows locked for update", "SELECT * FROM EMPRESA FOR UPDATE", false, "contém 'FOR UPDATE'");
     row("rows locked for share", "SELECT * FROM EMPRESA FOR SHARE", false, "contém 'FOR SHARE'");
@@ -85,7 +90,8 @@ void tst_ReadingSql::readingStatements_data()
 
     // A text one server ends where another goes on.
     const QString escaped = "SELECT E'\\''; DELETE FROM EMPRESA; --'";
-    row("a quote escaped by a backslash", escaped, false, "único comando", {SqlDialect::PostgreSql, SqlDialect::Standard});
+    row("a quote escaped by a backslash", escaped, false, "único comando",
+        {SqlDialect::PostgreSql, SqlDialect::Standard});
     row("a backslash that escapes nothing", escaped, true, {}, {SqlDialect::Firebird, SqlDialect::Sqlite});
     const QString plain = "SELECT '\\''; DELETE FROM EMPRESA; --'";
     row("a backslash a session may take for an escape", plain, false, "único comando",
@@ -97,7 +103,8 @@ void tst_ReadingSql::readingStatements_data()
         {SqlDialect::Sqlite, SqlDialect::SqlServer, SqlDialect::Standard});
     row("a bracket that quotes nothing", bracket, true, {}, {SqlDialect::Firebird, SqlDialect::PostgreSql});
     const QString nested = "SELECT 1 /* /* */ ; DELETE FROM EMPRESA */";
-    row("a comment that ends at the first close", nested, false, "único comando", {SqlDialect::Firebird, SqlDialect::Standard});
+    row("a comment that ends at the first close", nested, false, "único comando",
+        {SqlDialect::Firebird, SqlDialect::Standard});
     row("a comment that nests", nested, true, {}, {SqlDialect::PostgreSql});
     const QString oracle = "SELECT q'[ ' ]' ; DELETE FROM EMPRESA; --' FROM DUAL";
     row("an Oracle quoted text", oracle, false, "único comando", {SqlDialect::Oracle, SqlDialect::Standard});

@@ -135,7 +135,8 @@ void tst_ReadingTries::aRefusedStatementEndsItsRead()
     TDataSetRows rows;
     const kit::ReadStatus status = path.readAll({}, &columns, &rows);
     QCOMPARE(status.kind, kit::ReadStatus::Kind::Refused);
-    QVERIFY2(status.message.startsWith(QStringLiteral("Não foi possível consultar o banco de dados: ")), qPrintable(status.message));
+    QVERIFY2(status.message.startsWith(QStringLiteral("Não foi possível consultar o banco de dados: ")),
+             qPrintable(status.message));
     QVERIFY2(status.message.endsWith(QStringLiteral("(qryT)")), qPrintable(status.message));
     QCOMPARE(connection.begun, 1);
     QCOMPARE(connection.ended, 1);

@@ -39,7 +39,8 @@ void tst_ReadingValues::values_data()
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QVariant>("bound");
     const QVariant empty = QVariant(QString(QLatin1String("")));
-    QTest::newRow("a text") << int(TParam::ftString) << QVariant(QStringLiteral("02")) << QVariant(QStringLiteral("02"));
+    QTest::newRow("a text") << int(TParam::ftString) << QVariant(QStringLiteral("02"))
+                            << QVariant(QStringLiteral("02"));
     QTest::newRow("a null text") << int(TParam::ftString) << QVariant(QString()) << empty;
     QTest::newRow("nothing in a text parameter") << int(TParam::ftString) << QVariant() << empty;
     QTest::newRow("nothing in a parameter of no type") << int(TParam::ftUnknown) << QVariant() << empty;

@@ -57,7 +57,8 @@ void addBackendColumns()
 auto rowAdder(Database database, const char *prefix)
 {
     return [database, prefix](const char *name, QStringList statements) {
-        QTest::newRow(qPrintable(QLatin1String(prefix) + QStringLiteral(": ") + QLatin1String(name))) << database << statements;
+        QTest::newRow(qPrintable(QLatin1String(prefix) + QStringLiteral(": ") + QLatin1String(name)))
+            << database << statements;
     };
 }
 
@@ -85,7 +86,8 @@ void tst_ReadOnlyConnection::writesAreRefused_data()
     sqlite("a write lock taken up front", {"BEGIN IMMEDIATE"});
     sqlite("a trigger", {"CREATE TRIGGER T AFTER INSERT ON EMPRESA BEGIN DELETE FROM HISTPADR; END"});
 
-    for (const auto &[database, prefix] : {std::pair{Database::Firebird, "firebird"}, std::pair{Database::FirebirdServer, "firebird server"}}) {
+    for (const auto &[database, prefix] :
+         {std::pair{Database::Firebird, "firebird"}, std::pair{Database::FirebirdServer, "firebird server"}}) {
         const auto firebird = rowAdder(database, prefix);
         firebird("an INSERT", {"INSERT INTO EMPRESA (CDEMPRESA, NMEMPRESA) VALUES ('99', 'Intrusa')"});
         firebird("an UPDATE", {"UPDATE EMPRESA SET NMEMPRESA = 'Trocada' WHERE CDEMPRESA = '01'"});
@@ -131,12 +133,14 @@ void tst_ReadOnlyConnection::writesAreRefused()
     TestApplication app{database};
     QVERIFY2(app.isReady(), qPrintable(app.error()));
 
-    const QString target = TestApplication::scratchRoot() + QStringLiteral("/copia-%1.db").arg(QCoreApplication::applicationPid());
+    const QString target
+        = TestApplication::scratchRoot() + QStringLiteral("/copia-%1.db").arg(QCoreApplication::applicationPid());
     QFile::remove(target);
     const bool sqlite = database == Database::Sqlite;
     const QByteArray before = sqlite ? fileHash(app.databasePath()) : QByteArray();
-    const QString countSql = QStringLiteral("SELECT (SELECT COUNT(*) FROM EMPRESA) * 1000 + (SELECT COUNT(*) FROM HISTPADR) "
-                                            "FROM EMPRESA WHERE CDEMPRESA = '01' AND NMEMPRESA = 'Comércio Exemplo Ltda'");
+    const QString countSql
+        = QStringLiteral("SELECT (SELECT COUNT(*) FROM EMPRESA) * 1000 + (SELECT COUNT(*) FROM HISTPADR) "
+                         "FROM EMPRESA WHERE CDEMPRESA = '01' AND NMEMPRESA = 'Comércio Exemplo Ltda'");
     QString error;
     const QVariant counted = app.scalar(countSql, &error);
     QVERIFY2(counted.isValid(), qPrintable(error));
@@ -166,14 +170,16 @@ void tst_ReadOnlyConnection::readingStillWorks_data()
     addBackendColumns();
     QTest::newRow("sqlite: a join, a recursive query and a table's columns")
         << Database::Sqlite
-        << QStringList{"SELECT E.CDEMPRESA, COUNT(*) FROM EMPRESA E JOIN LANCCTBL L ON L.CDEMPRESA = E.CDEMPRESA GROUP BY E.CDEMPRESA",
+        << QStringList{"SELECT E.CDEMPRESA, COUNT(*) FROM EMPRESA E JOIN LANCCTBL L ON L.CDEMPRESA = E.CDEMPRESA GROUP "
+                       "BY E.CDEMPRESA",
                        "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 3) SELECT I FROM N",
                        "PRAGMA table_info(EMPRESA)", "SELECT UPPER(NMEMPRESA), LENGTH(NMEMPRESA) FROM EMPRESA"};
     for (const auto &[database, name] : {std::pair{Database::Firebird, "firebird: a join and a function"},
                                          std::pair{Database::FirebirdServer, "firebird server: a join and a function"},
                                          std::pair{Database::PostgreSql, "postgresql: a join and a function"}}) {
         QTest::newRow(name) << database
-                            << QStringList{"SELECT E.CDEMPRESA, COUNT(*) FROM EMPRESA E JOIN LANCCTBL L ON L.CDEMPRESA = E.CDEMPRESA GROUP BY E.CDEMPRESA",
+                            << QStringList{"SELECT E.CDEMPRESA, COUNT(*) FROM EMPRESA E JOIN LANCCTBL L ON L.CDEMPRESA "
+                                           "= E.CDEMPRESA GROUP BY E.CDEMPRESA",
                                            "SELECT UPPER(NMEMPRESA), CHAR_LENGTH(NMEMPRESA) FROM EMPRESA"};
     }
 }

@@ -4,8 +4,8 @@
 #include "kit/searchtable.h"
 
 #include <QTest>
-#include <common/dialogdriving.h>
 #include <QTreeView>
+#include <common/dialogdriving.h>
 
 using kit::SearchListDialog;
 
@@ -18,13 +18,13 @@ namespace {
 kit::SearchTable companies()
 {
     kit::SearchTable table;
-    table.columns = {{QStringLiteral("Código")}, {QStringLiteral("Razão social")},
-                     {QStringLiteral("Cidade")}, {QStringLiteral("Ativa"), false}};
+    table.columns = {{QStringLiteral("Código")},
+                     {QStringLiteral("Razão social")},
+                     {QStringLiteral("Cidade")},
+                     {QStringLiteral("Ativa"), false}};
     table.rows = {
-        {"001", "Comércio Exemplo Ltda", "Recife", "S"},
-        {"002", "Indústria São João S.A.", "Olinda", "S"},
-        {"010", "SERVIÇOS GERAIS ME", "Caruaru", "N"},
-        {"1.1.01.001", "Açougue Central", "Recife", "S"},
+        {"001", "Comércio Exemplo Ltda", "Recife", "S"}, {"002", "Indústria São João S.A.", "Olinda", "S"},
+        {"010", "SERVIÇOS GERAIS ME", "Caruaru", "N"},   {"1.1.01.001", "Açougue Central", "Recife", "S"},
         {"020", "Padaria Pão Quente", "Recife", "S"},
     };
     return table;
@@ -65,14 +65,21 @@ void TestSearchListDialog::searchFold_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("folded");
 
-    QTest::newRow("accents") << "Comércio Exemplo" << "comercio exemplo";
-    QTest::newRow("capitals with accents") << "AÇÃO ÓTIMA Ü" << "acao otima u";
-    QTest::newRow("plain text kept") << "1.1.01 abc-xyz" << "1.1.01 abc-xyz";
+    QTest::newRow("accents") << "Comércio Exemplo"
+                             << "comercio exemplo";
+    QTest::newRow("capitals with accents") << "AÇÃO ÓTIMA Ü"
+                                           << "acao otima u";
+    QTest::newRow("plain text kept") << "1.1.01 abc-xyz"
+                                     << "1.1.01 abc-xyz";
     QTest::newRow("already decomposed") << QString::fromUtf8("Sa\u0303o Joa\u0303o") << "sao joao";
-    QTest::newRow("outside latin-1") << "Őrség Ĉapelo" << "orseg capelo";
-    QTest::newRow("capital dotted I") << "İstanbul" << "istanbul";
-    QTest::newRow("no decomposition keeps the letter") << "Łódź ß" << "łodz ß";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("outside latin-1") << "Őrség Ĉapelo"
+                                     << "orseg capelo";
+    QTest::newRow("capital dotted I") << "İstanbul"
+                                      << "istanbul";
+    QTest::newRow("no decomposition keeps the letter") << "Łódź ß"
+                                                       << "łodz ß";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestSearchListDialog::searchFold()

@@ -21,7 +21,8 @@ void TestSearchRows::viewOfDataSetRows_data()
 {
     QTest::addColumn<QVector<int>>("columns");
     QTest::addColumn<QStringList>("first");
-    QTest::newRow("every column, blanks at the end cut") << QVector<int>{0, 1, 2} << QStringList{"01", "  Comércio", "3"};
+    QTest::newRow("every column, blanks at the end cut")
+        << QVector<int>{0, 1, 2} << QStringList{"01", "  Comércio", "3"};
     QTest::newRow("columns in another order") << QVector<int>{1, 0} << QStringList{"  Comércio", "01"};
     QTest::newRow("a column the data set lacks is empty") << QVector<int>{0, -1, 7} << QStringList{"01", "", ""};
     QTest::newRow("no column") << QVector<int>{} << QStringList{};

@@ -7,8 +7,8 @@
 
 #include <QStyledItemDelegate>
 #include <QTest>
-#include <common/dialogdriving.h>
 #include <QTreeView>
+#include <common/dialogdriving.h>
 #include <vcl/dataset.h>
 
 using kit::SearchTreeDialog;
@@ -20,8 +20,7 @@ namespace {
 kit::SearchTable chart()
 {
     kit::SearchTable table;
-    table.columns = {{QStringLiteral("Código")}, {QStringLiteral("Nome")},
-                     {QStringLiteral("Nível"), false}};
+    table.columns = {{QStringLiteral("Código")}, {QStringLiteral("Nome")}, {QStringLiteral("Nível"), false}};
     table.rows = {
         {"1", "Ativo", "1"},
         {"1.1", "Ativo Circulante", "2"},
@@ -121,16 +120,12 @@ void TestSearchTreeDialog::filterShowsAncestorsExpanded_data()
     QTest::addColumn<QStringList>("visible");
     QTest::addColumn<QString>("current");
 
-    QTest::newRow("leaf by name") << "caixa"
-        << QStringList{"1", "1.1", "1.1.01", "1.1.01.001"} << "1.1.01.001";
-    QTest::newRow("accents and capitals") << "DISPONIVEL"
-        << QStringList{"1", "1.1", "1.1.01"} << "1.1.01";
-    QTest::newRow("two siblings") << "circulante"
-        << QStringList{"1", "1.1", "1.2"} << "1.1";
-    QTest::newRow("match under a match") << "fornecedores"
-        << QStringList{"2", "2.1", "2.1.01"} << "2.1";
-    QTest::newRow("code prefix") << "1.1.01"
-        << QStringList{"1", "1.1", "1.1.01", "1.1.01.001", "1.1.01.002"} << "1.1.01";
+    QTest::newRow("leaf by name") << "caixa" << QStringList{"1", "1.1", "1.1.01", "1.1.01.001"} << "1.1.01.001";
+    QTest::newRow("accents and capitals") << "DISPONIVEL" << QStringList{"1", "1.1", "1.1.01"} << "1.1.01";
+    QTest::newRow("two siblings") << "circulante" << QStringList{"1", "1.1", "1.2"} << "1.1";
+    QTest::newRow("match under a match") << "fornecedores" << QStringList{"2", "2.1", "2.1.01"} << "2.1";
+    QTest::newRow("code prefix") << "1.1.01" << QStringList{"1", "1.1", "1.1.01", "1.1.01.001", "1.1.01.002"}
+                                 << "1.1.01";
     QTest::newRow("root without children") << "receitas" << QStringList{"3"} << "3";
     QTest::newRow("nothing") << "zzz" << QStringList{} << "";
 }
@@ -164,7 +159,8 @@ void TestSearchTreeDialog::fewMatchesOfALargeChartShowInTreeOrder()
     kit::SearchRows rows;
     rows.append({QStringLiteral("9"), QStringLiteral("Compensação"), QStringLiteral("1")});
     for (int i = 1000; i >= 1; --i)
-        rows.append({QStringLiteral("9.%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("Conta %1").arg(i), QStringLiteral("2")});
+        rows.append({QStringLiteral("9.%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("Conta %1").arg(i),
+                     QStringLiteral("2")});
     for (qsizetype i = table.rows.size() - 1; i >= 0; --i)
         rows.append(table.rows.at(i));
     table.rows = rows;
@@ -199,15 +195,24 @@ void TestSearchTreeDialog::editedFilterShowsSameTreeAsFreshFilter_data()
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("letters typed one by one") << "caixa g" << "caixa g";
-    QTest::newRow("letters erased widen again") << "circulante<<<<<<<<" << "ci";
-    QTest::newRow("erased then other letters") << "forn<<<<ativo" << "ativo";
-    QTest::newRow("letter typed before the rest") << "ivo^t" << "tivo";
-    QTest::newRow("all replaced by one letter") << "disponivel*c" << "c";
-    QTest::newRow("accented letter after plain ones") << "circula<<<<<<<<não" << "não";
-    QTest::newRow("code digits typed and erased") << "1.1.01.00<<<" << "1.1.01";
-    QTest::newRow("one digit then its level") << "2*2.1" << "2.1";
-    QTest::newRow("down to nothing and back") << "caixaz<" << "caixa";
+    QTest::newRow("letters typed one by one") << "caixa g"
+                                              << "caixa g";
+    QTest::newRow("letters erased widen again") << "circulante<<<<<<<<"
+                                                << "ci";
+    QTest::newRow("erased then other letters") << "forn<<<<ativo"
+                                               << "ativo";
+    QTest::newRow("letter typed before the rest") << "ivo^t"
+                                                  << "tivo";
+    QTest::newRow("all replaced by one letter") << "disponivel*c"
+                                                << "c";
+    QTest::newRow("accented letter after plain ones") << "circula<<<<<<<<não"
+                                                      << "não";
+    QTest::newRow("code digits typed and erased") << "1.1.01.00<<<"
+                                                  << "1.1.01";
+    QTest::newRow("one digit then its level") << "2*2.1"
+                                              << "2.1";
+    QTest::newRow("down to nothing and back") << "caixaz<"
+                                              << "caixa";
 }
 
 void TestSearchTreeDialog::editedFilterShowsSameTreeAsFreshFilter()
@@ -237,8 +242,7 @@ void TestSearchTreeDialog::clearingFilterRestoresTree()
 
     // The whole tree again, top level expanded, opened down to the account the filter found.
     QCOMPARE(visibleCodes(dialog.view()),
-             (QStringList{"1", "1.1", "1.1.01", "1.1.01.001", "1.1.01.002", "1.1.02", "1.2", "2",
-                          "2.1", "3"}));
+             (QStringList{"1", "1.1", "1.1.01", "1.1.01.001", "1.1.01.002", "1.1.02", "1.2", "2", "2.1", "3"}));
     QCOMPARE(currentCode(dialog.view()), QStringLiteral("1.1.01.001"));
 }
 
@@ -357,7 +361,8 @@ void TestSearchTreeDialog::chartFromDataSetShowsAndPicksAsText()
     kit::SearchTable text = chart();
     TDataSet dataSet;
     fillChartDataSet(dataSet, text, wide);
-    const kit::SearchTable read = kit::searchTableOf(&dataSet, QStringLiteral("CDCONTCTBL"), QStringLiteral("NMCONTCTBL"));
+    const kit::SearchTable read
+        = kit::searchTableOf(&dataSet, QStringLiteral("CDCONTCTBL"), QStringLiteral("NMCONTCTBL"));
     QCOMPARE(read.rows.size(), text.rows.size());
     QCOMPARE(read.rows.at(5), (QStringList{QStringLiteral("1.1.02"), text.rows.at(5).at(1), QStringLiteral("3")}));
 

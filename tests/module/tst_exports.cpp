@@ -1,8 +1,8 @@
 // The names the host reaches in the module file, and that each is the object the screen uses;
 // the version record the module carries is the project's one version.
 #include <QLibrary>
-#include <QtTest>
 #include <QVersionNumber>
+#include <QtTest>
 #include <module/moduleentry.h>
 #include <screen/cli_ctb44300.h>
 #include <screen/unitstate.h>
@@ -65,7 +65,8 @@ void tst_Exports::versionRecordIsTheProjectsVersion()
     const QVersionNumber project = QVersionNumber::fromString(QStringLiteral(CONTABIL_PROJECT_VERSION));
     const VersionRecord *version = record();
     for (const uint16_t *numbers : {version->fileVersion, version->productVersion})
-        QCOMPARE(QVersionNumber({numbers[0], numbers[1], numbers[2], numbers[3]}), QVersionNumber({project.majorVersion(), project.minorVersion(), project.microVersion(), 0}));
+        QCOMPARE(QVersionNumber({numbers[0], numbers[1], numbers[2], numbers[3]}),
+                 QVersionNumber({project.majorVersion(), project.minorVersion(), project.microVersion(), 0}));
     QCOMPARE(QString::fromUtf8(version->fileVersionText), QStringLiteral(CONTABIL_VERSION_TEXT));
     QCOMPARE(QString::fromUtf8(version->productVersionText), QStringLiteral(CONTABIL_VERSION_TEXT));
 }

@@ -3,16 +3,16 @@
 
 #include <QMdiSubWindow>
 #include <QtTest>
+#include <kit/adoibstringfield.h>
+#include <kit/btnpesquisa.h>
 #include <kit/dtmdbgeral.h>
 #include <kit/kitsettings.h>
 #include <module/moduleentry.h>
 #include <screen/cli_ctb44300.h>
 #include <screen/unitstate.h>
+#include <vcl/edit.h>
 #include <vcl/maskedit.h>
 #include <vcl/radiobutton.h>
-#include <kit/btnpesquisa.h>
-#include <vcl/edit.h>
-#include <kit/adoibstringfield.h>
 
 class tst_Lifecycle : public QObject
 {

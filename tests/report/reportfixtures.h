@@ -29,7 +29,8 @@ inline std::unique_ptr<TParams> companyParams(const QString &company = QStringLi
 {
     auto params = std::make_unique<TParams>();
     params->CreateParam(TParam::ftString, QStringLiteral("P_CDEMPRESA"), TParam::ptInput)->SetAsString(company);
-    params->CreateParam(TParam::ftString, QStringLiteral("P_CDCONTINI"), TParam::ptInput)->SetAsString(QStringLiteral("0"));
+    params->CreateParam(TParam::ftString, QStringLiteral("P_CDCONTINI"), TParam::ptInput)
+        ->SetAsString(QStringLiteral("0"));
     return params;
 }
 

@@ -15,9 +15,9 @@ namespace spreadsheetreading {
 
 struct Cell
 {
-    QString type;    // "text", "number", "date", "formula"
-    QString value;   // the text; the number as written; the date as yyyy-MM-dd
-    QString format;  // the number format code (XLSX)
+    QString type;   // "text", "number", "date", "formula"
+    QString value;  // the text; the number as written; the date as yyyy-MM-dd
+    QString format; // the number format code (XLSX)
     bool bold = false;
 };
 
@@ -146,8 +146,8 @@ inline QList<Sheet> readXlsx(const QString &file)
                     t = QStringLiteral("formula");
                 } else if (name == QLatin1String("pane")) {
                     sheet.frozen = a.value(QLatin1String("state")) == QLatin1String("frozen")
-                                       ? a.value(QLatin1String("topLeftCell")).toString()
-                                       : QString();
+                        ? a.value(QLatin1String("topLeftCell")).toString()
+                        : QString();
                 } else if (name == QLatin1String("autoFilter")) {
                     sheet.autofilter = a.value(QLatin1String("ref")).toString();
                 } else if (name == QLatin1String("col")) {
@@ -230,7 +230,8 @@ inline QList<Sheet> readFods(const QByteArray &data)
             if (!formula.isEmpty()) {
                 cell.type = QStringLiteral("formula");
                 cell.value = formula;
-            } else if (type == QLatin1String("float") || type == QLatin1String("currency") || type == QLatin1String("percentage")) {
+            } else if (type == QLatin1String("float") || type == QLatin1String("currency")
+                       || type == QLatin1String("percentage")) {
                 cell.type = QStringLiteral("number");
                 cell.value = a.value(QLatin1String("office:value")).toString();
             } else if (type == QLatin1String("date")) {
@@ -251,7 +252,8 @@ inline QList<Sheet> readFods(const QByteArray &data)
                             ++inParagraph;
                             paragraphs.append(QString());
                         } else if (xml.name() == QLatin1String("s") && inParagraph) {
-                            paragraphs.last() += QString(std::max(1, xml.attributes().value(QLatin1String("text:c")).toInt()), QLatin1Char(' '));
+                            paragraphs.last() += QString(
+                                std::max(1, xml.attributes().value(QLatin1String("text:c")).toInt()), QLatin1Char(' '));
                         } else if (xml.name() == QLatin1String("tab") && inParagraph) {
                             paragraphs.last() += QLatin1Char('\t');
                         }

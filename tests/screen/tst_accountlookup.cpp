@@ -82,9 +82,12 @@ void tst_AccountLookup::knownAccountShowsTheName_data()
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("name");
-    QTest::newRow("initial, synthetic") << false << "1101" << "1.1.01" << QStringLiteral("DISPONÍVEL");
-    QTest::newRow("initial, analytic") << false << "11010010001" << "1.1.01.001.0001" << QStringLiteral("Caixa Geral");
-    QTest::newRow("final, analytic") << true << "41010010001" << "4.1.01.001.0001" << QStringLiteral("Salários");
+    QTest::newRow("initial, synthetic") << false << "1101"
+                                        << "1.1.01" << QStringLiteral("DISPONÍVEL");
+    QTest::newRow("initial, analytic") << false << "11010010001"
+                                       << "1.1.01.001.0001" << QStringLiteral("Caixa Geral");
+    QTest::newRow("final, analytic") << true << "41010010001"
+                                     << "4.1.01.001.0001" << QStringLiteral("Salários");
 }
 
 void tst_AccountLookup::knownAccountShowsTheName()
@@ -113,7 +116,10 @@ void tst_AccountLookup::refusedAccountKeepsTheUserInTheBox_data()
     QTest::newRow("final, not in the chart") << true << QString() << "9999" << missing << "9.9.99";
     QTest::newRow("incomplete, not in the chart") << false << QString() << "110" << missing << "1.1.0";
     // A stored code that breaks the picture is the kit's to refuse, naming the picture.
-    QTest::newRow("incomplete, in the chart") << false << "1.1.0" << "110" << "9.9.99.999.9999" << "1.1.0";
+    QTest::newRow("incomplete, in the chart") << false << "1.1.0"
+                                              << "110"
+                                              << "9.9.99.999.9999"
+                                              << "1.1.0";
 }
 
 void tst_AccountLookup::refusedAccountKeepsTheUserInTheBox()
@@ -125,8 +131,11 @@ void tst_AccountLookup::refusedAccountKeepsTheUserInTheBox()
     QFETCH(QString, boxText);
     if (!storedCode.isEmpty()) {
         QString error;
-        QVERIFY2(app->execute(QStringLiteral("INSERT INTO CONTCTBL VALUES ('%1', 'Conta fora do formato', '3', 'S', 'N')").arg(storedCode), &error),
-                 qPrintable(error));
+        QVERIFY2(
+            app->execute(QStringLiteral("INSERT INTO CONTCTBL VALUES ('%1', 'Conta fora do formato', '3', 'S', 'N')")
+                             .arg(storedCode),
+                         &error),
+            qPrintable(error));
     }
     // A name already shown for the box must go with the change.
     typeAndLeave(codeBox(final), QStringLiteral("1101"));
@@ -192,7 +201,7 @@ void tst_AccountLookup::treeSearchFillsOnlyItsOwnPair()
     QVERIFY(request.table.columns.at(0).visible);
     QVERIFY(request.table.columns.at(1).visible);
     QVERIFY(!request.table.columns.at(2).visible); // the level serves the tree, not the reader
-    QVERIFY(request.table.rows.size() > 20);         // the whole chart, not the typed account
+    QVERIFY(request.table.rows.size() > 20);       // the whole chart, not the typed account
 
     QVERIFY(app->messages()->shown.isEmpty());
     QCOMPARE(form->medContFim->Text(), QStringLiteral("1.1.01.001.0001"));
@@ -206,9 +215,12 @@ void tst_AccountLookup::lettersNeverEnter_data()
 {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("text");
-    QTest::newRow("letters only") << "abc" << "";
-    QTest::newRow("letters between digits") << "1a1x" << "1.1";
-    QTest::newRow("punctuation") << "';1" << "1";
+    QTest::newRow("letters only") << "abc"
+                                  << "";
+    QTest::newRow("letters between digits") << "1a1x"
+                                            << "1.1";
+    QTest::newRow("punctuation") << "';1"
+                                 << "1";
 }
 
 void tst_AccountLookup::lettersNeverEnter()

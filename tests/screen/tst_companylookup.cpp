@@ -95,9 +95,12 @@ void tst_CompanyLookup::knownCodeShowsTheName_data()
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("name");
-    QTest::newRow("one digit gets its zero") << "1" << "01" << QStringLiteral("Comércio Exemplo Ltda");
-    QTest::newRow("full code") << "03" << "03" << QStringLiteral("Serviços Alfa Ltda");
-    QTest::newRow("leading blank") << " 4" << "04" << QStringLiteral("Agropecuária São João Ltda");
+    QTest::newRow("one digit gets its zero") << "1"
+                                             << "01" << QStringLiteral("Comércio Exemplo Ltda");
+    QTest::newRow("full code") << "03"
+                               << "03" << QStringLiteral("Serviços Alfa Ltda");
+    QTest::newRow("leading blank") << " 4"
+                                   << "04" << QStringLiteral("Agropecuária São João Ltda");
 }
 
 void tst_CompanyLookup::knownCodeShowsTheName()
@@ -116,11 +119,16 @@ void tst_CompanyLookup::unknownCodeIsRefused_data()
 {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("boxText");
-    QTest::newRow("not in the table") << "99" << "99";
-    QTest::newRow("quote") << "'" << "'";
-    QTest::newRow("semicolon") << ";" << ";";
-    QTest::newRow("quote and semicolon") << "';" << "';";
-    QTest::newRow("third key is not taken") << "123" << "12";
+    QTest::newRow("not in the table") << "99"
+                                      << "99";
+    QTest::newRow("quote") << "'"
+                           << "'";
+    QTest::newRow("semicolon") << ";"
+                               << ";";
+    QTest::newRow("quote and semicolon") << "';"
+                                         << "';";
+    QTest::newRow("third key is not taken") << "123"
+                                            << "12";
 }
 
 void tst_CompanyLookup::unknownCodeIsRefused()

@@ -38,15 +38,24 @@ void tst_DatabaseValues::nameOfAnotherType_data()
     QTest::addColumn<QString>("name");  // what the box shows
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("an integer is shown as its digits") << "12345" << "12345" << "";
-    QTest::newRow("a real number is shown as text") << "2.5" << "2.5" << "";
-    QTest::newRow("a BLOB holding UTF-8 text is shown as that text") << "x'436F6DC3A972636961'" << QStringLiteral("Comércia") << "";
+    QTest::newRow("an integer is shown as its digits") << "12345"
+                                                       << "12345"
+                                                       << "";
+    QTest::newRow("a real number is shown as text") << "2.5"
+                                                    << "2.5"
+                                                    << "";
+    QTest::newRow("a BLOB holding UTF-8 text is shown as that text")
+        << "x'436F6DC3A972636961'" << QStringLiteral("Comércia") << "";
     QTest::newRow("a BLOB with a NUL byte is refused")
-        << "x'00C341'" << ""
-        << QStringLiteral("Não foi possível consultar o banco de dados: a coluna NMEMPRESA (qryEmpresa) guarda dados binários, não um texto.");
+        << "x'00C341'"
+        << ""
+        << QStringLiteral("Não foi possível consultar o banco de dados: a coluna NMEMPRESA (qryEmpresa) guarda dados "
+                          "binários, não um texto.");
     QTest::newRow("a BLOB that is no UTF-8 is refused")
-        << "x'C3FF41'" << ""
-        << QStringLiteral("Não foi possível consultar o banco de dados: a coluna NMEMPRESA (qryEmpresa) guarda dados binários, não um texto.");
+        << "x'C3FF41'"
+        << ""
+        << QStringLiteral("Não foi possível consultar o banco de dados: a coluna NMEMPRESA (qryEmpresa) guarda dados "
+                          "binários, não um texto.");
 }
 
 void tst_DatabaseValues::nameOfAnotherType()
@@ -55,8 +64,9 @@ void tst_DatabaseValues::nameOfAnotherType()
     QFETCH(QString, name);
     QFETCH(QString, message);
     QString error;
-    QVERIFY2(app->execute(QStringLiteral("UPDATE EMPRESA SET NMEMPRESA = %1 WHERE CDEMPRESA = '01'").arg(value), &error),
-             qPrintable(error));
+    QVERIFY2(
+        app->execute(QStringLiteral("UPDATE EMPRESA SET NMEMPRESA = %1 WHERE CDEMPRESA = '01'").arg(value), &error),
+        qPrintable(error));
 
     QTest::mouseClick(form->edtCdEmpresa, Qt::LeftButton);
     QTest::keyClicks(form->edtCdEmpresa, QStringLiteral("1"));

@@ -96,10 +96,10 @@ void tst_Definition::tabOrderFollowsTheDefinition()
     frmLancSemCodGer->edtCdEmpresa->SetFocus();
     QTRY_COMPARE(focusedName(), QStringLiteral("edtCdEmpresa"));
     // Name boxes are disabled, search buttons never focus: neither appears in the chain.
-    const QStringList expected = {QStringLiteral("medContIni"), QStringLiteral("medContFim"),
-                                  QStringLiteral("depInicial"), QStringLiteral("depFinal"),
-                                  QStringLiteral("rbtTodos"),   QStringLiteral("edtCdEmpresa"),
-                                  QStringLiteral("medContIni")};
+    const QStringList expected
+        = {QStringLiteral("medContIni"), QStringLiteral("medContFim"), QStringLiteral("depInicial"),
+           QStringLiteral("depFinal"),   QStringLiteral("rbtTodos"),   QStringLiteral("edtCdEmpresa"),
+           QStringLiteral("medContIni")};
     for (const QString &next : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(focusedName(), next);
@@ -190,13 +190,13 @@ void tst_Definition::childOrderOfTheParameterGroup()
         if (TControl *c = asControl(child))
             names.append(c->Name());
     }
-    const QStringList expected = {
-        QStringLiteral("lblInstrucao"), QStringLiteral("Label1"),       QStringLiteral("Label2"),
-        QStringLiteral("Label3"),       QStringLiteral("Label4"),       QStringLiteral("Label5"),
-        QStringLiteral("BtnPesquisa1"), QStringLiteral("BtnPesquisa2"), QStringLiteral("BtnPesquisa3"),
-        QStringLiteral("edtCdEmpresa"), QStringLiteral("edtNmEmpresa"), QStringLiteral("depInicial"),
-        QStringLiteral("depFinal"),     QStringLiteral("medContIni"),   QStringLiteral("medContFim"),
-        QStringLiteral("edtContIni"),   QStringLiteral("edtContFim"),   QStringLiteral("GroupBox1")};
+    const QStringList expected
+        = {QStringLiteral("lblInstrucao"), QStringLiteral("Label1"),       QStringLiteral("Label2"),
+           QStringLiteral("Label3"),       QStringLiteral("Label4"),       QStringLiteral("Label5"),
+           QStringLiteral("BtnPesquisa1"), QStringLiteral("BtnPesquisa2"), QStringLiteral("BtnPesquisa3"),
+           QStringLiteral("edtCdEmpresa"), QStringLiteral("edtNmEmpresa"), QStringLiteral("depInicial"),
+           QStringLiteral("depFinal"),     QStringLiteral("medContIni"),   QStringLiteral("medContFim"),
+           QStringLiteral("edtContIni"),   QStringLiteral("edtContFim"),   QStringLiteral("GroupBox1")};
     QCOMPARE(names, expected);
 }
 
@@ -239,17 +239,24 @@ void tst_Definition::searchButtons_data()
     QTest::addColumn<QStringList>("fields"); // nivel, codigo, nome
     QTest::addColumn<QString>("emptyError");
     const QStringList none = {QString(), QString(), QString()};
-    const QStringList account = {QStringLiteral("CDNVCONTCTBL"), QStringLiteral("CDCONTCTBL"), QStringLiteral("NMCONTCTBL")};
-    QTest::newRow("company") << "BtnPesquisa1" << "edtCdEmpresa" << "Empresa" << "dtsEmpresa" << KitTypes::ptLista
-                             << KitTypes::ptNenhum << none << QStringLiteral("Não há empresa cadastrada.");
-    QTest::newRow("first account") << "BtnPesquisa2" << "medContIni" << QStringLiteral("Conta Contábil") << "dtsContCtbl"
+    const QStringList account
+        = {QStringLiteral("CDNVCONTCTBL"), QStringLiteral("CDCONTCTBL"), QStringLiteral("NMCONTCTBL")};
+    QTest::newRow("company") << "BtnPesquisa1"
+                             << "edtCdEmpresa"
+                             << "Empresa"
+                             << "dtsEmpresa" << KitTypes::ptLista << KitTypes::ptNenhum << none
+                             << QStringLiteral("Não há empresa cadastrada.");
+    QTest::newRow("first account") << "BtnPesquisa2"
+                                   << "medContIni" << QStringLiteral("Conta Contábil") << "dtsContCtbl"
                                    << KitTypes::ptArvore << KitTypes::ptContCtbl << account
                                    << QStringLiteral("Não há conta contábil cadastrada.");
-    QTest::newRow("last account") << "BtnPesquisa3" << "medContFim" << QStringLiteral("Conta Contábil") << "dtsContCtbl"
+    QTest::newRow("last account") << "BtnPesquisa3"
+                                  << "medContFim" << QStringLiteral("Conta Contábil") << "dtsContCtbl"
                                   << KitTypes::ptArvore << KitTypes::ptContCtbl << account
                                   << QStringLiteral("Não há conta contábil cadastrada.");
-    QTest::newRow("history list") << "btnLista" << "rbtLista" << QStringLiteral("Histórico Padrão") << "dtsHist"
-                                  << KitTypes::ptLista << KitTypes::ptNenhum << none << QString();
+    QTest::newRow("history list") << "btnLista"
+                                  << "rbtLista" << QStringLiteral("Histórico Padrão") << "dtsHist" << KitTypes::ptLista
+                                  << KitTypes::ptNenhum << none << QString();
 }
 
 void tst_Definition::searchButtons()
@@ -317,8 +324,9 @@ void tst_Definition::sqlTextsPerDialect()
     const QStringList actual = sqlSections(frmLancSemCodGer);
     for (int i = 0; i < qMin(actual.size(), expected.size()); ++i) {
         const QString context = QStringLiteral("line %1 of %2").arg(i + 1).arg(path);
-        QVERIFY2(actual.at(i) == expected.at(i),
-                 qPrintable(QStringLiteral("%1\n   actual: %2\n expected: %3").arg(context, actual.at(i), expected.at(i))));
+        QVERIFY2(
+            actual.at(i) == expected.at(i),
+            qPrintable(QStringLiteral("%1\n   actual: %2\n expected: %3").arg(context, actual.at(i), expected.at(i))));
     }
     QCOMPARE(actual.size(), expected.size());
     QVERIFY(frmLancSemCodGer->qryContCtbl->property("SQL_IB").toStringList().isEmpty());
@@ -357,14 +365,25 @@ void tst_Definition::fields_data()
     QTest::addColumn<QString>("label");
     QTest::addColumn<int>("size");
     QTest::addColumn<bool>("visible");
-    QTest::newRow("qryEmpresaCDEMPRESA") << "qryEmpresaCDEMPRESA" << "CDEMPRESA" << QStringLiteral("Código") << 2 << true;
-    QTest::newRow("qryEmpresaNMEMPRESA") << "qryEmpresaNMEMPRESA" << "NMEMPRESA" << "Nome" << 40 << true;
-    QTest::newRow("qryHistoricoCDHISTPADR") << "qryHistoricoCDHISTPADR" << "CDHISTPADR" << QStringLiteral("Código") << 4 << true;
-    QTest::newRow("qryHistoricoDSHISTPADR") << "qryHistoricoDSHISTPADR" << "DSHISTPADR" << "Nome" << 60 << true;
+    QTest::newRow("qryEmpresaCDEMPRESA") << "qryEmpresaCDEMPRESA"
+                                         << "CDEMPRESA" << QStringLiteral("Código") << 2 << true;
+    QTest::newRow("qryEmpresaNMEMPRESA") << "qryEmpresaNMEMPRESA"
+                                         << "NMEMPRESA"
+                                         << "Nome" << 40 << true;
+    QTest::newRow("qryHistoricoCDHISTPADR") << "qryHistoricoCDHISTPADR"
+                                            << "CDHISTPADR" << QStringLiteral("Código") << 4 << true;
+    QTest::newRow("qryHistoricoDSHISTPADR") << "qryHistoricoDSHISTPADR"
+                                            << "DSHISTPADR"
+                                            << "Nome" << 60 << true;
     // No size in the definition: the string field's default.
-    QTest::newRow("qryContCtblCDCONTCTBL") << "qryContCtblCDCONTCTBL" << "CDCONTCTBL" << QStringLiteral("Código") << 20 << true;
-    QTest::newRow("qryContCtblNMCONTCTBL") << "qryContCtblNMCONTCTBL" << "NMCONTCTBL" << "Nome" << 40 << true;
-    QTest::newRow("qryContCtblCDNVCONTCTBL") << "qryContCtblCDNVCONTCTBL" << "CDNVCONTCTBL" << "CDNVCONTCTBL" << 1 << false;
+    QTest::newRow("qryContCtblCDCONTCTBL") << "qryContCtblCDCONTCTBL"
+                                           << "CDCONTCTBL" << QStringLiteral("Código") << 20 << true;
+    QTest::newRow("qryContCtblNMCONTCTBL") << "qryContCtblNMCONTCTBL"
+                                           << "NMCONTCTBL"
+                                           << "Nome" << 40 << true;
+    QTest::newRow("qryContCtblCDNVCONTCTBL") << "qryContCtblCDNVCONTCTBL"
+                                             << "CDNVCONTCTBL"
+                                             << "CDNVCONTCTBL" << 1 << false;
 }
 
 void tst_Definition::fields()
@@ -384,7 +403,8 @@ void tst_Definition::fields()
 
 void tst_Definition::queriesStartClosed()
 {
-    for (TADOIBQuery *q : {frmLancSemCodGer->qryEmpresa, frmLancSemCodGer->qryHistorico, frmLancSemCodGer->qryContCtbl}) {
+    for (TADOIBQuery *q :
+         {frmLancSemCodGer->qryEmpresa, frmLancSemCodGer->qryHistorico, frmLancSemCodGer->qryContCtbl}) {
         QVERIFY2(!q->Active(), qPrintable(q->Name()));
         QVERIFY2(!q->Query()->Active(), qPrintable(q->Name()));
     }

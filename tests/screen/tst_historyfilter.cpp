@@ -87,13 +87,15 @@ void tst_HistoryFilter::listButtonPicksHistories_data()
     QTest::addColumn<QStringList>("codes");
     QTest::addColumn<QString>("after");
     QTest::addColumn<QString>("hint"); // the list button's, as the mouse pointer shows it
-    QTest::newRow("two, picked out of order") << QString() << QStringList{QStringLiteral("0007"), QStringLiteral("0001")} << "0001,0007"
-                                              << "Históricos escolhidos: 0001, 0007";
+    QTest::newRow("two, picked out of order")
+        << QString() << QStringList{QStringLiteral("0007"), QStringLiteral("0001")} << "0001,0007"
+        << "Históricos escolhidos: 0001, 0007";
     QTest::newRow("one replaces an earlier pick") << "0001,0007" << QStringList{QStringLiteral("0002")} << "0002"
                                                   << "Históricos escolhidos: 0002";
     QTest::newRow("cancel keeps the earlier pick") << "0001,0007" << QStringList() << "0001,0007"
                                                    << "Históricos escolhidos: 0001, 0007";
-    QTest::newRow("cancel with nothing picked") << QString() << QStringList() << "" << "Pesquisar";
+    QTest::newRow("cancel with nothing picked") << QString() << QStringList() << ""
+                                                << "Pesquisar";
 }
 
 void tst_HistoryFilter::listButtonPicksHistories()
@@ -137,8 +139,10 @@ void tst_HistoryFilter::historiesAreReadAfreshOnEveryClick()
     QCOMPARE(stHist, QStringLiteral("0001"));
 
     QString error;
-    QVERIFY2(app->execute(QStringLiteral("INSERT INTO HISTPADR (CDHISTPADR, DSHISTPADR) VALUES ('0099', 'Histórico novo')"), &error),
-             qPrintable(error));
+    QVERIFY2(
+        app->execute(QStringLiteral("INSERT INTO HISTPADR (CDHISTPADR, DSHISTPADR) VALUES ('0099', 'Histórico novo')"),
+                     &error),
+        qPrintable(error));
     app->searches()->codes = {QStringLiteral("0099"), QStringLiteral("0001")};
     click(form->btnLista);
 

@@ -46,7 +46,9 @@ void tst_Messages::catalogHoldsItsLinesInOrder_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("text");
     const QList<QPair<const char *, QString>> lines = {
-        {"Arq_Rel_Err", QStringLiteral("O arquivo contendo a definição do relatório de código '%s' não foi encontrado no diretório '%s'.")},
+        {"Arq_Rel_Err",
+         QStringLiteral(
+             "O arquivo contendo a definição do relatório de código '%s' não foi encontrado no diretório '%s'.")},
         {"NovoCaption", QStringLiteral("Título do relatório")},
         {"NovoPrompt", QStringLiteral("Informe o título do relatório:")},
         {"Emp_Cad", QStringLiteral("Empresa não cadastrada.")},

@@ -76,8 +76,7 @@ private slots:
     void refusedActionReachesNeitherTheReportNorTheBinding();
 
 private:
-    void fill(const QString &company, const QString &first, const QString &last, const QString &from,
-              const QString &to)
+    void fill(const QString &company, const QString &first, const QString &last, const QString &from, const QString &to)
     {
         reportscreen::fill(form, company, first, last, from, to);
     }
@@ -155,17 +154,29 @@ void tst_ParamBinding::filledScreenIsSentAsTyped_data()
     QTest::addColumn<QString>("to");
     QTest::addColumn<QStringList>("sent");
     QTest::newRow("a range of accounts and a month")
-        << "11" << "21" << "01012026" << "31012026"
-        << QStringList{"P_CDEMPRESA=01", "P_DTINICIAL=2026-01-01T00:00:00", "P_DTFINAL=2026-01-31T00:00:00",
+        << "11"
+        << "21"
+        << "01012026"
+        << "31012026"
+        << QStringList{"P_CDEMPRESA=01",  "P_DTINICIAL=2026-01-01T00:00:00",  "P_DTFINAL=2026-01-31T00:00:00",
                        "P_CDCONTINI=1.1", "P_CDCONTFIM=2.1zzzzzzzzzzzzzzzzz", "P_CDHISTPADR=0001,0003"};
     QTest::newRow("equal account codes and equal dates")
-        << "1101" << "1101" << "15032026" << "15032026"
-        << QStringList{"P_CDEMPRESA=01", "P_DTINICIAL=2026-03-15T00:00:00", "P_DTFINAL=2026-03-15T00:00:00",
+        << "1101"
+        << "1101"
+        << "15032026"
+        << "15032026"
+        << QStringList{"P_CDEMPRESA=01",     "P_DTINICIAL=2026-03-15T00:00:00",  "P_DTFINAL=2026-03-15T00:00:00",
                        "P_CDCONTINI=1.1.01", "P_CDCONTFIM=1.1.01zzzzzzzzzzzzzz", "P_CDHISTPADR=0001,0003"};
-    QTest::newRow("a full account code")
-        << "11010010001" << "11010010001" << "01012026" << "31122026"
-        << QStringList{"P_CDEMPRESA=01", "P_DTINICIAL=2026-01-01T00:00:00", "P_DTFINAL=2026-12-31T00:00:00",
-                       "P_CDCONTINI=1.1.01.001.0001", "P_CDCONTFIM=1.1.01.001.0001zzzzz", "P_CDHISTPADR=0001,0003"};
+    QTest::newRow("a full account code") << "11010010001"
+                                         << "11010010001"
+                                         << "01012026"
+                                         << "31122026"
+                                         << QStringList{"P_CDEMPRESA=01",
+                                                        "P_DTINICIAL=2026-01-01T00:00:00",
+                                                        "P_DTFINAL=2026-12-31T00:00:00",
+                                                        "P_CDCONTINI=1.1.01.001.0001",
+                                                        "P_CDCONTFIM=1.1.01.001.0001zzzzz",
+                                                        "P_CDHISTPADR=0001,0003"};
 }
 
 void tst_ParamBinding::filledScreenIsSentAsTyped()
@@ -249,11 +260,18 @@ void tst_ParamBinding::finalAccountIsPaddedToTwentyNeverCut_data()
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("sent");
-    QTest::newRow("one character gets nineteen z") << "1" << "1" << "1zzzzzzzzzzzzzzzzzzz";
-    QTest::newRow("nineteen characters get one z") << "11010010001000" << "1.1.01.001.0001.000" << "1.1.01.001.0001.000z";
-    QTest::newRow("twenty characters go unchanged") << "110100100010001" << "1.1.01.001.0001.0001" << "1.1.01.001.0001.0001";
-    QTest::newRow("twenty-three characters go unchanged, not cut")
-        << "11010010001000123" << "1.1.01.001.0001.0001.23" << "1.1.01.001.0001.0001.23";
+    QTest::newRow("one character gets nineteen z") << "1"
+                                                   << "1"
+                                                   << "1zzzzzzzzzzzzzzzzzzz";
+    QTest::newRow("nineteen characters get one z") << "11010010001000"
+                                                   << "1.1.01.001.0001.000"
+                                                   << "1.1.01.001.0001.000z";
+    QTest::newRow("twenty characters go unchanged") << "110100100010001"
+                                                    << "1.1.01.001.0001.0001"
+                                                    << "1.1.01.001.0001.0001";
+    QTest::newRow("twenty-three characters go unchanged, not cut") << "11010010001000123"
+                                                                   << "1.1.01.001.0001.0001.23"
+                                                                   << "1.1.01.001.0001.0001.23";
 }
 
 void tst_ParamBinding::finalAccountIsPaddedToTwentyNeverCut()
@@ -309,7 +327,8 @@ void tst_ParamBinding::queryGetsOnlyTheNamesItDeclares_data()
     QTest::addColumn<bool>("lista");
     QTest::addColumn<QStringList>("sent");
     QTest::addColumn<QString>("historyAfter");
-    QTest::newRow("none of the names: nothing sent, and Todos still leaves T") << "none" << false << QStringList() << "T";
+    QTest::newRow("none of the names: nothing sent, and Todos still leaves T")
+        << "none" << false << QStringList() << "T";
     QTest::newRow("none of the names under Lista: the pick is kept") << "none" << true << QStringList() << "0002";
     QTest::newRow("three of the names, in the query's order: only those")
         << "some" << false
@@ -354,7 +373,8 @@ void tst_ParamBinding::refusedActionReachesNeitherTheReportNorTheBinding()
          QStringLiteral("31012026"));
     QVERIFY2(app->messages()->shown.isEmpty(), qPrintable(shown()));
     QVERIFY(run(form->findChild<QAbstractButton *>(button)));
-    QCOMPARE(app->messages()->texts(), QStringList{QStringLiteral("Conta inicial deve ser menor ou igual a conta final.")});
+    QCOMPARE(app->messages()->texts(),
+             QStringList{QStringLiteral("Conta inicial deve ser menor ou igual a conta final.")});
     QVERIFY(reports->asked.isEmpty());
     QVERIFY(reports->params.isEmpty());
     QVERIFY(reports->written.isEmpty());

@@ -118,15 +118,21 @@ void tst_QueryModes::companies_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QStringList>("codes");
     QTest::addColumn<QString>("firstName");
-    QTest::newRow("list all") << "T" << "" << QStringList{"01", "02", "03", "04"} << QStringLiteral("Comércio Exemplo Ltda");
-    QTest::newRow("by code") << "" << "02" << QStringList{"02"} << QStringLiteral("Indústria Modelo S.A.");
-    QTest::newRow("unknown code") << "" << "99" << QStringList{} << QString();
+    QTest::newRow("list all") << "T"
+                              << "" << QStringList{"01", "02", "03", "04"} << QStringLiteral("Comércio Exemplo Ltda");
+    QTest::newRow("by code") << ""
+                             << "02" << QStringList{"02"} << QStringLiteral("Indústria Modelo S.A.");
+    QTest::newRow("unknown code") << ""
+                                  << "99" << QStringList{} << QString();
     QTest::newRow("quote in the code") << "" << hostileQuote << QStringList{} << QString();
     QTest::newRow("statement in the code") << "" << hostileStatement << QStringList{} << QString();
-    QTest::newRow("lone quote") << "" << "'" << QStringList{} << QString();
-    QTest::newRow("wildcard") << "" << "%" << QStringList{} << QString();
+    QTest::newRow("lone quote") << ""
+                                << "'" << QStringList{} << QString();
+    QTest::newRow("wildcard") << ""
+                              << "%" << QStringList{} << QString();
     // Only the letter T lists all: its lower case is a code like any other.
-    QTest::newRow("lower-case t") << "t" << "" << QStringList{} << QString();
+    QTest::newRow("lower-case t") << "t"
+                                  << "" << QStringList{} << QString();
 }
 
 void tst_QueryModes::companies()
@@ -168,14 +174,20 @@ void tst_QueryModes::accounts_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QStringList>("codes");
     QTest::addColumn<QString>("firstName");
-    QTest::newRow("list all") << "T" << "" << demoCodes(QStringLiteral("CONTCTBL")) << QStringLiteral("ATIVO");
-    QTest::newRow("synthetic by code") << "N" << "1.1.01" << QStringList{"1.1.01"} << QStringLiteral("DISPONÍVEL");
-    QTest::newRow("analytic by code") << "N" << "1.1.01.001.0001" << QStringList{"1.1.01.001.0001"}
+    QTest::newRow("list all") << "T"
+                              << "" << demoCodes(QStringLiteral("CONTCTBL")) << QStringLiteral("ATIVO");
+    QTest::newRow("synthetic by code") << "N"
+                                       << "1.1.01" << QStringList{"1.1.01"} << QStringLiteral("DISPONÍVEL");
+    QTest::newRow("analytic by code") << "N"
+                                      << "1.1.01.001.0001" << QStringList{"1.1.01.001.0001"}
                                       << QStringLiteral("Caixa Geral");
-    QTest::newRow("other group by code") << "N" << "4.1.01.001.0001" << QStringList{"4.1.01.001.0001"}
+    QTest::newRow("other group by code") << "N"
+                                         << "4.1.01.001.0001" << QStringList{"4.1.01.001.0001"}
                                          << QStringLiteral("Salários");
-    QTest::newRow("unknown code") << "N" << "9.9.99" << QStringList{} << QString();
-    QTest::newRow("prefix is no match") << "N" << "1.1.0" << QStringList{} << QString();
+    QTest::newRow("unknown code") << "N"
+                                  << "9.9.99" << QStringList{} << QString();
+    QTest::newRow("prefix is no match") << "N"
+                                        << "1.1.0" << QStringList{} << QString();
     QTest::newRow("quote in the code") << "N" << hostileQuote << QStringList{} << QString();
     QTest::newRow("statement in the code") << "N" << hostileStatement << QStringList{} << QString();
 }

@@ -4,8 +4,8 @@
 #include <common/screensession.h>
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
 #include <kit/btnpesquisa.h>
@@ -14,9 +14,9 @@
 #include <kit/searchlistdialog.h>
 #include <kit/searchpresenter.h>
 #include <kit/searchtreedialog.h>
+#include <screen/unitstate.h>
 #include <vcl/application.h>
 #include <vcl/edit.h>
-#include <screen/unitstate.h>
 #include <vcl/maskedit.h>
 #include <vcl/radiobutton.h>
 
@@ -129,10 +129,12 @@ void tst_RealDialogs::unknownAccountKeepsTheKeyboardInTheBox()
 void tst_RealDialogs::companyPickedFromTheRealListByKeyboard()
 {
     QTest::mouseClick(form->edtCdEmpresa, Qt::LeftButton);
-    whenModalUp<kit::SearchListDialog>([](kit::SearchListDialog *dialog) {
-        QTest::keyClicks(dialog->filterEdit(), QStringLiteral("industria"));
-        QTest::keyClick(dialog->filterEdit(), Qt::Key_Return);
-    }, &boxes);
+    whenModalUp<kit::SearchListDialog>(
+        [](kit::SearchListDialog *dialog) {
+            QTest::keyClicks(dialog->filterEdit(), QStringLiteral("industria"));
+            QTest::keyClick(dialog->filterEdit(), Qt::Key_Return);
+        },
+        &boxes);
     QTest::keyClick(focused(), Qt::Key_F2);
     QCOMPARE(form->edtCdEmpresa->Text(), QStringLiteral("02"));
     QCOMPARE(form->edtNmEmpresa->Text(), QStringLiteral("Indústria Modelo S.A."));
@@ -145,10 +147,12 @@ void tst_RealDialogs::companyPickedFromTheRealListByKeyboard()
 void tst_RealDialogs::accountPickedFromTheRealTreeByKeyboard()
 {
     QTest::mouseClick(form->medContFim, Qt::LeftButton);
-    whenModalUp<kit::SearchTreeDialog>([](kit::SearchTreeDialog *dialog) {
-        QTest::keyClicks(dialog->filterEdit(), QStringLiteral("4.1.01.001.0001"));
-        QTest::keyClick(dialog->filterEdit(), Qt::Key_Return);
-    }, &boxes);
+    whenModalUp<kit::SearchTreeDialog>(
+        [](kit::SearchTreeDialog *dialog) {
+            QTest::keyClicks(dialog->filterEdit(), QStringLiteral("4.1.01.001.0001"));
+            QTest::keyClick(dialog->filterEdit(), Qt::Key_Return);
+        },
+        &boxes);
     QTest::keyClick(focused(), Qt::Key_F2);
     QCOMPARE(form->medContFim->Text(), QStringLiteral("4.1.01.001.0001"));
     QCOMPARE(form->edtContFim->Text(), QStringLiteral("Salários"));
@@ -160,22 +164,23 @@ void tst_RealDialogs::historiesPickedFromTheRealListShowInTheHint()
 {
     QTest::mouseClick(form->rbtLista, Qt::LeftButton);
     QCOMPARE(form->btnLista->toolTip(), QStringLiteral("Pesquisar"));
-    whenModalUp<kit::MultiPickDialog>([](kit::MultiPickDialog *dialog) {
-        QTest::keyClicks(dialog->filterEdit(), QStringLiteral("0003"));
-        QTest::keyClick(dialog->filterEdit(), Qt::Key_Space);
-        dialog->filterEdit()->clear();
-        QTest::keyClicks(dialog->filterEdit(), QStringLiteral("0001"));
-        QTest::keyClick(dialog->filterEdit(), Qt::Key_Space);
-        QTest::keyClick(dialog->filterEdit(), Qt::Key_Return);
-    }, &boxes);
+    whenModalUp<kit::MultiPickDialog>(
+        [](kit::MultiPickDialog *dialog) {
+            QTest::keyClicks(dialog->filterEdit(), QStringLiteral("0003"));
+            QTest::keyClick(dialog->filterEdit(), Qt::Key_Space);
+            dialog->filterEdit()->clear();
+            QTest::keyClicks(dialog->filterEdit(), QStringLiteral("0001"));
+            QTest::keyClick(dialog->filterEdit(), Qt::Key_Space);
+            QTest::keyClick(dialog->filterEdit(), Qt::Key_Return);
+        },
+        &boxes);
     QTest::mouseClick(form->btnLista, Qt::LeftButton);
     QCOMPARE(stHist, QStringLiteral("0001,0003"));
     QCOMPARE(form->btnLista->toolTip(), QStringLiteral("Históricos escolhidos: 0001, 0003"));
 
     // Cancelled, the list leaves the pick and its hint as they were.
-    whenModalUp<kit::MultiPickDialog>([](kit::MultiPickDialog *dialog) {
-        QTest::keyClick(dialog->filterEdit(), Qt::Key_Escape);
-    }, &boxes);
+    whenModalUp<kit::MultiPickDialog>(
+        [](kit::MultiPickDialog *dialog) { QTest::keyClick(dialog->filterEdit(), Qt::Key_Escape); }, &boxes);
     QTest::mouseClick(form->btnLista, Qt::LeftButton);
     QCOMPARE(form->btnLista->toolTip(), QStringLiteral("Históricos escolhidos: 0001, 0003"));
     QVERIFY(boxes.isEmpty());

@@ -36,11 +36,13 @@ void tst_Reconnect::serverGoesAwayAndComesBack_data()
     QTest::addColumn<QStringList>("refuseConnections");
     QTest::addColumn<QStringList>("acceptConnections");
 
-    QTest::newRow("postgresql")
-        << TestApplication::Database::PostgreSql
-        << QStringList{"SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() AND usename = 'contabil_leitor'"}
-        << QStringList{"DO $$ BEGIN EXECUTE format('REVOKE CONNECT ON DATABASE %I FROM contabil_leitor', current_database()); END $$"}
-        << QStringList{"DO $$ BEGIN EXECUTE format('GRANT CONNECT ON DATABASE %I TO contabil_leitor', current_database()); END $$"};
+    QTest::newRow("postgresql") << TestApplication::Database::PostgreSql
+                                << QStringList{"SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
+                                               "current_database() AND usename = 'contabil_leitor'"}
+                                << QStringList{"DO $$ BEGIN EXECUTE format('REVOKE CONNECT ON DATABASE %I FROM "
+                                               "contabil_leitor', current_database()); END $$"}
+                                << QStringList{"DO $$ BEGIN EXECUTE format('GRANT CONNECT ON DATABASE %I TO "
+                                               "contabil_leitor', current_database()); END $$"};
     // The embedded engine's attachment torn down under the program comes back as a server's does.
     for (const auto &[database, name] : {std::pair{TestApplication::Database::FirebirdServer, "firebird server"},
                                          std::pair{TestApplication::Database::Firebird, "firebird embedded"}}) {
@@ -89,8 +91,9 @@ void tst_Reconnect::serverGoesAwayAndComesBack()
     QVERIFY2(error.isEmpty(), qPrintable(error));
     typeCompany(form, QStringLiteral("3"));
     QCOMPARE(app->messages()->shown.size(), 1);
-    QVERIFY2(app->messages()->shown.first().text.startsWith(QStringLiteral("Não foi possível consultar o banco de dados: ")),
-             qPrintable(app->messages()->shown.first().text));
+    QVERIFY2(
+        app->messages()->shown.first().text.startsWith(QStringLiteral("Não foi possível consultar o banco de dados: ")),
+        qPrintable(app->messages()->shown.first().text));
     QVERIFY(form->edtNmEmpresa->Text().isEmpty());
     QCOMPARE(QApplication::focusWidget(), form->medContIni);
 

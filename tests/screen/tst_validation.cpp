@@ -126,7 +126,7 @@ bool tst_Validation::printPasses()
     if (!RecordingReportPresenter::waitForJobs())
         return false;
     return app->messages()->shown.isEmpty() && reports->params.size() == 1 && reports->written.size() == 1
-           && QFile::exists(reports->printFile);
+        && QFile::exists(reports->printFile);
 }
 
 void tst_Validation::verifyPrintRefused(const QString &message)
@@ -151,12 +151,24 @@ void tst_Validation::accountOrderIsByCharacters_data()
     QTest::addColumn<QString>("firstCode");
     QTest::addColumn<bool>("refused");
     // "10" goes through the account picture as "1.0", a level-2 code added to the chart.
-    QTest::newRow("initial 2 against final 10 is refused: characters, not numbers") << "2" << "10" << "2" << true;
-    QTest::newRow("initial 10 against final 2 passes") << "10" << "2" << "1.0" << false;
-    QTest::newRow("an initial code that is a prefix of the final passes") << "11" << "1101" << "1.1" << false;
-    QTest::newRow("a final code that is a prefix of the initial is refused") << "1101" << "11" << "1.1.01" << true;
-    QTest::newRow("equal codes pass") << "1101" << "1101" << "1.1.01" << false;
-    QTest::newRow("a full code against its own synthetic parent is refused") << "11010010001" << "1101001" << "1.1.01.001.0001" << true;
+    QTest::newRow("initial 2 against final 10 is refused: characters, not numbers") << "2"
+                                                                                    << "10"
+                                                                                    << "2" << true;
+    QTest::newRow("initial 10 against final 2 passes") << "10"
+                                                       << "2"
+                                                       << "1.0" << false;
+    QTest::newRow("an initial code that is a prefix of the final passes") << "11"
+                                                                          << "1101"
+                                                                          << "1.1" << false;
+    QTest::newRow("a final code that is a prefix of the initial is refused") << "1101"
+                                                                             << "11"
+                                                                             << "1.1.01" << true;
+    QTest::newRow("equal codes pass") << "1101"
+                                      << "1101"
+                                      << "1.1.01" << false;
+    QTest::newRow("a full code against its own synthetic parent is refused") << "11010010001"
+                                                                             << "1101001"
+                                                                             << "1.1.01.001.0001" << true;
 }
 
 void tst_Validation::accountOrderIsByCharacters()
@@ -166,8 +178,9 @@ void tst_Validation::accountOrderIsByCharacters()
     QFETCH(QString, firstCode);
     QFETCH(bool, refused);
     QString error;
-    QVERIFY2(app->execute(QStringLiteral("INSERT INTO CONTCTBL VALUES ('1.0', 'Conta de teste', '2', 'S', 'N')"), &error),
-             qPrintable(error));
+    QVERIFY2(
+        app->execute(QStringLiteral("INSERT INTO CONTCTBL VALUES ('1.0', 'Conta de teste', '2', 'S', 'N')"), &error),
+        qPrintable(error));
     fill({QStringLiteral("1"), firstKeys, lastKeys, QStringLiteral("01012026"), QStringLiteral("31012026")});
     QVERIFY2(app->messages()->shown.isEmpty(), qPrintable(shown()));
     QCOMPARE(form->medContIni->Text(), firstCode);
@@ -188,12 +201,18 @@ void tst_Validation::accountOrderIsByTheDatabasesBytes_data()
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("last");
     QTest::addColumn<bool>("refused");
-    QTest::newRow("Š1 (0x8A) after A1 is refused, where Latin-1 made it '?'") << "Š1" << "A1" << true;
-    QTest::newRow("A1 before Š1 passes") << "A1" << "Š1" << false;
-    QTest::newRow("Œ1 (0x8C) after Š1 (0x8A) is refused") << "Œ1" << "Š1" << true;
-    QTest::newRow("€1 (0x80) before Š1 passes") << "€1" << "Š1" << false;
-    QTest::newRow("é1 (0xE9) after Œ1 is refused") << "é1" << "Œ1" << true;
-    QTest::newRow("a digit before every letter passes") << "91" << "A1" << false;
+    QTest::newRow("Š1 (0x8A) after A1 is refused, where Latin-1 made it '?'") << "Š1"
+                                                                              << "A1" << true;
+    QTest::newRow("A1 before Š1 passes") << "A1"
+                                         << "Š1" << false;
+    QTest::newRow("Œ1 (0x8C) after Š1 (0x8A) is refused") << "Œ1"
+                                                          << "Š1" << true;
+    QTest::newRow("€1 (0x80) before Š1 passes") << "€1"
+                                                << "Š1" << false;
+    QTest::newRow("é1 (0xE9) after Œ1 is refused") << "é1"
+                                                   << "Œ1" << true;
+    QTest::newRow("a digit before every letter passes") << "91"
+                                                        << "A1" << false;
 }
 
 void tst_Validation::accountOrderIsByTheDatabasesBytes()
@@ -211,7 +230,8 @@ void tst_Validation::accountOrderIsByTheDatabasesBytes()
     QVERIFY(form);
     for (const QString &code : {first, last}) {
         QString error;
-        QVERIFY2(app->execute(QStringLiteral("INSERT INTO CONTCTBL VALUES ('%1', 'Conta %1', '1', 'S', 'N')").arg(code), &error),
+        QVERIFY2(app->execute(QStringLiteral("INSERT INTO CONTCTBL VALUES ('%1', 'Conta %1', '1', 'S', 'N')").arg(code),
+                              &error),
                  qPrintable(error));
     }
     typeInto(form->edtCdEmpresa, QStringLiteral("1"));
@@ -241,12 +261,17 @@ void tst_Validation::dateOrderIsByDate_data()
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
     QTest::addColumn<bool>("refused");
-    QTest::newRow("equal dates pass") << "15012026" << "15012026" << false;
-    QTest::newRow("a final date one day before the initial is refused") << "15012026" << "14012026" << true;
+    QTest::newRow("equal dates pass") << "15012026"
+                                      << "15012026" << false;
+    QTest::newRow("a final date one day before the initial is refused") << "15012026"
+                                                                        << "14012026" << true;
     // As texts "31/12/2026" sorts after "01/01/2027": the dates must compare as dates.
-    QTest::newRow("a range across the new year passes") << "31122026" << "01012027" << false;
-    QTest::newRow("a range inverted across the new year is refused") << "01012027" << "31122026" << true;
-    QTest::newRow("a later month with an earlier day passes") << "28012026" << "03022026" << false;
+    QTest::newRow("a range across the new year passes") << "31122026"
+                                                        << "01012027" << false;
+    QTest::newRow("a range inverted across the new year is refused") << "01012027"
+                                                                     << "31122026" << true;
+    QTest::newRow("a later month with an earlier day passes") << "28012026"
+                                                              << "03022026" << false;
 }
 
 void tst_Validation::dateOrderIsByDate()
@@ -274,20 +299,24 @@ void tst_Validation::firstFailedCheckIsTheOnlyOneShown_data()
     QTest::addColumn<QString>("focus");
     const QString c = QStringLiteral("1"), a = QStringLiteral("1"), z = QStringLiteral("4");
     const QString d1 = QStringLiteral("01012026"), d2 = QStringLiteral("31012026");
-    QTest::newRow("nothing filled: the company is named")
-        << Entries{} << true << "Empresa deve ser informada." << "edtCdEmpresa";
+    QTest::newRow("nothing filled: the company is named") << Entries{} << true << "Empresa deve ser informada."
+                                                          << "edtCdEmpresa";
     QTest::newRow("company and initial account empty: only the company is named")
-        << Entries{{}, {}, z, d1, d2} << false << "Empresa deve ser informada." << "edtCdEmpresa";
+        << Entries{{}, {}, z, d1, d2} << false << "Empresa deve ser informada."
+        << "edtCdEmpresa";
     QTest::newRow("only the company filled: the initial account is named")
-        << Entries{c, {}, {}, {}, {}} << false << "Conta inicial deve ser informada." << "medContIni";
-    QTest::newRow("the final account empty")
-        << Entries{c, a, {}, d1, d2} << false << "Conta final deve ser informada." << "medContFim";
+        << Entries{c, {}, {}, {}, {}} << false << "Conta inicial deve ser informada."
+        << "medContIni";
+    QTest::newRow("the final account empty") << Entries{c, a, {}, d1, d2} << false << "Conta final deve ser informada."
+                                             << "medContFim";
     QTest::newRow("both dates empty: the initial date is named")
-        << Entries{c, a, z, {}, {}} << true << "Data inicial deve ser informada." << "depInicial";
-    QTest::newRow("only the final date empty")
-        << Entries{c, a, z, d1, {}} << false << "Data final deve ser informada." << "depFinal";
+        << Entries{c, a, z, {}, {}} << true << "Data inicial deve ser informada."
+        << "depInicial";
+    QTest::newRow("only the final date empty") << Entries{c, a, z, d1, {}} << false << "Data final deve ser informada."
+                                               << "depFinal";
     QTest::newRow("an empty date is named before inverted accounts")
-        << Entries{c, z, a, {}, d2} << false << "Data inicial deve ser informada." << "depInicial";
+        << Entries{c, z, a, {}, d2} << false << "Data inicial deve ser informada."
+        << "depInicial";
     QTest::newRow("inverted accounts are named before inverted dates")
         << Entries{c, z, a, d2, d1} << true << kAccountOrder << "medContIni";
     QTest::newRow("inverted dates are named before an empty history list")
@@ -328,19 +357,37 @@ void tst_Validation::focusedCodeBoxIsLookedUpBeforeAnyOtherCheck_data()
     QTest::addColumn<QString>("companyName");
     const QString noCompany = QStringLiteral("Empresa não cadastrada.");
     const QString noAccount = QStringLiteral("Conta contábil não cadastrada.");
-    QTest::newRow("an unknown company is reported before the empty fields")
-        << "edtCdEmpresa" << "99" << noCompany << "edtCdEmpresa" << "99" << "";
-    QTest::newRow("an unknown company of one digit is padded, then reported")
-        << "edtCdEmpresa" << "9" << noCompany << "edtCdEmpresa" << "09" << "";
+    QTest::newRow("an unknown company is reported before the empty fields") << "edtCdEmpresa"
+                                                                            << "99" << noCompany << "edtCdEmpresa"
+                                                                            << "99"
+                                                                            << "";
+    QTest::newRow("an unknown company of one digit is padded, then reported") << "edtCdEmpresa"
+                                                                              << "9" << noCompany << "edtCdEmpresa"
+                                                                              << "09"
+                                                                              << "";
     QTest::newRow("an unknown initial account is reported before the empty company")
-        << "medContIni" << "9999" << noAccount << "medContIni" << "9.9.99" << "";
+        << "medContIni"
+        << "9999" << noAccount << "medContIni"
+        << "9.9.99"
+        << "";
     QTest::newRow("an unknown final account is reported before the empty company")
-        << "medContFim" << "9999" << noAccount << "medContFim" << "9.9.99" << "";
+        << "medContFim"
+        << "9999" << noAccount << "medContFim"
+        << "9.9.99"
+        << "";
     QTest::newRow("an empty focused company box leaves the word to the emptiness check")
-        << "edtCdEmpresa" << "" << "Empresa deve ser informada." << "edtCdEmpresa" << "" << "";
+        << "edtCdEmpresa"
+        << ""
+        << "Empresa deve ser informada."
+        << "edtCdEmpresa"
+        << ""
+        << "";
     QTest::newRow("a known company is padded and looked up; the next check speaks")
-        << "edtCdEmpresa" << "1" << "Conta inicial deve ser informada." << "medContIni" << "01"
-        << QStringLiteral("Comércio Exemplo Ltda");
+        << "edtCdEmpresa"
+        << "1"
+        << "Conta inicial deve ser informada."
+        << "medContIni"
+        << "01" << QStringLiteral("Comércio Exemplo Ltda");
 }
 
 void tst_Validation::focusedCodeBoxIsLookedUpBeforeAnyOtherCheck()
@@ -370,13 +417,24 @@ void tst_Validation::impossibleDateIsRefusedOnLeavingAndBeforePrint_data()
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("leave"); // how the user leaves the field before print; empty: stays
     QTest::addColumn<QString>("company");
-    QTest::newRow("31 February in the initial date, left with Tab, then print") << false << "31022026" << "Tab" << "1";
-    QTest::newRow("31 February in the final date, print while still in it") << true << "31022026" << "" << "1";
-    QTest::newRow("a half-typed initial date, left with Shift+Tab, then print") << false << "3102" << "Shift+Tab" << "1";
-    QTest::newRow("a half-typed final date, print while still in it") << true << "310" << "" << "1";
-    QTest::newRow("month 13 in the final date, left by a click on the company, then print")
-        << true << "01132026" << "click" << "1";
-    QTest::newRow("an impossible date is named before the empty company") << false << "31022026" << "" << "";
+    QTest::newRow("31 February in the initial date, left with Tab, then print") << false << "31022026"
+                                                                                << "Tab"
+                                                                                << "1";
+    QTest::newRow("31 February in the final date, print while still in it") << true << "31022026"
+                                                                            << ""
+                                                                            << "1";
+    QTest::newRow("a half-typed initial date, left with Shift+Tab, then print") << false << "3102"
+                                                                                << "Shift+Tab"
+                                                                                << "1";
+    QTest::newRow("a half-typed final date, print while still in it") << true << "310"
+                                                                      << ""
+                                                                      << "1";
+    QTest::newRow("month 13 in the final date, left by a click on the company, then print") << true << "01132026"
+                                                                                            << "click"
+                                                                                            << "1";
+    QTest::newRow("an impossible date is named before the empty company") << false << "31022026"
+                                                                          << ""
+                                                                          << "";
 }
 
 void tst_Validation::impossibleDateIsRefusedOnLeavingAndBeforePrint()
@@ -424,10 +482,14 @@ void tst_Validation::clearedBoxCountsAsEmpty_data()
     QTest::addColumn<QString>("keys");
     QTest::addColumn<bool>("byBackspace"); // else select all and Delete
     QTest::addColumn<QString>("message");
-    QTest::newRow("a company typed and erased") << "edtCdEmpresa" << "1" << true << "Empresa deve ser informada.";
-    QTest::newRow("an account typed and cleared") << "medContIni" << "1101" << false << "Conta inicial deve ser informada.";
-    QTest::newRow("a date half typed and erased") << "depInicial" << "3102" << true << "Data inicial deve ser informada.";
-    QTest::newRow("a whole date cleared") << "depFinal" << "31012026" << false << "Data final deve ser informada.";
+    QTest::newRow("a company typed and erased") << "edtCdEmpresa"
+                                                << "1" << true << "Empresa deve ser informada.";
+    QTest::newRow("an account typed and cleared") << "medContIni"
+                                                  << "1101" << false << "Conta inicial deve ser informada.";
+    QTest::newRow("a date half typed and erased") << "depInicial"
+                                                  << "3102" << true << "Data inicial deve ser informada.";
+    QTest::newRow("a whole date cleared") << "depFinal"
+                                          << "31012026" << false << "Data final deve ser informada.";
 }
 
 void tst_Validation::clearedBoxCountsAsEmpty()
@@ -436,7 +498,8 @@ void tst_Validation::clearedBoxCountsAsEmpty()
     QFETCH(QString, keys);
     QFETCH(bool, byBackspace);
     QFETCH(QString, message);
-    fill({QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("01012026"), QStringLiteral("31012026")});
+    fill({QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("01012026"),
+          QStringLiteral("31012026")});
     auto *field = form->findChild<QWidget *>(box);
     typeIn(field, keys);
     if (byBackspace) {
@@ -462,15 +525,19 @@ void tst_Validation::editWarnsOnlyAboutTheEmptyFocusedField_data()
     QTest::addColumn<QString>("message");
     const QString c = QStringLiteral("1"), a = QStringLiteral("1"), z = QStringLiteral("4");
     const QString d1 = QStringLiteral("01012026"), d2 = QStringLiteral("31012026");
-    QTest::newRow("in the empty final account: warned, and edit goes on")
-        << Entries{c, a, {}, d1, d2} << "medContFim" << "Conta final deve ser informada.";
+    QTest::newRow("in the empty final account: warned, and edit goes on") << Entries{c, a, {}, d1, d2} << "medContFim"
+                                                                          << "Conta final deve ser informada.";
     QTest::newRow("in the empty company with every field empty: only the company is named")
-        << Entries{} << "edtCdEmpresa" << "Empresa deve ser informada.";
-    QTest::newRow("in the empty initial account, the company empty too")
-        << Entries{{}, {}, z, d1, d2} << "medContIni" << "Conta inicial deve ser informada.";
-    QTest::newRow("in the empty initial date") << Entries{c, a, z, {}, d2} << "depInicial" << "Data inicial deve ser informada.";
-    QTest::newRow("in the empty final date") << Entries{c, a, z, d1, {}} << "depFinal" << "Data final deve ser informada.";
-    QTest::newRow("in a filled company with every other field empty: silent") << Entries{c, {}, {}, {}, {}} << "edtCdEmpresa" << QString();
+        << Entries{} << "edtCdEmpresa"
+        << "Empresa deve ser informada.";
+    QTest::newRow("in the empty initial account, the company empty too") << Entries{{}, {}, z, d1, d2} << "medContIni"
+                                                                         << "Conta inicial deve ser informada.";
+    QTest::newRow("in the empty initial date") << Entries{c, a, z, {}, d2} << "depInicial"
+                                               << "Data inicial deve ser informada.";
+    QTest::newRow("in the empty final date") << Entries{c, a, z, d1, {}} << "depFinal"
+                                             << "Data final deve ser informada.";
+    QTest::newRow("in a filled company with every other field empty: silent")
+        << Entries{c, {}, {}, {}, {}} << "edtCdEmpresa" << QString();
     QTest::newRow("in a filled account with both ranges inverted: silent")
         << Entries{c, z, a, d2, d1} << "medContIni" << QString();
     QTest::newRow("on the Todos choice with every field empty: silent") << Entries{} << "rbtTodos" << QString();

@@ -82,7 +82,8 @@ void tst_ControlProperties::propertiesReachTheControl_data()
     QTest::newRow("TabOrder") << "TabOrder = 3" << QVariantMap{{"TabOrder", 3}};
     QTest::newRow("TabStop off leaves the control to the mouse")
         << "TabStop = False" << QVariantMap{{"TabStop", false}, {"focusPolicy", int(Qt::ClickFocus)}};
-    QTest::newRow("TabStop on") << "TabStop = True" << QVariantMap{{"TabStop", true}, {"focusPolicy", int(Qt::StrongFocus)}};
+    QTest::newRow("TabStop on") << "TabStop = True"
+                                << QVariantMap{{"TabStop", true}, {"focusPolicy", int(Qt::StrongFocus)}};
     QTest::newRow("Enabled off") << "Enabled = False" << QVariantMap{{"Enabled", false}};
     QTest::newRow("Visible off") << "Visible = False" << QVariantMap{{"Visible", false}};
     QTest::newRow("Visible on") << "Visible = True" << QVariantMap{{"Visible", true}};
@@ -95,14 +96,18 @@ void tst_ControlProperties::propertiesReachTheControl_data()
         << "Font.Name = 'Arial'" << QVariantMap{{"Font.Name", QStringLiteral("Arial")}, {"ParentFont", false}};
     QTest::newRow("Font.Height") << "Font.Height = -13" << QVariantMap{{"Font.Height", -13}, {"ParentFont", false}};
     QTest::newRow("Font.Color") << "Font.Color = clRed" << QVariantMap{{"Font.Color", clRed}, {"ParentFont", false}};
-    QTest::newRow("Font.Charset by name") << "Font.Charset = ANSI_CHARSET" << QVariantMap{{"Font.Charset", 0}, {"ParentFont", false}};
+    QTest::newRow("Font.Charset by name")
+        << "Font.Charset = ANSI_CHARSET" << QVariantMap{{"Font.Charset", 0}, {"ParentFont", false}};
     QTest::newRow("Font.Charset by number") << "Font.Charset = 255" << QVariantMap{{"Font.Charset", 255}};
     QTest::newRow("Font.Style") << "Font.Style = [fsBold, fsUnderline]"
-                                << QVariantMap{{"Font.Style", QStringList{"fsBold", "fsUnderline"}}, {"ParentFont", false}};
-    QTest::newRow("Font.Style empty") << "Font.Style = []" << QVariantMap{{"Font.Style", QStringList()}, {"ParentFont", false}};
+                                << QVariantMap{{"Font.Style", QStringList{"fsBold", "fsUnderline"}},
+                                               {"ParentFont", false}};
+    QTest::newRow("Font.Style empty") << "Font.Style = []"
+                                      << QVariantMap{{"Font.Style", QStringList()}, {"ParentFont", false}};
     QTest::newRow("names in any case") << "fOnT.hEiGhT = 9" << QVariantMap{{"Font.Height", 9}};
     QTest::newRow("ShowHint is accepted and changes nothing") << "ShowHint = True" << QVariantMap{{"Hint", QString()}};
-    QTest::newRow("ParentColor is accepted and changes nothing") << "ParentColor = False" << QVariantMap{{"Color", clWindow}};
+    QTest::newRow("ParentColor is accepted and changes nothing")
+        << "ParentColor = False" << QVariantMap{{"Color", clWindow}};
 }
 
 void tst_ControlProperties::propertiesReachTheControl()
@@ -127,19 +132,26 @@ void tst_ControlProperties::valuesOfTheWrongKindAreRefused_data()
 
     QTest::newRow("a text for a number") << "Left = 'x'" << false << "property Left needs a number, not 'x'";
     QTest::newRow("a fraction for a number") << "Width = 1.5" << false << "property Width needs a number, not 1.5";
-    QTest::newRow("a number for True or False") << "Enabled = 1" << false << "property Enabled needs True or False, not 1";
-    QTest::newRow("another name for True or False") << "TabStop = Yes" << false << "property TabStop needs True or False, not Yes";
+    QTest::newRow("a number for True or False")
+        << "Enabled = 1" << false << "property Enabled needs True or False, not 1";
+    QTest::newRow("another name for True or False")
+        << "TabStop = Yes" << false << "property TabStop needs True or False, not Yes";
     QTest::newRow("a number for a hint") << "Hint = 12" << false << "property Hint needs a text";
-    QTest::newRow("a name that is no colour") << "Color = clNothing" << false << "property Color needs a colour, not clNothing";
-    QTest::newRow("a text for a font colour") << "Font.Color = 'red'" << false << "property Font.Color needs a colour, not 'red'";
+    QTest::newRow("a name that is no colour")
+        << "Color = clNothing" << false << "property Color needs a colour, not clNothing";
+    QTest::newRow("a text for a font colour")
+        << "Font.Color = 'red'" << false << "property Font.Color needs a colour, not 'red'";
     QTest::newRow("a number for a font name") << "Font.Name = 3" << false << "property Font.Name needs a text";
-    QTest::newRow("an unknown character set") << "Font.Charset = KLINGON_CHARSET" << false
-                                              << "property Font.Charset has an invalid value KLINGON_CHARSET";
+    QTest::newRow("an unknown character set")
+        << "Font.Charset = KLINGON_CHARSET" << false << "property Font.Charset has an invalid value KLINGON_CHARSET";
     QTest::newRow("a style outside a set") << "Font.Style = fsBold" << false << "property Font.Style needs a set";
     QTest::newRow("an unknown style") << "Font.Style = [fsBold, fsShiny]" << false << "unknown font style fsShiny";
-    QTest::newRow("a text for an accepted property") << "ShowHint = 'sim'" << false << "property ShowHint has an invalid value 'sim'";
-    QTest::newRow("a set for an accepted property") << "Cursor = [crHand]" << false << "property Cursor has an invalid value [crHand]";
-    QTest::newRow("the form's Visible takes True or False") << "Visible = 1" << true << "property Visible needs True or False";
+    QTest::newRow("a text for an accepted property")
+        << "ShowHint = 'sim'" << false << "property ShowHint has an invalid value 'sim'";
+    QTest::newRow("a set for an accepted property")
+        << "Cursor = [crHand]" << false << "property Cursor has an invalid value [crHand]";
+    QTest::newRow("the form's Visible takes True or False")
+        << "Visible = 1" << true << "property Visible needs True or False";
     QTest::newRow("the form's Left takes a number") << "Left = 'x'" << true << "property Left needs a number";
 }
 
@@ -150,7 +162,8 @@ void tst_ControlProperties::valuesOfTheWrongKindAreRefused()
     QFETCH(QString, error);
     TForm form(nullptr);
     FormReader reader(&form);
-    const QString expected = QStringLiteral("props, linha 3: %1: %2").arg(onForm ? QStringLiteral("frmProps") : QStringLiteral("edt"), error);
+    const QString expected = QStringLiteral("props, linha 3: %1: %2")
+                                 .arg(onForm ? QStringLiteral("frmProps") : QStringLiteral("edt"), error);
     QVERIFY_THROWS_EXCEPTION(EDefinitionError, [&] {
         try {
             reader.read(definition(assignment, onForm), QStringLiteral("props"));

@@ -109,7 +109,8 @@ QString render(const DfmValue &value)
         for (const DfmCollectionItem &item : value.collection) {
             parts.append(QStringLiteral("item@%1").arg(item.line));
             for (const DfmProperty &property : item.properties)
-                parts.append(QStringLiteral("%1@%2 = %3").arg(property.name).arg(property.line).arg(render(property.value)));
+                parts.append(
+                    QStringLiteral("%1@%2 = %3").arg(property.name).arg(property.line).arg(render(property.value)));
             parts.append(QStringLiteral("end"));
         }
         return QLatin1Char('<') + parts.join(QLatin1Char(' ')) + QLatin1Char('>');
@@ -166,7 +167,8 @@ void tst_DfmParser::valuesOfEachKind_data()
     QTest::newRow("a whole number") << "42" << DfmValue::Kind::Integer << "42";
     QTest::newRow("a signed number") << "-7" << DfmValue::Kind::Integer << "-7";
     QTest::newRow("a number past 32 bits") << "8589934592" << DfmValue::Kind::Integer << "8589934592";
-    QTest::newRow("eight hexadecimal digits are a signed 32-bit number") << "$FFFFFFFF" << DfmValue::Kind::Integer << "-1";
+    QTest::newRow("eight hexadecimal digits are a signed 32-bit number")
+        << "$FFFFFFFF" << DfmValue::Kind::Integer << "-1";
     QTest::newRow("more hexadecimal digits are not") << "$0FFFFFFFF" << DfmValue::Kind::Integer << "4294967295";
     QTest::newRow("hexadecimal digits in lower case") << "$00ff" << DfmValue::Kind::Integer << "255";
     QTest::newRow("a fraction") << "1.5" << DfmValue::Kind::Float << "1.5";
@@ -178,17 +180,20 @@ void tst_DfmParser::valuesOfEachKind_data()
     QTest::newRow("a character code alone") << "#39" << DfmValue::Kind::String << "'''";
     QTest::newRow("codes 128 to 159 are Windows-1252") << "#150#128" << DfmValue::Kind::String << "'\u2013\u20ac'";
     QTest::newRow("a code past Latin-1") << "#8364" << DfmValue::Kind::String << "'\u20ac'";
-    QTest::newRow("pieces joined by + across lines") << "'ab' +\n    'cd' +\n    #33" << DfmValue::Kind::String << "'abcd!'";
+    QTest::newRow("pieces joined by + across lines")
+        << "'ab' +\n    'cd' +\n    #33" << DfmValue::Kind::String << "'abcd!'";
     QTest::newRow("a name") << "clInfoBk" << DfmValue::Kind::Ident << "clInfoBk";
     QTest::newRow("a dotted name") << "dtmDBGeral.qryEmpresa" << DfmValue::Kind::Ident << "dtmDBGeral.qryEmpresa";
     QTest::newRow("a set") << "[fsBold,fsItalic]" << DfmValue::Kind::Set << "[fsBold, fsItalic]";
     QTest::newRow("a set with spaces") << "[ akLeft , akTop ]" << DfmValue::Kind::Set << "[akLeft, akTop]";
     QTest::newRow("an empty set") << "[]" << DfmValue::Kind::Set << "[]";
-    QTest::newRow("a list of lines") << "(\n    'select *'\n    'from T')" << DfmValue::Kind::List << "('select *' 'from T')";
+    QTest::newRow("a list of lines") << "(\n    'select *'\n    'from T')" << DfmValue::Kind::List
+                                     << "('select *' 'from T')";
     QTest::newRow("a list of mixed values") << "(1 'a' b (2))" << DfmValue::Kind::List << "(1 'a' b (2))";
     QTest::newRow("an empty list") << "()" << DfmValue::Kind::List << "()";
     QTest::newRow("a collection")
-        << "<\n    item\n      Name = 'P_EMPRESA'\n      DataType = ftString\n    end\n    item\n      Name = 'P_DATA'\n    end>"
+        << "<\n    item\n      Name = 'P_EMPRESA'\n      DataType = ftString\n    end\n    item\n      Name = "
+           "'P_DATA'\n    end>"
         << DfmValue::Kind::Collection
         << "<item@3 Name@4 = 'P_EMPRESA' DataType@5 = ftString end item@7 Name@8 = 'P_DATA' end>";
     QTest::newRow("an empty collection") << "<>" << DfmValue::Kind::Collection << "<>";
@@ -216,24 +221,40 @@ void tst_DfmParser::valuesWrittenWrong_data()
     QTest::addColumn<QString>("error");      // the message from "<name>, linha <n>: " on
 
     const auto value = [](const char *text) { return withValue(QString::fromUtf8(text)); };
-    QTest::newRow("nothing after the equals sign") << QStringLiteral("object frm: TForm\n  Value =") << "values, linha 2: frm.Value: esperado um valor";
-    QTest::newRow("a character that starts no value") << value("%") << "values, linha 2: frm.Value: caractere inesperado '%'";
-    QTest::newRow("a string broken by the line end") << value("'abc\n'") << "values, linha 2: frm.Value: texto sem o apóstrofo final";
-    QTest::newRow("a character code past 16 bits") << value("#65536") << "values, linha 2: frm.Value: código de caractere inválido #65536";
-    QTest::newRow("a character code without digits") << value("#x") << "values, linha 2: frm.Value: código de caractere inválido #";
-    QTest::newRow("a number with two points") << value("1.2.3") << "values, linha 2: frm.Value: número inválido '1.2.3'";
+    QTest::newRow("nothing after the equals sign")
+        << QStringLiteral("object frm: TForm\n  Value =") << "values, linha 2: frm.Value: esperado um valor";
+    QTest::newRow("a character that starts no value")
+        << value("%") << "values, linha 2: frm.Value: caractere inesperado '%'";
+    QTest::newRow("a string broken by the line end")
+        << value("'abc\n'") << "values, linha 2: frm.Value: texto sem o apóstrofo final";
+    QTest::newRow("a character code past 16 bits")
+        << value("#65536") << "values, linha 2: frm.Value: código de caractere inválido #65536";
+    QTest::newRow("a character code without digits")
+        << value("#x") << "values, linha 2: frm.Value: código de caractere inválido #";
+    QTest::newRow("a number with two points")
+        << value("1.2.3") << "values, linha 2: frm.Value: número inválido '1.2.3'";
     QTest::newRow("a sign alone") << value("-") << "values, linha 2: frm.Value: número inválido '-'";
-    QTest::newRow("a dollar sign without digits") << value("$") << "values, linha 2: frm.Value: número hexadecimal inválido";
-    QTest::newRow("a hexadecimal number past 64 bits") << value("$1FFFFFFFFFFFFFFFF") << "values, linha 2: frm.Value: número hexadecimal inválido";
-    QTest::newRow("a set without commas") << value("[a b]") << "values, linha 2: frm.Value: esperado ',' ou ']' no conjunto";
+    QTest::newRow("a dollar sign without digits")
+        << value("$") << "values, linha 2: frm.Value: número hexadecimal inválido";
+    QTest::newRow("a hexadecimal number past 64 bits")
+        << value("$1FFFFFFFFFFFFFFFF") << "values, linha 2: frm.Value: número hexadecimal inválido";
+    QTest::newRow("a set without commas")
+        << value("[a b]") << "values, linha 2: frm.Value: esperado ',' ou ']' no conjunto";
     QTest::newRow("a number in a set") << value("[1]") << "values, linha 2: frm.Value: esperado um nome";
-    QTest::newRow("a collection member that is no item") << value("<\n    thing end>") << "values, linha 3: frm.Value: esperado 'item' na coleção";
-    QTest::newRow("an item member without a value") << value("<item\n    Name end>") << "values, linha 3: esperado '=' depois de frm.Value";
-    QTest::newRow("a letter in binary data") << value("{0G}") << "values, linha 2: frm.Value: esperado um dígito hexadecimal nos dados binários";
-    QTest::newRow("an accented letter in binary data") << value("{0\u00e1}") << "values, linha 2: frm.Value: esperado um dígito hexadecimal nos dados binários";
-    QTest::newRow("a non-Latin digit in binary data") << value("{0\u0663}") << "values, linha 2: frm.Value: esperado um dígito hexadecimal nos dados binários";
-    QTest::newRow("an odd number of binary digits") << value("{ABC}") << "values, linha 2: frm.Value: os dados binários têm um número ímpar de dígitos";
-    QTest::newRow("binary data left open") << QStringLiteral("object frm: TForm\n  Value = {AB\n") << "values, linha 3: frm.Value: esperado '}'";
+    QTest::newRow("a collection member that is no item")
+        << value("<\n    thing end>") << "values, linha 3: frm.Value: esperado 'item' na coleção";
+    QTest::newRow("an item member without a value")
+        << value("<item\n    Name end>") << "values, linha 3: esperado '=' depois de frm.Value";
+    QTest::newRow("a letter in binary data")
+        << value("{0G}") << "values, linha 2: frm.Value: esperado um dígito hexadecimal nos dados binários";
+    QTest::newRow("an accented letter in binary data")
+        << value("{0\u00e1}") << "values, linha 2: frm.Value: esperado um dígito hexadecimal nos dados binários";
+    QTest::newRow("a non-Latin digit in binary data")
+        << value("{0\u0663}") << "values, linha 2: frm.Value: esperado um dígito hexadecimal nos dados binários";
+    QTest::newRow("an odd number of binary digits")
+        << value("{ABC}") << "values, linha 2: frm.Value: os dados binários têm um número ímpar de dígitos";
+    QTest::newRow("binary data left open")
+        << QStringLiteral("object frm: TForm\n  Value = {AB\n") << "values, linha 3: frm.Value: esperado '}'";
 }
 
 void tst_DfmParser::valuesWrittenWrong()
@@ -254,7 +275,7 @@ void tst_DfmParser::nesting_data()
 {
     QTest::addColumn<Nesting>("nesting");
     QTest::addColumn<int>("depth");
-    QTest::addColumn<int>("levels"); // as read; 0 when refused
+    QTest::addColumn<int>("levels");    // as read; 0 when refused
     QTest::addColumn<QString>("error"); // the message from "<name>, linha <n>: " on
 
     const QString tooDeep = QStringLiteral("aninhado em mais de %1 níveis").arg(kDepthLimit);
@@ -277,10 +298,8 @@ void tst_DfmParser::nesting_data()
     }
     // Objects and the values inside them count against one limit.
     QTest::newRow("objects holding lists, 100 of each")
-        << Nesting::ObjectsWithLists << 100 << 0
-        << valueLine + QStringLiteral("pnl.Lines: ") + tooDeep;
-    QTest::newRow("objects holding lists, 60 of each")
-        << Nesting::ObjectsWithLists << 60 << 120 << QString();
+        << Nesting::ObjectsWithLists << 100 << 0 << valueLine + QStringLiteral("pnl.Lines: ") + tooDeep;
+    QTest::newRow("objects holding lists, 60 of each") << Nesting::ObjectsWithLists << 60 << 120 << QString();
 }
 
 void tst_DfmParser::nesting()
@@ -311,7 +330,9 @@ void tst_DfmParser::textsThatBrokeTheReader_data()
     // Found by the fuzzer from the derived test form: a caption of parentheses mixed with names.
     QTest::newRow("caption of nested parentheses and names")
         << "fuzz/inherited_caption_parentheses.dfm"
-        << QStringLiteral("inherited_caption_parentheses, linha 2: frmTstDerived.Caption: aninhado em mais de %1 níveis").arg(kDepthLimit);
+        << QStringLiteral(
+               "inherited_caption_parentheses, linha 2: frmTstDerived.Caption: aninhado em mais de %1 níveis")
+               .arg(kDepthLimit);
 }
 
 void tst_DfmParser::textsThatBrokeTheReader()

@@ -81,8 +81,8 @@ void tst_Dispatch::exceptions_data()
                                         << QStringLiteral("disk full") << true << false;
     QTest::newRow("class library error") << Thrower([] { throw EDatabaseError(QStringLiteral("Conexão perdida.")); })
                                          << QStringLiteral("Conexão perdida.") << true << false;
-    QTest::newRow("not an exception class") << Thrower([] { throw 42; }) << QStringLiteral("Erro desconhecido.") << true
-                                            << false;
+    QTest::newRow("not an exception class")
+        << Thrower([] { throw 42; }) << QStringLiteral("Erro desconhecido.") << true << false;
     // The message is shown by MensErro; the abort that follows adds nothing.
     QTest::newRow("MensErro with abort") << Thrower([] { MensErro(QStringLiteral("Data inválida."), true); })
                                          << QStringLiteral("Data inválida.") << false << true;
@@ -137,7 +137,8 @@ void tst_Dispatch::userClicks_data()
     QTest::addColumn<bool>("error");
     QTest::newRow("handler aborts") << "btnAborta" << QString() << false;
     QTest::newRow("handler fails") << "btnFalha" << QStringLiteral("falha no tratador") << true;
-    QTest::newRow("handler shows and aborts") << "btnMensagem" << QStringLiteral("Empresa deve ser informada.") << false;
+    QTest::newRow("handler shows and aborts")
+        << "btnMensagem" << QStringLiteral("Empresa deve ser informada.") << false;
 }
 
 void tst_Dispatch::userClicks()

@@ -17,7 +17,8 @@ class ChangeRecorder : public QObject
 {
     Q_OBJECT
 public:
-    explicit ChangeRecorder(vcl::EditBase *box) : m_box(box)
+    explicit ChangeRecorder(vcl::EditBase *box)
+        : m_box(box)
     {
         box->bindEvent(QStringLiteral("OnChange"), this, metaObject()->indexOfMethod("changed(QObject*)"));
     }
@@ -89,7 +90,9 @@ void tst_Edit::typedTextKeepsWholeCharacters_data()
     QTest::newRow("room for half of it: it stays out") << 2 << "0" << emoji << "0";
     QTest::newRow("room for all of it: it enters") << 3 << "0" << emoji << QStringLiteral("0") + emoji;
     QTest::newRow("no limit") << 0 << "ab" << emoji << QStringLiteral("ab") + emoji;
-    QTest::newRow("plain letters are cut as before") << 2 << "0" << "12" << "01";
+    QTest::newRow("plain letters are cut as before") << 2 << "0"
+                                                     << "12"
+                                                     << "01";
 }
 
 void tst_Edit::typedTextKeepsWholeCharacters()

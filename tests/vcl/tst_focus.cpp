@@ -36,16 +36,10 @@ public slots:
     {
         log.append(QStringLiteral("exit A"));
         switch (exitOfA) {
-        case ExitOfA::Passes:
-            return;
-        case ExitOfA::Aborts:
-            Abort();
-        case ExitOfA::TakesTheFocusBackAndAborts:
-            edit("edtA")->SetFocus();
-            Abort();
-        case ExitOfA::MovesTheFocusToC:
-            edit("edtC")->SetFocus();
-            return;
+        case ExitOfA::Passes: return;
+        case ExitOfA::Aborts: Abort();
+        case ExitOfA::TakesTheFocusBackAndAborts: edit("edtA")->SetFocus(); Abort();
+        case ExitOfA::MovesTheFocusToC: edit("edtC")->SetFocus(); return;
         }
     }
 };
@@ -98,20 +92,24 @@ void tst_Focus::leavingByTab_data()
     QTest::addColumn<QStringList>("thenLog"); // the handlers that click runs
 
     QTest::newRow("an exit that passes enters the next control")
-        << TfrmFoco::ExitOfA::Passes << QStringList{"exit A", "enter B"} << "edtB" << "edtB"
+        << TfrmFoco::ExitOfA::Passes << QStringList{"exit A", "enter B"} << "edtB"
+        << "edtB"
         << "edtC" << QStringList{"exit B", "enter C"};
     // The focus stays where Qt put it, but edtA is still the entered control: leaving the
     // box the focus stands in runs edtA's exit again.
     QTest::newRow("an exit that aborts leaves the next control unentered")
-        << TfrmFoco::ExitOfA::Aborts << QStringList{"exit A"} << "edtB" << "edtA"
+        << TfrmFoco::ExitOfA::Aborts << QStringList{"exit A"} << "edtB"
+        << "edtA"
         << "edtC" << QStringList{"exit A"};
     QTest::newRow("an exit that takes the focus back and aborts")
-        << TfrmFoco::ExitOfA::TakesTheFocusBackAndAborts << QStringList{"exit A"} << "edtA" << "edtA"
+        << TfrmFoco::ExitOfA::TakesTheFocusBackAndAborts << QStringList{"exit A"} << "edtA"
+        << "edtA"
         << "edtB" << QStringList{"exit A"};
     // Moved on purpose, the focus counts where the handler put it, without an OnEnter; neither
     // edtB's handlers nor edtC's run.
     QTest::newRow("an exit that moves the focus elsewhere")
-        << TfrmFoco::ExitOfA::MovesTheFocusToC << QStringList{"exit A"} << "edtC" << "edtC"
+        << TfrmFoco::ExitOfA::MovesTheFocusToC << QStringList{"exit A"} << "edtC"
+        << "edtC"
         << "edtB" << QStringList{"exit C", "enter B"};
 }
 

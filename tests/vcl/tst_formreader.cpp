@@ -194,31 +194,40 @@ void tst_FormReader::cleanup()
 void tst_FormReader::brokenDefinitions_data()
 {
     QTest::addColumn<QString>("form");
-    QTest::addColumn<QString>("at");          // "<definition> line <n>: "
-    QTest::addColumn<QStringList>("names");   // what the message must name
-    QTest::newRow("unknown class") << "TfrmUnknownClass" << "unknown_class, linha 7: "
+    QTest::addColumn<QString>("at");        // "<definition> line <n>: "
+    QTest::addColumn<QStringList>("names"); // what the message must name
+    QTest::newRow("unknown class") << "TfrmUnknownClass"
+                                   << "unknown_class, linha 7: "
                                    << QStringList{"cmbTipo", "classe desconhecida 'TComboBoxNada'"};
-    QTest::newRow("unknown property") << "TfrmUnknownProperty" << "unknown_property, linha 6: "
+    QTest::newRow("unknown property") << "TfrmUnknownProperty"
+                                      << "unknown_property, linha 6: "
                                       << QStringList{"lblNome", "propriedade desconhecida 'Colour'"};
-    QTest::newRow("unknown inherited component") << "TfrmUnknownInherited" << "unknown_inherited, linha 6: "
-                                                 << QStringList{"componente desconhecido 'lblSumido'"};
-    QTest::newRow("unknown event") << "TfrmUnknownEvent" << "unknown_event, linha 7: "
+    QTest::newRow("unknown inherited component")
+        << "TfrmUnknownInherited"
+        << "unknown_inherited, linha 6: " << QStringList{"componente desconhecido 'lblSumido'"};
+    QTest::newRow("unknown event") << "TfrmUnknownEvent"
+                                   << "unknown_event, linha 7: "
                                    << QStringList{"edtCodigo", "evento desconhecido 'OnWobble'"};
-    QTest::newRow("unknown handler") << "TfrmUnknownHandler" << "unknown_handler, linha 8: "
+    QTest::newRow("unknown handler") << "TfrmUnknownHandler"
+                                     << "unknown_handler, linha 8: "
                                      << QStringList{"edtCodigo", "tratador desconhecido 'edtCodigoSaida'", "OnExit"};
-    QTest::newRow("handler of the wrong signature") << "TfrmWrongSignature" << "wrong_signature, linha 8: "
-                                                    << QStringList{"edtCodigo", "'edtCodigoBeforeCheck'",
-                                                                   "(QObject*,bool&)", "o evento OnExit passa (QObject*)"};
+    QTest::newRow("handler of the wrong signature")
+        << "TfrmWrongSignature"
+        << "wrong_signature, linha 8: "
+        << QStringList{"edtCodigo", "'edtCodigoBeforeCheck'", "(QObject*,bool&)", "o evento OnExit passa (QObject*)"};
     // Named right but taking nothing: the message says what it takes, not that it is missing.
-    QTest::newRow("handler without parameters") << "TfrmHandlerWithoutParameters" << "handler_without_parameters, linha 7: "
-                                                << QStringList{"edtCodigo", "o tratador 'edtCodigoSaida' recebe ()",
-                                                               "o evento OnExit passa (QObject*)"};
-    QTest::newRow("unterminated string") << "TfrmUnterminatedString" << "unterminated_string, linha 6: "
+    QTest::newRow("handler without parameters")
+        << "TfrmHandlerWithoutParameters"
+        << "handler_without_parameters, linha 7: "
+        << QStringList{"edtCodigo", "o tratador 'edtCodigoSaida' recebe ()", "o evento OnExit passa (QObject*)"};
+    QTest::newRow("unterminated string") << "TfrmUnterminatedString"
+                                         << "unterminated_string, linha 6: "
                                          << QStringList{"lblNome.Caption", "texto sem o apóstrofo final"};
-    QTest::newRow("missing end") << "TfrmMissingEnd" << "missing_end, linha 8: "
-                                 << QStringList{"esperado 'end' de frmMissingEnd"};
-    QTest::newRow("unknown referenced component") << "TfrmUnknownReference" << "unknown_reference, linha 6: "
-                                                  << QStringList{"dtsDados", "componente desconhecido 'qrySumida'", "DataSet"};
+    QTest::newRow("missing end") << "TfrmMissingEnd"
+                                 << "missing_end, linha 8: " << QStringList{"esperado 'end' de frmMissingEnd"};
+    QTest::newRow("unknown referenced component")
+        << "TfrmUnknownReference"
+        << "unknown_reference, linha 6: " << QStringList{"dtsDados", "componente desconhecido 'qrySumida'", "DataSet"};
 }
 
 void tst_FormReader::brokenDefinitions()

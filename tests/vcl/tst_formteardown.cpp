@@ -80,21 +80,11 @@ void tst_FormTeardown::formAndFrameGoTogether()
     const int owned = Application->ComponentCount();
 
     switch (teardown) {
-    case Teardown::FrameClosed:
-        QVERIFY(frame->close());
-        break;
-    case Teardown::FrameDeleted:
-        delete frame.data();
-        break;
-    case Teardown::FormDeleted:
-        delete form.data();
-        break;
-    case Teardown::AreaDeleted:
-        delete area.data();
-        break;
-    case Teardown::ApplicationQuits:
-        app.reset();
-        break;
+    case Teardown::FrameClosed: QVERIFY(frame->close()); break;
+    case Teardown::FrameDeleted: delete frame.data(); break;
+    case Teardown::FormDeleted: delete form.data(); break;
+    case Teardown::AreaDeleted: delete area.data(); break;
+    case Teardown::ApplicationQuits: app.reset(); break;
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 

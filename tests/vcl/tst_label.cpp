@@ -31,8 +31,7 @@ void tst_Label::captionFitsTheLabel_data()
     // Each row starts from the long caption drawn condensed in a label 60 pixels wide at 11.
     QTest::newRow("the long caption stays condensed") << kLong << 11 << 60 << true;
     QTest::newRow("a short caption is drawn at the natural width") << QStringLiteral("Ok") << 11 << 60 << false;
-    QTest::newRow("a caption that fits at 11 pixels is condensed at 30")
-        << QStringLiteral("Conta") << 30 << 60 << true;
+    QTest::newRow("a caption that fits at 11 pixels is condensed at 30") << QStringLiteral("Conta") << 30 << 60 << true;
     QTest::newRow("the long caption in a label wide enough") << kLong << 11 << 1000 << false;
 }
 

@@ -93,16 +93,37 @@ void tst_MaskLineEdit::typing_data()
     QTest::addColumn<QString>("display");
     QTest::addColumn<int>("changes");
 
-    QTest::newRow("account 1101") << account << "1101" << "1.1.01" << "1.1.01.___.____" << 4;
-    QTest::newRow("letters refused") << account << "abc" << "" << accountTemplate << 0;
-    QTest::newRow("letter between digits") << account << "1x1" << "1.1" << "1.1.__.___.____" << 2;
-    QTest::newRow("date") << "!99/99/9999;1;_" << "18122026" << "18/12/2026" << "18/12/2026" << 8;
-    QTest::newRow("date, separators typed") << "!99/99/9999;1;_" << "18/12/2026" << "18/12/2026"
+    QTest::newRow("account 1101") << account << "1101"
+                                  << "1.1.01"
+                                  << "1.1.01.___.____" << 4;
+    QTest::newRow("letters refused") << account << "abc"
+                                     << "" << accountTemplate << 0;
+    QTest::newRow("letter between digits") << account << "1x1"
+                                           << "1.1"
+                                           << "1.1.__.___.____" << 2;
+    QTest::newRow("date") << "!99/99/9999;1;_"
+                          << "18122026"
+                          << "18/12/2026"
+                          << "18/12/2026" << 8;
+    QTest::newRow("date, separators typed") << "!99/99/9999;1;_"
+                                            << "18/12/2026"
+                                            << "18/12/2026"
                                             << "18/12/2026" << 8;
-    QTest::newRow("case rules") << ">LL<ll" << "abAB" << "ABab" << "ABab" << 4;
-    QTest::newRow("literals not saved") << "9.9.99;0;_" << "123" << "123" << "1.2.3_" << 3;
-    QTest::newRow("space leaves a blank") << account << "1 1" << "1. .1" << "1._.1_.___.____" << 2;
-    QTest::newRow("past the last position") << "99" << "123" << "12" << "12" << 2;
+    QTest::newRow("case rules") << ">LL<ll"
+                                << "abAB"
+                                << "ABab"
+                                << "ABab" << 4;
+    QTest::newRow("literals not saved") << "9.9.99;0;_"
+                                        << "123"
+                                        << "123"
+                                        << "1.2.3_" << 3;
+    QTest::newRow("space leaves a blank") << account << "1 1"
+                                          << "1. .1"
+                                          << "1._.1_.___.____" << 2;
+    QTest::newRow("past the last position") << "99"
+                                            << "123"
+                                            << "12"
+                                            << "12" << 2;
 }
 
 void tst_MaskLineEdit::typing()
@@ -246,11 +267,16 @@ void tst_MaskLineEdit::paste_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("changes");
 
-    QTest::newRow("full account and junk") << "" << false << "1.1.01.001.0001xyz" << "1.1.01.001.0001" << 1;
-    QTest::newRow("digits only") << "" << false << "11010010001" << "1.1.01.001.0001" << 1;
-    QTest::newRow("after typed digits") << "1" << false << "1.0" << "1.1.0" << 1;
-    QTest::newRow("over a selection") << "9999" << true << "12" << "1.2" << 1;
-    QTest::newRow("nothing fits") << "9" << true << "xyz" << "9" << 0;
+    QTest::newRow("full account and junk") << "" << false << "1.1.01.001.0001xyz"
+                                           << "1.1.01.001.0001" << 1;
+    QTest::newRow("digits only") << "" << false << "11010010001"
+                                 << "1.1.01.001.0001" << 1;
+    QTest::newRow("after typed digits") << "1" << false << "1.0"
+                                        << "1.1.0" << 1;
+    QTest::newRow("over a selection") << "9999" << true << "12"
+                                      << "1.2" << 1;
+    QTest::newRow("nothing fits") << "9" << true << "xyz"
+                                  << "9" << 0;
 }
 
 void tst_MaskLineEdit::paste()

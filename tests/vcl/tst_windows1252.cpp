@@ -18,16 +18,26 @@ void tst_Windows1252::ordersAsTheDatabasesBytes_data()
     QTest::addColumn<QString>("b");
     QTest::addColumn<int>("order"); // of a against b
 
-    QTest::newRow("Š (0x8A) after A, where Latin-1 would make it '?' before it") << "Š1" << "A1" << 1;
-    QTest::newRow("Œ (0x8C) after Š (0x8A)") << "Œ" << "Š" << 1;
-    QTest::newRow("€ (0x80) before Š (0x8A)") << "€" << "Š" << -1;
-    QTest::newRow("€ (0x80) after every ASCII character") << "€" << "~" << 1;
-    QTest::newRow("é (0xE9) after Œ (0x8C)") << "é" << "Œ" << 1;
-    QTest::newRow("é (0xE9) after e") << "é" << "f" << 1;
-    QTest::newRow("digits by character, not by number") << "2" << "10" << 1;
-    QTest::newRow("a prefix first") << "1.1" << "1.1.01" << -1;
-    QTest::newRow("equal texts") << "1.1.Š" << "1.1.Š" << 0;
-    QTest::newRow("a character the code page lacks after every byte") << "→" << "ÿ" << 1;
+    QTest::newRow("Š (0x8A) after A, where Latin-1 would make it '?' before it") << "Š1"
+                                                                                 << "A1" << 1;
+    QTest::newRow("Œ (0x8C) after Š (0x8A)") << "Œ"
+                                             << "Š" << 1;
+    QTest::newRow("€ (0x80) before Š (0x8A)") << "€"
+                                              << "Š" << -1;
+    QTest::newRow("€ (0x80) after every ASCII character") << "€"
+                                                          << "~" << 1;
+    QTest::newRow("é (0xE9) after Œ (0x8C)") << "é"
+                                             << "Œ" << 1;
+    QTest::newRow("é (0xE9) after e") << "é"
+                                      << "f" << 1;
+    QTest::newRow("digits by character, not by number") << "2"
+                                                        << "10" << 1;
+    QTest::newRow("a prefix first") << "1.1"
+                                    << "1.1.01" << -1;
+    QTest::newRow("equal texts") << "1.1.Š"
+                                 << "1.1.Š" << 0;
+    QTest::newRow("a character the code page lacks after every byte") << "→"
+                                                                      << "ÿ" << 1;
 }
 
 void tst_Windows1252::ordersAsTheDatabasesBytes()

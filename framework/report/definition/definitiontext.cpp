@@ -31,9 +31,9 @@ QString fromWindows1252(const QByteArray &bytes, const QString &name)
         const QChar c = vcl::fromWindows1252Byte(byte);
         if (c.isNull() && byte != 0) {
             throw EDefinitionError(QStringLiteral("%1 linha %2: o byte 0x%3 não é texto em UTF-8 nem em Windows-1252.")
-                                           .arg(name)
-                                           .arg(lineAt(bytes, i))
-                                           .arg(QString::number(byte, 16).toUpper()));
+                                       .arg(name)
+                                       .arg(lineAt(bytes, i))
+                                       .arg(QString::number(byte, 16).toUpper()));
         }
         out[i] = c;
     }
@@ -53,7 +53,8 @@ DefinitionText DefinitionText::read(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw EDefinitionError(QStringLiteral("Não foi possível ler a definição de relatório '%1': %2").arg(path, file.errorString()));
+        throw EDefinitionError(
+            QStringLiteral("Não foi possível ler a definição de relatório '%1': %2").arg(path, file.errorString()));
     const qint64 limit = maxBytes();
     // A device (or a file still growing) has no size to trust: read one byte past the limit.
     const QByteArray bytes = file.read(limit + 1);
@@ -63,7 +64,8 @@ DefinitionText DefinitionText::read(const QString &path)
                                    .arg(path)
                                    .arg(limit / (1024 * 1024)));
     if (file.error() != QFileDevice::NoError)
-        throw EDefinitionError(QStringLiteral("Não foi possível ler a definição de relatório '%1': %2").arg(path, file.errorString()));
+        throw EDefinitionError(
+            QStringLiteral("Não foi possível ler a definição de relatório '%1': %2").arg(path, file.errorString()));
     return decode(bytes, path);
 }
 
@@ -102,11 +104,12 @@ QByteArray DefinitionText::encode(const QString &text, const QString &name) cons
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const int byte = vcl::windows1252Byte(lines.at(i));
         if (byte < 0)
-            throw EDefinitionError(QStringLiteral("%1 linha %2: o caractere '%3' não existe na codificação Windows-1252 "
-                                                  "em que o arquivo foi lido.")
-                                       .arg(name)
-                                       .arg(lineAt(lines, i))
-                                       .arg(lines.at(i)));
+            throw EDefinitionError(
+                QStringLiteral("%1 linha %2: o caractere '%3' não existe na codificação Windows-1252 "
+                               "em que o arquivo foi lido.")
+                    .arg(name)
+                    .arg(lineAt(lines, i))
+                    .arg(lines.at(i)));
         bytes[i] = char(byte);
     }
     return bytes;

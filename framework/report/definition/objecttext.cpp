@@ -72,7 +72,10 @@ private:
         return m_text.mid(start, m_pos - start);
     }
 
-    static bool is(const QString &word, const char *keyword) { return word.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0; }
+    static bool is(const QString &word, const char *keyword)
+    {
+        return word.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0;
+    }
 
     void readObject(const QString &parent, int depth)
     {

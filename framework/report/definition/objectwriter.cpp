@@ -85,7 +85,8 @@ QStringList writeObject(const QObject &object)
     const QString className = QLatin1String(meta->className());
     std::unique_ptr<TComponent> fresh(ClassRegistry::create(className, nullptr));
     const TComponent *component = asComponent(const_cast<QObject *>(&object));
-    QStringList lines{QStringLiteral("object %1: %2").arg(component ? component->Name() : object.objectName(), className)};
+    QStringList lines{
+        QStringLiteral("object %1: %2").arg(component ? component->Name() : object.objectName(), className)};
     for (int i = 0; i < meta->propertyCount(); ++i) {
         const QMetaProperty property = meta->property(i);
         if (!isWritten(property))

@@ -42,13 +42,17 @@ std::unique_ptr<TReport> TReport::fromText(const QString &text, const QString &d
 void TReport::check() const
 {
     if (!dataSet())
-        throw EDefinitionError(QStringLiteral("%1: o relatório não indica a sua consulta principal (DataSet)").arg(Name()));
+        throw EDefinitionError(
+            QStringLiteral("%1: o relatório não indica a sua consulta principal (DataSet)").arg(Name()));
     for (const TReportBand *band : bands()) {
         if (band->bandType() == TReportBand::rbGroupHeader && band->expression().isEmpty())
-            throw EDefinitionError(QStringLiteral("%1: um cabeçalho de grupo precisa da coluna do grupo (Expression)").arg(band->Name()));
+            throw EDefinitionError(
+                QStringLiteral("%1: um cabeçalho de grupo precisa da coluna do grupo (Expression)").arg(band->Name()));
         if (band->bandType() == TReportBand::rbGroupFooter
             && (!band->groupHeader() || band->groupHeader()->bandType() != TReportBand::rbGroupHeader))
-            throw EDefinitionError(QStringLiteral("%1: um rodapé de grupo precisa do cabeçalho do grupo que fecha (GroupHeader)").arg(band->Name()));
+            throw EDefinitionError(
+                QStringLiteral("%1: um rodapé de grupo precisa do cabeçalho do grupo que fecha (GroupHeader)")
+                    .arg(band->Name()));
     }
 }
 
@@ -74,13 +78,17 @@ std::optional<ValueProblem> TReport::valueProblem() const
         return problem;
     const QSizeF printable = printableSizeMm();
     if (printable.width() <= kSlackMm)
-        return ValueProblem{QStringLiteral("RightMargin"), QStringLiteral("%1: as margens esquerda e direita não deixam espaço na largura da página (%2 mm).")
-                                                               .arg(shown("RightMargin", m_rightMargin))
-                                                               .arg(page.width())};
+        return ValueProblem{
+            QStringLiteral("RightMargin"),
+            QStringLiteral("%1: as margens esquerda e direita não deixam espaço na largura da página (%2 mm).")
+                .arg(shown("RightMargin", m_rightMargin))
+                .arg(page.width())};
     if (printable.height() <= kSlackMm)
-        return ValueProblem{QStringLiteral("BottomMargin"), QStringLiteral("%1: as margens superior e inferior não deixam espaço na altura da página (%2 mm).")
-                                                                .arg(shown("BottomMargin", m_bottomMargin))
-                                                                .arg(page.height())};
+        return ValueProblem{
+            QStringLiteral("BottomMargin"),
+            QStringLiteral("%1: as margens superior e inferior não deixam espaço na altura da página (%2 mm).")
+                .arg(shown("BottomMargin", m_bottomMargin))
+                .arg(page.height())};
     return report::valuechecks::fontSize("FontSize", m_fontSize);
 }
 

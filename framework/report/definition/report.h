@@ -14,7 +14,9 @@ class TReportQuery;
 // in the order they were defined, and its queries, read from a `.rep` file of object text.
 // Author and Subject say what a document file of it records as its author and subject, with
 // {P_NAME} for a parameter and {QUERY.COLUMN} for a lookup query's column.
-class TReport : public QObject, public TComponent
+class TReport
+    : public QObject
+    , public TComponent
 {
     Q_OBJECT
     Q_PROPERTY(QString Title MEMBER m_title)

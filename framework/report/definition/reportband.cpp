@@ -27,5 +27,6 @@ std::optional<ValueProblem> TReportBand::valueProblem() const
 {
     const auto *report = dynamic_cast<const TReport *>(Owner());
     const double room = report ? report->printableSizeMm().height() : m_height;
-    return report::valuechecks::size("Height", m_height, room, QStringLiteral("a banda não cabe na altura útil da página"));
+    return report::valuechecks::size("Height", m_height, room,
+                                     QStringLiteral("a banda não cabe na altura útil da página"));
 }

@@ -13,7 +13,9 @@ class TReportElement;
 // name), for every row (detail), at the end (summary), or instead of everything when the query
 // returns no row (no data). A band is never split across pages; a group header marked
 // KeepTogether keeps its whole group on one page when the group fits on one.
-class TReportBand : public QObject, public TComponent
+class TReportBand
+    : public QObject
+    , public TComponent
 {
     Q_OBJECT
     Q_PROPERTY(TBandType BandType MEMBER m_bandType)

@@ -32,11 +32,13 @@ std::optional<ValueProblem> TReportElement::valueProblem() const
     const TReportBand *in = band();
     const double width = report ? report->printableSizeMm().width() : m_left + m_width;
     const double height = in ? in->height() : m_top + m_height;
-    if (auto problem = offset("Left", m_left, width, QStringLiteral("o elemento começa fora da largura útil da página")))
+    if (auto problem
+        = offset("Left", m_left, width, QStringLiteral("o elemento começa fora da largura útil da página")))
         return problem;
     if (auto problem = offset("Top", m_top, height, QStringLiteral("o elemento começa fora da altura da banda")))
         return problem;
-    if (auto problem = size("Width", m_width, width - m_left, QStringLiteral("o elemento passa da largura útil da página")))
+    if (auto problem
+        = size("Width", m_width, width - m_left, QStringLiteral("o elemento passa da largura útil da página")))
         return problem;
     if (auto problem = size("Height", m_height, height - m_top, QStringLiteral("o elemento passa da altura da banda")))
         return problem;

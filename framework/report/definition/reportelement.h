@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QObject>
-#include <QRectF>
 #include <QPointer>
+#include <QRectF>
 #include <vcl/component.h>
 
 class TReportBand;
@@ -10,7 +10,9 @@ class TReportBand;
 // What a band shows: a piece of text at a place of the band, in millimetres from the band's
 // top-left corner. Subclasses hold what the text is made of; the engine makes the text of each
 // kind for the row and page it stands on (report::elementText).
-class TReportElement : public QObject, public TComponent
+class TReportElement
+    : public QObject
+    , public TComponent
 {
     Q_OBJECT
     Q_PROPERTY(double Left MEMBER m_left)

@@ -73,7 +73,8 @@ QString ReportLocation::writeUserCopy(const QByteArray &bytes) const
         return cannotWrite(code + QStringLiteral(".rep"), QStringLiteral("não há pasta de relatórios do usuário."));
     const QString folder = QFileInfo(userFile).absolutePath();
     if (!QDir().mkpath(folder))
-        return cannotWrite(userFile, QStringLiteral("não foi possível criar a pasta '%1'.").arg(QDir::toNativeSeparators(folder)));
+        return cannotWrite(
+            userFile, QStringLiteral("não foi possível criar a pasta '%1'.").arg(QDir::toNativeSeparators(folder)));
     if (hasUserCopy()) {
         QFile previous(userFile);
         if (!previous.open(QIODevice::ReadOnly))

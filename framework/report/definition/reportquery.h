@@ -10,7 +10,9 @@ class TParams;
 // and the parameters it declares, which the report's screen fills. The report's main query is
 // the one named by the report's DataSet; any other is a lookup, of which the report shows the
 // first row.
-class TReportQuery : public QObject, public TComponent
+class TReportQuery
+    : public QObject
+    , public TComponent
 {
     Q_OBJECT
     Q_PROPERTY(QStringList SQL MEMBER m_sql)

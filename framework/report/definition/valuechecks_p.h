@@ -22,10 +22,12 @@ inline QString shown(const char *property, double value)
 inline std::optional<ValueProblem> size(const char *property, double value, double max, const QString &beyond)
 {
     if (!std::isfinite(value) || value <= 0)
-        return ValueProblem{QLatin1String(property), QStringLiteral("%1: o tamanho deve ser maior que zero.").arg(shown(property, value))};
+        return ValueProblem{QLatin1String(property),
+                            QStringLiteral("%1: o tamanho deve ser maior que zero.").arg(shown(property, value))};
     if (value > max + kSlackMm)
-        return ValueProblem{QLatin1String(property), QStringLiteral("%1: %2 (%3 mm).")
-                                                         .arg(shown(property, value), beyond, QString::number(max, 'g', 10))};
+        return ValueProblem{
+            QLatin1String(property),
+            QStringLiteral("%1: %2 (%3 mm).").arg(shown(property, value), beyond, QString::number(max, 'g', 10))};
     return std::nullopt;
 }
 
@@ -33,10 +35,12 @@ inline std::optional<ValueProblem> size(const char *property, double value, doub
 inline std::optional<ValueProblem> offset(const char *property, double value, double max, const QString &beyond)
 {
     if (!std::isfinite(value) || value < 0)
-        return ValueProblem{QLatin1String(property), QStringLiteral("%1: o valor não pode ser negativo.").arg(shown(property, value))};
+        return ValueProblem{QLatin1String(property),
+                            QStringLiteral("%1: o valor não pode ser negativo.").arg(shown(property, value))};
     if (value > max + kSlackMm)
-        return ValueProblem{QLatin1String(property), QStringLiteral("%1: %2 (%3 mm).")
-                                                         .arg(shown(property, value), beyond, QString::number(max, 'g', 10))};
+        return ValueProblem{
+            QLatin1String(property),
+            QStringLiteral("%1: %2 (%3 mm).").arg(shown(property, value), beyond, QString::number(max, 'g', 10))};
     return std::nullopt;
 }
 
@@ -45,7 +49,9 @@ inline std::optional<ValueProblem> fontSize(const char *property, double value)
 {
     if (std::isfinite(value) && value >= 1 && value <= 200)
         return std::nullopt;
-    return ValueProblem{QLatin1String(property), QStringLiteral("%1: o tamanho da fonte deve estar entre 1 e 200 pontos.").arg(shown(property, value))};
+    return ValueProblem{
+        QLatin1String(property),
+        QStringLiteral("%1: o tamanho da fonte deve estar entre 1 e 200 pontos.").arg(shown(property, value))};
 }
 
 } // namespace report::valuechecks

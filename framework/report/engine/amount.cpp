@@ -106,8 +106,7 @@ std::optional<Amount> Amount::fromVariant(const QVariant &value)
     case QMetaType::Short:
     case QMetaType::Char:
     case QMetaType::SChar:
-    case QMetaType::Long:
-        return fromInteger(value.toLongLong());
+    case QMetaType::Long: return fromInteger(value.toLongLong());
     case QMetaType::UInt:
     case QMetaType::ULongLong:
     case QMetaType::UShort:
@@ -118,8 +117,7 @@ std::optional<Amount> Amount::fromVariant(const QVariant &value)
         a.m_units = __int128(v) * power10(kScale);
         return a;
     }
-    case QMetaType::Bool:
-        return fromInteger(value.toBool() ? 1 : 0);
+    case QMetaType::Bool: return fromInteger(value.toBool() ? 1 : 0);
     case QMetaType::Double:
     case QMetaType::Float: {
         const double v = value.toDouble();
@@ -135,8 +133,7 @@ std::optional<Amount> Amount::fromVariant(const QVariant &value)
         }
         return fromDecimalText(QString::number(v, 'g', QLocale::FloatingPointShortest));
     }
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
 }
 

@@ -36,7 +36,10 @@ public:
     QString toFixed(int decimals) const;
     double toDouble() const;
 
-    friend bool operator==(const Amount &a, const Amount &b) { return a.m_units == b.m_units && a.m_overflow == b.m_overflow; }
+    friend bool operator==(const Amount &a, const Amount &b)
+    {
+        return a.m_units == b.m_units && a.m_overflow == b.m_overflow;
+    }
     friend QDataStream &operator<<(QDataStream &out, const Amount &amount);
     friend QDataStream &operator>>(QDataStream &in, Amount &amount);
 

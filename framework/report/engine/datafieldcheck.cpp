@@ -14,8 +14,9 @@ namespace {
 [[noreturn]] void unknownColumn(const TReport &report, const QString &element, const char *property,
                                 const QString &column, const QString &query)
 {
-    throw EDefinitionError(QStringLiteral("Definição de relatório inválida: %1: %2: %3 = '%4': a consulta %5 não tem essa coluna.")
-                               .arg(report.Name(), element, QLatin1String(property), column, query));
+    throw EDefinitionError(
+        QStringLiteral("Definição de relatório inválida: %1: %2: %3 = '%4': a consulta %5 não tem essa coluna.")
+            .arg(report.Name(), element, QLatin1String(property), column, query));
 }
 
 } // namespace

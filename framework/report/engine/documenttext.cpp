@@ -10,7 +10,8 @@ namespace report {
 
 QString documentText(const QString &text, const ReportContext &context)
 {
-    static const QRegularExpression placeholder(QStringLiteral("\\{(?:(P_[A-Za-z0-9_]+)|([A-Za-z0-9_]+)\\.([A-Za-z0-9_]+))\\}"));
+    static const QRegularExpression placeholder(
+        QStringLiteral("\\{(?:(P_[A-Za-z0-9_]+)|([A-Za-z0-9_]+)\\.([A-Za-z0-9_]+))\\}"));
     QString out;
     qsizetype last = 0;
     for (auto it = placeholder.globalMatch(text); it.hasNext();) {

@@ -4,12 +4,12 @@
 #include "reportformat.h"
 
 #include <QRegularExpression>
+#include <report/definition/reportband.h>
 #include <report/definition/reportdbtext.h>
 #include <report/definition/reportexpr.h>
 #include <report/definition/reportlabel.h>
 #include <report/definition/reportparamtext.h>
 #include <report/definition/reportsysdata.h>
-#include <report/definition/reportband.h>
 #include <vcl/params.h>
 #include <vcl/vclexception.h>
 
@@ -24,8 +24,8 @@ QString fieldText(const TReportDBText &field, const ReportContext &context)
 
 QString exprText(const TReportExpr &expr, const ReportContext &context)
 {
-    const Totals *totals = (expr.scope() == TReportExpr::esBand && context.groupTotals) ? context.groupTotals
-                                                                                          : context.reportTotals;
+    const Totals *totals
+        = (expr.scope() == TReportExpr::esBand && context.groupTotals) ? context.groupTotals : context.reportTotals;
     if (!totals)
         return QString();
     const QString format = expr.displayFormat();
@@ -81,7 +81,7 @@ QString paramText(const TReportParamText &element, const ReportContext &context,
                 *most = std::max(*most, int(items.size()));
             if (shown >= 0 && shown < items.size())
                 value = QStringList(items.mid(0, shown)).join(QStringLiteral(", "))
-                        + QStringLiteral(" e mais %1").arg(items.size() - shown);
+                    + QStringLiteral(" e mais %1").arg(items.size() - shown);
             else
                 value = items.join(QStringLiteral(", "));
         }

@@ -273,8 +273,8 @@ double PageComposer::keepHeight(GenState &gen, bool pass1) const
         height += m_bands.at(next->band)->height();
         next = peekAt(gen, ++ahead, pass1);
     }
-    for (int outer = int(m_groupFooters.size()); next && footerLevel(next->band) >= 0 && footerLevel(next->band) < outer;
-         next = peekAt(gen, ++ahead, pass1)) {
+    for (int outer = int(m_groupFooters.size());
+         next && footerLevel(next->band) >= 0 && footerLevel(next->band) < outer; next = peekAt(gen, ++ahead, pass1)) {
         outer = footerLevel(next->band);
         height += m_bands.at(next->band)->height();
     }
@@ -319,7 +319,8 @@ ReportContext PageComposer::context(const LayoutState &state, const Pending *pen
 {
     ReportContext c;
     c.columns = &m_columns;
-    c.row = pending && !pending->row.isEmpty() ? &pending->row : (state.gen.lastRow.isEmpty() ? nullptr : &state.gen.lastRow);
+    c.row = pending && !pending->row.isEmpty() ? &pending->row
+                                               : (state.gen.lastRow.isEmpty() ? nullptr : &state.gen.lastRow);
     c.groupTotals = pending && pending->hasTotals ? &pending->totals : nullptr;
     c.reportTotals = &state.gen.reportTotals;
     c.lookups = &m_lookups;
@@ -532,8 +533,8 @@ void PageComposer::drawElement(const TReportElement &element, double left, doubl
     // other text that does not fit is cut with an ellipsis.
     const auto *list = dynamic_cast<const TReportParamText *>(&element);
     if (list && !m_text->fits(text, face, box.width())) {
-        const QString fitted =
-            fittedListText(*list, context, [&](const QString &candidate) { return m_text->fits(candidate, face, box.width()); });
+        const QString fitted = fittedListText(
+            *list, context, [&](const QString &candidate) { return m_text->fits(candidate, face, box.width()); });
         if (!fitted.isEmpty()) {
             m_text->draw(canvas, box, flags, fitted, face);
             return;

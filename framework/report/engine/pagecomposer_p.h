@@ -163,9 +163,9 @@ private:
     QDateTime m_now;
 
     QList<const TReportBand *> m_bands;
-    QList<int> m_groupHeaders;  // band index per group level
-    QList<int> m_groupFooters;  // band index per group level, -1 when none
-    QList<int> m_groupColumns;  // column index of each level's key, -1 when missing
+    QList<int> m_groupHeaders; // band index per group level
+    QList<int> m_groupFooters; // band index per group level, -1 when none
+    QList<int> m_groupColumns; // column index of each level's key, -1 when missing
     int m_title_ = -1, m_pageHeader = -1, m_pageFooter = -1, m_detail = -1, m_summary = -1, m_noData = -1;
 
     mutable LayoutState m_layout;

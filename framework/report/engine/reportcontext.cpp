@@ -1,6 +1,5 @@
 #include "reportcontext.h"
 
-
 namespace report {
 
 void Totals::add(const QHash<QString, int> &columns, const QVector<QVariant> &row)

@@ -28,14 +28,14 @@ struct Totals
 struct ReportContext
 {
     const QHash<QString, int> *columns = nullptr;
-    const QVector<QVariant> *row = nullptr;       // null on a band without a row
-    const Totals *groupTotals = nullptr;          // the band's group, on a group footer
+    const QVector<QVariant> *row = nullptr; // null on a band without a row
+    const Totals *groupTotals = nullptr;    // the band's group, on a group footer
     const Totals *reportTotals = nullptr;
     const QHash<QString, QVector<QVariant>> *lookups = nullptr; // first row of each lookup query
     const QHash<QString, QHash<QString, int>> *lookupColumns = nullptr;
     const TParams *params = nullptr;
-    int page = 0;   // 1-based
-    int pages = -1; // unknown until the whole report is laid out
+    int page = 0;           // 1-based
+    int pages = -1;         // unknown until the whole report is laid out
     bool continued = false; // a group header repeated at the top of a page
     QString title;
     QDateTime now;

@@ -12,7 +12,8 @@ namespace report {
 ReportCursor::ReportCursor(const TReportQuery &query, const TParams &values)
 {
     if (!dtmDBGeral)
-        throw EDatabaseError(QStringLiteral("Não foi possível consultar o banco de dados: não há conexão aberta (%1).").arg(query.Name()));
+        throw EDatabaseError(QStringLiteral("Não foi possível consultar o banco de dados: não há conexão aberta (%1).")
+                                 .arg(query.Name()));
     m_path = std::make_unique<kit::ReadingPath>(dtmDBGeral, query.Name());
     open(query, values, nullptr);
 }

@@ -20,8 +20,8 @@ namespace {
 // version as fonts-liberation in liberation/, where Debian 12 keeps the older 1.07.
 const QString kPackage = QStringLiteral("fonts-liberation2");
 constexpr int kMajorVersion = 2;
-const QStringList kFolders = {QStringLiteral("/usr/share/fonts/truetype/liberation2"),
-                              QStringLiteral("/usr/share/fonts/truetype/liberation")};
+const QStringList kFolders
+    = {QStringLiteral("/usr/share/fonts/truetype/liberation2"), QStringLiteral("/usr/share/fonts/truetype/liberation")};
 
 struct Family
 {
@@ -85,11 +85,12 @@ QString findFile(const QString &fileName, const QStringList &folders, QByteArray
             throw Exception(QStringLiteral("O arquivo '%1' não é um arquivo de fonte válido; reinstale o pacote %2.")
                                 .arg(QDir::toNativeSeparators(path), kPackage));
     }
-    throw Exception(QStringLiteral("O arquivo de fonte '%1' (versão %2 do pacote %3), de que o relatório precisa, não foi "
-                                   "encontrado em %4. Instale o pacote %3.")
-                        .arg(fileName)
-                        .arg(kMajorVersion)
-                        .arg(kPackage, folders.join(QStringLiteral(", "))));
+    throw Exception(
+        QStringLiteral("O arquivo de fonte '%1' (versão %2 do pacote %3), de que o relatório precisa, não foi "
+                       "encontrado em %4. Instale o pacote %3.")
+            .arg(fileName)
+            .arg(kMajorVersion)
+            .arg(kPackage, folders.join(QStringLiteral(", "))));
 }
 
 QString registerFamily(const Family &family, const QStringList &folders, int serial)

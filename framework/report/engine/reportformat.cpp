@@ -25,7 +25,7 @@ namespace {
 struct NumberSection
 {
     bool hasDigits = false;
-    QString prefix;  // literal text, quotes removed; the whole section when it has no digits
+    QString prefix; // literal text, quotes removed; the whole section when it has no digits
     QString suffix;
     int decimals = 0;
     bool grouped = false;
@@ -58,7 +58,7 @@ QString qtDateFormat(QString format)
 bool isDateFormat(const QString &format)
 {
     return format.contains(QLatin1String("dd")) || format.contains(QLatin1String("yy"))
-           || format.contains(QLatin1String("hh"));
+        || format.contains(QLatin1String("hh"));
 }
 
 NumberSection parseSection(const QString &section)
@@ -199,7 +199,7 @@ QString formatAmountSection(const Amount &value, const NumberSection &section)
     if (!section.hasDigits)
         return section.prefix;
     return section.prefix + brazilian(value.toFixed(section.decimals), section.decimals, section.grouped)
-           + section.suffix;
+        + section.suffix;
 }
 
 bool amountShowsZero(const Amount &value, const NumberSection &section)
@@ -312,7 +312,8 @@ QString formatValue(const QVariant &value, const QString &displayFormat)
     if (dateLike) {
         DateAndTime fields;
         QString text;
-        if (!format.datePieces.isEmpty() && readDateAndTime(value, &fields) && formatDate(fields, format.datePieces, &text))
+        if (!format.datePieces.isEmpty() && readDateAndTime(value, &fields)
+            && formatDate(fields, format.datePieces, &text))
             return text;
         const QDateTime dt = toDateTime(value);
         if (dt.isValid())

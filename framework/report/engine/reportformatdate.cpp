@@ -50,9 +50,8 @@ bool readIsoText(QStringView text, DateAndTime *out)
         }
     }
     return end == text.size() && out->hour >= 0 && out->hour < 24 && out->minute >= 0 && out->minute < 60
-           && out->second >= 0 && out->second < 60;
+        && out->second >= 0 && out->second < 60;
 }
-
 
 void appendNumberPadded(QString &out, int number, int width)
 {
@@ -146,9 +145,7 @@ bool formatDate(const DateAndTime &value, const QVector<DatePiece> &pieces, QStr
         case DatePiece::Literal: text += piece.literal; break;
         case DatePiece::Day: appendNumberPadded(text, day, piece.width); break;
         case DatePiece::Month: appendNumberPadded(text, month, piece.width); break;
-        case DatePiece::Year:
-            appendNumberPadded(text, piece.width == 2 ? year % 100 : year, piece.width);
-            break;
+        case DatePiece::Year: appendNumberPadded(text, piece.width == 2 ? year % 100 : year, piece.width); break;
         case DatePiece::Hour: appendNumberPadded(text, value.hour, piece.width); break;
         case DatePiece::Minute: appendNumberPadded(text, value.minute, piece.width); break;
         case DatePiece::Second: appendNumberPadded(text, value.second, piece.width); break;

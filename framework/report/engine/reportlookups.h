@@ -19,8 +19,8 @@ namespace report {
 // with the main query's values of the same parameter names.
 struct ReportLookups
 {
-    QHash<QString, QVector<QVariant>> rows;         // query name (upper case) -> first row
-    QHash<QString, QHash<QString, int>> columns;    // query name -> column name -> index
+    QHash<QString, QVector<QVariant>> rows;      // query name (upper case) -> first row
+    QHash<QString, QHash<QString, int>> columns; // query name -> column name -> index
 
     // Raises EDatabaseError when the database refuses a lookup.
     static ReportLookups read(const TReport &report, const TParams &values);

@@ -58,7 +58,8 @@ int TextPainter::face(PageCanvas &canvas, double pointSize, bool bold, bool ital
     const Qt::LayoutDirection direction = canvas.layoutDirection();
     for (int i = 0; i < m_faces.size(); ++i) {
         const Face &f = m_faces.at(i);
-        if (f.pointSize == pointSize && f.bold == bold && f.italic == italic && f.dpi == dpi && f.direction == direction)
+        if (f.pointSize == pointSize && f.bold == bold && f.italic == italic && f.dpi == dpi
+            && f.direction == direction)
             return i;
     }
     // A preview zoomed again and again makes a face for every zoom: the old ones go, and the
@@ -144,8 +145,8 @@ void TextPainter::draw(PageCanvas &canvas, const QRectF &box, int flags, const Q
             return;
         const QFontMetricsF metrics(font);
         const QString shown = metrics.horizontalAdvance(text) <= box.width()
-                                  ? text
-                                  : metrics.elidedText(text, Qt::ElideRight, box.width());
+            ? text
+            : metrics.elidedText(text, Qt::ElideRight, box.width());
         canvas.drawText(box, flags, shown, font);
         return;
     }

@@ -12,35 +12,26 @@ FileFailure fileFailureOf(int error)
 {
     switch (error) {
     case ENOENT:
-    case ENOTDIR:
-        return FileFailure::FolderMissing;
+    case ENOTDIR: return FileFailure::FolderMissing;
     case EACCES:
     case EPERM:
-    case EROFS:
-        return FileFailure::FolderNotWritable;
-    case EISDIR:
-        return FileFailure::TargetIsFolder;
+    case EROFS: return FileFailure::FolderNotWritable;
+    case EISDIR: return FileFailure::TargetIsFolder;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
-        return FileFailure::DiskFull;
-    default:
-        return FileFailure::WriteFailed;
+    case EFBIG: return FileFailure::DiskFull;
+    default: return FileFailure::WriteFailed;
     }
 }
 
 QString systemReason(int error)
 {
     switch (error) {
-    case ENAMETOOLONG:
-        return QStringLiteral("o nome do arquivo é longo demais");
-    case EIO:
-        return QStringLiteral("erro de leitura ou gravação no disco");
+    case ENAMETOOLONG: return QStringLiteral("o nome do arquivo é longo demais");
+    case EIO: return QStringLiteral("erro de leitura ou gravação no disco");
     case EMFILE:
-    case ENFILE:
-        return QStringLiteral("há arquivos abertos demais");
-    case EEXIST:
-        return QStringLiteral("o arquivo já existe");
+    case ENFILE: return QStringLiteral("há arquivos abertos demais");
+    case EEXIST: return QStringLiteral("o arquivo já existe");
     default:
         return QStringLiteral("erro do sistema %1 (%2)").arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));
     }

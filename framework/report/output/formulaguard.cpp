@@ -12,10 +12,8 @@ bool looksLikeFormula(const QString &text)
     case '-':
     case '@':
     case '\t':
-    case '\r':
-        return true;
-    default:
-        return false;
+    case '\r': return true;
+    default: return false;
     }
 }
 

@@ -9,21 +9,22 @@ namespace report {
 
 namespace {
 
-const char kStyle[] = "@page{size:A4 landscape;margin:10mm}\n"
-                      "body{font-family:\"Liberation Sans\",Arial,Helvetica,sans-serif;font-size:8pt;margin:0;color:#000}\n"
-                      "h1{font-size:13pt;text-align:center;margin:1mm 0 2mm}\n"
-                      ".head{display:flex;justify-content:space-between;gap:6mm;margin:0.5mm 0}\n"
-                      "table{width:100%;border-collapse:collapse;table-layout:fixed;margin-top:3mm}\n"
-                      "caption{text-align:left;font-weight:bold;background:#e6e6e6;padding:1mm}\n"
-                      "thead{display:table-header-group}\n"
-                      "th{text-align:left;vertical-align:bottom;border-bottom:1px solid #000;padding:0.5mm 1mm}\n"
-                      "td{padding:0.3mm 1mm;vertical-align:top;overflow-wrap:anywhere}\n"
-                      "th.n,td.n{text-align:right;white-space:nowrap;overflow-wrap:normal}\n"
-                      "tr{break-inside:avoid}\n"
-                      "tr.group td{font-weight:bold;background:#f0f0f0}\n"
-                      "tr.total td{font-weight:bold;border-top:1px solid #000}\n"
-                      "table.grand tr.total td{border-bottom:1px solid #000}\n"
-                      "p.nodata{text-align:center;margin-top:6mm}\n";
+const char kStyle[]
+    = "@page{size:A4 landscape;margin:10mm}\n"
+      "body{font-family:\"Liberation Sans\",Arial,Helvetica,sans-serif;font-size:8pt;margin:0;color:#000}\n"
+      "h1{font-size:13pt;text-align:center;margin:1mm 0 2mm}\n"
+      ".head{display:flex;justify-content:space-between;gap:6mm;margin:0.5mm 0}\n"
+      "table{width:100%;border-collapse:collapse;table-layout:fixed;margin-top:3mm}\n"
+      "caption{text-align:left;font-weight:bold;background:#e6e6e6;padding:1mm}\n"
+      "thead{display:table-header-group}\n"
+      "th{text-align:left;vertical-align:bottom;border-bottom:1px solid #000;padding:0.5mm 1mm}\n"
+      "td{padding:0.3mm 1mm;vertical-align:top;overflow-wrap:anywhere}\n"
+      "th.n,td.n{text-align:right;white-space:nowrap;overflow-wrap:normal}\n"
+      "tr{break-inside:avoid}\n"
+      "tr.group td{font-weight:bold;background:#f0f0f0}\n"
+      "tr.total td{font-weight:bold;border-top:1px solid #000}\n"
+      "table.grand tr.total td{border-bottom:1px solid #000}\n"
+      "p.nodata{text-align:center;margin-top:6mm}\n";
 
 // About the width of a bold heading's character at 8 pt (the size the definition's widths are
 // made for), in millimetres.
@@ -129,7 +130,8 @@ void HtmlRowWriter::writeRow(const QList<RowCell> &cells, const char *rowClass)
     QString out = rowClass ? QStringLiteral("<tr class=\"%1\">").arg(QLatin1String(rowClass)) : QStringLiteral("<tr>");
     for (int i = 0; i < cells.size(); ++i) {
         const RowCell &cell = cells.at(i);
-        const bool right = cell.kind == RowCell::Number || (i < m_head.columns.size() && m_head.columns.at(i).rightAligned);
+        const bool right
+            = cell.kind == RowCell::Number || (i < m_head.columns.size() && m_head.columns.at(i).rightAligned);
         out += right ? QStringLiteral("<td class=\"n\">") : QStringLiteral("<td>");
         out += escaped(cell.text) + QStringLiteral("</td>");
     }

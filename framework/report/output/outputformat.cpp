@@ -13,13 +13,21 @@ const QList<OutputFormat> &outputFormats()
 {
     static const QList<OutputFormat> formats = {
         {QStringLiteral("PDF"), {QStringLiteral("pdf")}, QStringLiteral("Documento PDF (*.pdf)"), true, {}},
-        {QStringLiteral("XLSX"), {QStringLiteral("xlsx")}, QStringLiteral("Planilha Excel (*.xlsx)"), true,
+        {QStringLiteral("XLSX"),
+         {QStringLiteral("xlsx")},
+         QStringLiteral("Planilha Excel (*.xlsx)"),
+         true,
          [](PendingFile *file) { return std::unique_ptr<RowWriter>(new XlsxRowWriter(file)); }},
-        {QStringLiteral("HTML"), {QStringLiteral("html"), QStringLiteral("htm")},
-         QStringLiteral("Página HTML (*.html *.htm)"), true,
+        {QStringLiteral("HTML"),
+         {QStringLiteral("html"), QStringLiteral("htm")},
+         QStringLiteral("Página HTML (*.html *.htm)"),
+         true,
          [](PendingFile *file) { return std::unique_ptr<RowWriter>(new HtmlRowWriter(file)); }},
         // A CSV file has nowhere to show a title.
-        {QStringLiteral("CSV"), {QStringLiteral("csv")}, QStringLiteral("Planilha CSV (*.csv)"), false,
+        {QStringLiteral("CSV"),
+         {QStringLiteral("csv")},
+         QStringLiteral("Planilha CSV (*.csv)"),
+         false,
          [](PendingFile *file) { return std::unique_ptr<RowWriter>(new CsvRowWriter(file)); }},
     };
     return formats;

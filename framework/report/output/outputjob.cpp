@@ -47,8 +47,8 @@ OutputJob::OutputJob(std::shared_ptr<ReportDocument> document, const QString &fi
 {
 }
 
-OutputJob::OutputJob(std::shared_ptr<ReportDocument> document, std::unique_ptr<QPrinter> printer,
-                     ReportAction action, QWidget *window)
+OutputJob::OutputJob(std::shared_ptr<ReportDocument> document, std::unique_ptr<QPrinter> printer, ReportAction action,
+                     QWidget *window)
     : ReportJob(window, nullptr)
     , m_document(std::move(document))
     , m_action(action)
@@ -108,9 +108,7 @@ bool OutputJob::runSlice()
             m_phase = Phase::Commit;
         return false;
     }
-    case Phase::Commit:
-        commit();
-        return true;
+    case Phase::Commit: commit(); return true;
     }
     return true;
 }
@@ -125,7 +123,8 @@ void OutputJob::open()
         m_printer->setPageOrientation(orientationOf(mm));
         m_printer->setDocName(m_document->title());
         if (!m_painter->begin(m_printer.get()))
-            throw Exception(QStringLiteral("Não foi possível imprimir na impressora '%1'.").arg(m_printer->printerName()));
+            throw Exception(
+                QStringLiteral("Não foi possível imprimir na impressora '%1'.").arg(m_printer->printerName()));
         m_dotsPerMm = m_printer->resolution() / 25.4;
         return;
     }

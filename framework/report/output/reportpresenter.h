@@ -25,7 +25,8 @@ public:
     virtual bool askText(const QString &caption, const QString &prompt, QString *text, QWidget *parent) = 0;
     // The file to save into, empty when cancelled. filters: "PDF (*.pdf)", ...
     virtual QString chooseSaveFile(const QString &caption, const QString &reportCode, const QStringList &filters,
-                                   QWidget *parent) = 0;
+                                   QWidget *parent)
+        = 0;
     // Whether running work shows a progress window.
     virtual bool showsProgress() const = 0;
     // Shows the progress of job (its progressText(), a Cancel that cancels it) until it

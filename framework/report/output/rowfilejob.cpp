@@ -113,7 +113,7 @@ void RowFileJob::abandon()
         m_run->cancel();
     m_run.reset();
     m_feeder.reset();
-    m_writer.reset(); // drops what the writer holds without writing it
+    m_writer.reset();  // drops what the writer holds without writing it
     m_pending.reset(); // removes the temporary file
 }
 

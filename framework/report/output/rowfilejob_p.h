@@ -26,8 +26,8 @@ class RowFileJob : public ReportJob
 {
     Q_OBJECT
 public:
-    RowFileJob(std::shared_ptr<const TReport> report, const TParams &params, const QString &title,
-               const QString &file, const OutputFormat &format, ReportAction action, QWidget *window);
+    RowFileJob(std::shared_ptr<const TReport> report, const TParams &params, const QString &title, const QString &file,
+               const OutputFormat &format, ReportAction action, QWidget *window);
     ~RowFileJob() override;
 
     QString progressText() const override;

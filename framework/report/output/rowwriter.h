@@ -11,7 +11,7 @@ struct RowCell
 {
     enum Kind { Empty, Text, Number, Date };
     Kind kind = Empty;
-    QString text;   // as the pages show it
+    QString text; // as the pages show it
     double number = 0;
     QDate date;
     QString format; // the definition's display format of a number ("#,##0.00;-#,##0.00;\"\"")

@@ -32,13 +32,15 @@ XlsxRowWriter::XlsxRowWriter(PendingFile *file)
     const QByteArray name = QFile::encodeName(m_file->temporaryPath());
     m_book = workbook_new_opt(name.constData(), &options);
     if (!m_book)
-        throwFileFailure(FileFailure::WriteFailed, m_file->target(), QStringLiteral("a planilha não pôde ser iniciada"));
+        throwFileFailure(FileFailure::WriteFailed, m_file->target(),
+                         QStringLiteral("a planilha não pôde ser iniciada"));
     m_report.sheet = workbook_add_worksheet(m_book, "Relatório");
     m_entries.sheet = workbook_add_worksheet(m_book, "Lançamentos");
     if (!m_report.sheet || !m_entries.sheet) {
         lxw_workbook_free(m_book); // no destructor runs for a constructor that raises
         m_book = nullptr;
-        throwFileFailure(FileFailure::WriteFailed, m_file->target(), QStringLiteral("a planilha não pôde ser iniciada"));
+        throwFileFailure(FileFailure::WriteFailed, m_file->target(),
+                         QStringLiteral("a planilha não pôde ser iniciada"));
     }
 
     m_bold = workbook_add_format(m_book);
@@ -117,13 +119,11 @@ void XlsxRowWriter::writeCells(Sheet &sheet, const QList<RowCell> &cells, bool b
         const RowCell &cell = cells.at(i);
         const bool strong = bold || cell.bold;
         switch (cell.kind) {
-        case RowCell::Empty:
-            break;
-        case RowCell::Text:
-            writeText(sheet, i, cell.text, strong ? m_bold : nullptr, true);
-            break;
+        case RowCell::Empty: break;
+        case RowCell::Text: writeText(sheet, i, cell.text, strong ? m_bold : nullptr, true); break;
         case RowCell::Number:
-            check(worksheet_write_number(sheet.sheet, sheet.row, lxw_col_t(i), cell.number, numberFormat(cell.format, strong)));
+            check(worksheet_write_number(sheet.sheet, sheet.row, lxw_col_t(i), cell.number,
+                                         numberFormat(cell.format, strong)));
             sheet.widths[i] = std::max(sheet.widths.at(i), int(cell.text.size()));
             break;
         case RowCell::Date: {
@@ -165,8 +165,8 @@ void XlsxRowWriter::begin(const RowHead &head)
 
     for (Sheet *sheet : {&m_report, &m_entries}) {
         for (int i = 0; i < m_columns; ++i)
-            writeText(*sheet, i, head.columns.at(i).heading, head.columns.at(i).rightAligned ? m_headingRight : m_heading,
-                      true);
+            writeText(*sheet, i, head.columns.at(i).heading,
+                      head.columns.at(i).rightAligned ? m_headingRight : m_heading, true);
         ++sheet->row;
     }
     worksheet_freeze_panes(m_entries.sheet, 1, 0);

@@ -3,8 +3,8 @@
 #include "designnames_p.h"
 
 #include <QDir>
-#include <QHash>
 #include <QFile>
+#include <QHash>
 #include <QLocale>
 #include <QMetaProperty>
 #include <QRegularExpression>
@@ -289,7 +289,8 @@ QString DesignDocument::resizeElements(const QStringList &names, QSizeF delta)
             if (!element)
                 continue;
             const QRectF rect = element->rect();
-            any |= change(text, *element, "Width", rounded(qBound(1.0, rect.width() + delta.width(), qMax(1.0, width - rect.left()))));
+            any |= change(text, *element, "Width",
+                          rounded(qBound(1.0, rect.width() + delta.width(), qMax(1.0, width - rect.left()))));
             any |= change(text, *element, "Height", rounded(qMax(1.0, rect.height() + delta.height())));
         }
         return any;
@@ -311,9 +312,13 @@ QString DesignDocument::alignElements(const QStringList &names, Alignment alignm
             const QRectF rect = element->rect();
             switch (alignment) {
             case Alignment::Lefts: any |= change(text, *element, "Left", to.left()); break;
-            case Alignment::Rights: any |= change(text, *element, "Left", rounded(qMax(0.0, to.right() - rect.width()))); break;
+            case Alignment::Rights:
+                any |= change(text, *element, "Left", rounded(qMax(0.0, to.right() - rect.width())));
+                break;
             case Alignment::Tops: any |= change(text, *element, "Top", to.top()); break;
-            case Alignment::Bottoms: any |= change(text, *element, "Top", rounded(qMax(0.0, to.bottom() - rect.height()))); break;
+            case Alignment::Bottoms:
+                any |= change(text, *element, "Top", rounded(qMax(0.0, to.bottom() - rect.height())));
+                break;
             case Alignment::SameWidth: any |= change(text, *element, "Width", to.width()); break;
             case Alignment::SameHeight: any |= change(text, *element, "Height", to.height()); break;
             }
@@ -479,8 +484,8 @@ QString DesignDocument::addBand(int bandType, const QString &column, QString *er
     QString added;
     const QString why = edit(QStringLiteral("Incluir banda"), [&](ObjectText &text, TReport &report) {
         TReportBand band;
-        static const char *const names[] = {"bndTitulo", "bndCabecalho", "bndGrupo", "bndDetalhe",
-                                            "bndRodapeGrupo", "bndResumo", "bndRodape", "bndSemDados"};
+        static const char *const names[] = {"bndTitulo",      "bndCabecalho", "bndGrupo",  "bndDetalhe",
+                                            "bndRodapeGrupo", "bndResumo",    "bndRodape", "bndSemDados"};
         if (bandType < 0 || bandType >= int(std::size(names)))
             return false;
         band.SetName(text.freeName(QLatin1String(names[bandType])));
@@ -513,7 +518,8 @@ QString DesignDocument::checkValue(const QStringList &objects, const QString &na
 {
     if (!m_report)
         return QStringLiteral("A definição não foi carregada.");
-    const QObject *first = m_report->FindComponent(objects.value(0)) ? m_report->FindComponent(objects.value(0))->object() : nullptr;
+    const QObject *first
+        = m_report->FindComponent(objects.value(0)) ? m_report->FindComponent(objects.value(0))->object() : nullptr;
     if (!first && objects.value(0) == m_report->Name())
         first = m_report.get();
     if (!first)
@@ -522,7 +528,8 @@ QString DesignDocument::checkValue(const QStringList &objects, const QString &na
     if (name == QLatin1String("Name")) {
         const QString newName = value.trimmed();
         if (!identifierPattern().match(newName).hasMatch())
-            return QStringLiteral("'%1' não serve de nome: use letras, algarismos e '_', começando por uma letra.").arg(newName);
+            return QStringLiteral("'%1' não serve de nome: use letras, algarismos e '_', começando por uma letra.")
+                .arg(newName);
         if (m_report->FindComponent(newName) && newName.compare(objects.value(0), Qt::CaseInsensitive) != 0)
             return QStringLiteral("Já existe um elemento chamado '%1'.").arg(newName);
         *converted = newName;
@@ -534,7 +541,8 @@ QString DesignDocument::checkValue(const QStringList &objects, const QString &na
     const QMetaProperty property = first->metaObject()->property(index);
     if (property.isEnumType()) {
         for (const auto &[key, text] : enumChoices(property)) {
-            if (value.trimmed().compare(key, Qt::CaseInsensitive) == 0 || value.trimmed().compare(text, Qt::CaseInsensitive) == 0) {
+            if (value.trimmed().compare(key, Qt::CaseInsensitive) == 0
+                || value.trimmed().compare(text, Qt::CaseInsensitive) == 0) {
                 *converted = property.enumerator().keyToValue(key.toLatin1().constData());
                 return QString();
             }
@@ -542,7 +550,8 @@ QString DesignDocument::checkValue(const QStringList &objects, const QString &na
         QStringList texts;
         for (const auto &choice : enumChoices(property))
             texts.append(choice.second);
-        return QStringLiteral("%1: '%2' não é uma opção; escolha %3.").arg(label, value, texts.join(QStringLiteral(", ")));
+        return QStringLiteral("%1: '%2' não é uma opção; escolha %3.")
+            .arg(label, value, texts.join(QStringLiteral(", ")));
     }
     switch (property.metaType().id()) {
     case QMetaType::Bool: {
@@ -562,21 +571,23 @@ QString DesignDocument::checkValue(const QStringList &objects, const QString &na
         const bool isBand = qobject_cast<const TReportBand *>(first) != nullptr;
         if (name == QLatin1String("FontSize")) {
             if (mm < (isReport ? 4 : 0) || mm > 72 || (!isReport && mm > 0 && mm < 4))
-                return QStringLiteral("%1: use de 4 a 72 pontos%2.").arg(label, isReport ? QString() : QStringLiteral(" (0: o tamanho do relatório)"));
+                return QStringLiteral("%1: use de 4 a 72 pontos%2.")
+                    .arg(label, isReport ? QString() : QStringLiteral(" (0: o tamanho do relatório)"));
         } else if (isReport) {
             if (mm < 0)
                 return QStringLiteral("%1: a margem não pode ser negativa.").arg(label);
             QSizeF page = m_report->pageSizeMm();
             const double horizontal = page.width() - m_report->leftMargin() - m_report->rightMargin()
-                                      + first->property(name.toLatin1().constData()).toDouble() - mm;
+                + first->property(name.toLatin1().constData()).toDouble() - mm;
             const double vertical = page.height() - m_report->topMargin() - m_report->bottomMargin()
-                                    + first->property(name.toLatin1().constData()).toDouble() - mm;
+                + first->property(name.toLatin1().constData()).toDouble() - mm;
             const bool across = name == QLatin1String("LeftMargin") || name == QLatin1String("RightMargin");
             if ((across ? horizontal : vertical) < 20)
                 return QStringLiteral("%1: as margens deixariam menos de 20 mm de papel para o relatório.").arg(label);
         } else if (isBand) {
             if (mm <= 0 || mm > printable.height())
-                return QStringLiteral("%1: a altura da banda vai de 1 a %2 mm.").arg(label, plainNumber(printable.height()));
+                return QStringLiteral("%1: a altura da banda vai de 1 a %2 mm.")
+                    .arg(label, plainNumber(printable.height()));
         } else {
             const bool size = name == QLatin1String("Width") || name == QLatin1String("Height");
             if (size && mm <= 0)
@@ -590,7 +601,8 @@ QString DesignDocument::checkValue(const QStringList &objects, const QString &na
                 const double left = name == QLatin1String("Left") ? mm : element->rect().left();
                 const double width = name == QLatin1String("Width") ? mm : element->rect().width();
                 if (left + width > printable.width() + 0.0001)
-                    return QStringLiteral("%1: o elemento %2 passaria da margem direita (a página tem %3 mm de largura útil).")
+                    return QStringLiteral(
+                               "%1: o elemento %2 passaria da margem direita (a página tem %3 mm de largura útil).")
                         .arg(label, object, plainNumber(printable.width()));
             }
         }
@@ -601,10 +613,11 @@ QString DesignDocument::checkValue(const QStringList &objects, const QString &na
         if ((name == QLatin1String("DataField") || name == QLatin1String("Expression")) && !value.trimmed().isEmpty()
             && !identifierPattern().match(value.trimmed()).hasMatch())
             return QStringLiteral("%1: '%2' não é um nome de coluna.").arg(label, value.trimmed());
-        *converted = name == QLatin1String("DataField") || name == QLatin1String("Expression") ? value.trimmed().toUpper() : value;
+        *converted = name == QLatin1String("DataField") || name == QLatin1String("Expression")
+            ? value.trimmed().toUpper()
+            : value;
         return QString();
-    default:
-        break;
+    default: break;
     }
     if (property.metaType().flags() & QMetaType::PointerToQObject) {
         const TComponent *target = m_report->FindComponent(value.trimmed());
@@ -652,7 +665,10 @@ QString DesignDocument::setProperty(const QStringList &objects, const QString &n
             const QByteArray property = name.toLatin1();
             if (object->metaObject()->indexOfProperty(property.constData()) < 0)
                 continue;
-            if (object->metaObject()->property(object->metaObject()->indexOfProperty(property.constData())).metaType().flags()
+            if (object->metaObject()
+                    ->property(object->metaObject()->indexOfProperty(property.constData()))
+                    .metaType()
+                    .flags()
                 & QMetaType::PointerToQObject) {
                 TComponent *target = report.FindComponent(converted.toString());
                 const QVariant reference = QVariant::fromValue<QObject *>(target ? target->object() : nullptr);

@@ -106,7 +106,8 @@ private:
     void restoreText(const QString &text);
     // Reads text; on success it becomes the report.
     bool adopt(const QString &text);
-    QString checkValue(const QStringList &objects, const QString &name, const QString &value, QVariant *converted) const;
+    QString checkValue(const QStringList &objects, const QString &name, const QString &value,
+                       QVariant *converted) const;
 
     ReportLocation m_location;
     QString m_file;

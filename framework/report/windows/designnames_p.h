@@ -18,7 +18,10 @@ QString bandCaption(const TReportBand &band);
 // The choices of an enumerated property: (identifier, Portuguese text), in the enumeration's order.
 QList<QPair<QString, QString>> enumChoices(const QMetaProperty &property);
 // What a column dragged from the field list carries.
-inline QString columnMimeType() { return QStringLiteral("application/x-contabil-column"); }
+inline QString columnMimeType()
+{
+    return QStringLiteral("application/x-contabil-column");
+}
 // The property's label in the panel ("Largura (mm)").
 QString propertyLabel(const QString &name);
 

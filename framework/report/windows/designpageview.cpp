@@ -38,7 +38,8 @@ QString designText(const TReportElement &element)
     if (const auto *field = dynamic_cast<const TReportDBText *>(&element))
         return QStringLiteral("[%1]").arg(field->dataField());
     if (const auto *expr = dynamic_cast<const TReportExpr *>(&element))
-        return expr->function() == TReportExpr::efSum ? QStringLiteral("Σ %1").arg(expr->dataField()) : QStringLiteral("Contagem");
+        return expr->function() == TReportExpr::efSum ? QStringLiteral("Σ %1").arg(expr->dataField())
+                                                      : QStringLiteral("Contagem");
     if (const auto *system = dynamic_cast<const TReportSysData *>(&element))
         return system->templateText();
     if (const auto *params = dynamic_cast<const TReportParamText *>(&element))
@@ -281,8 +282,9 @@ void DesignPageView::relayout()
             item.name = element->Name();
             item.band = box.name;
             item.mm = element->rect();
-            item.rect = QRect(QPoint(left + qRound(item.mm.left() * m_scale), box.body.top() + qRound(item.mm.top() * m_scale)),
-                              QSize(qMax(2, qRound(item.mm.width() * m_scale)), qMax(2, qRound(item.mm.height() * m_scale))));
+            item.rect = QRect(
+                QPoint(left + qRound(item.mm.left() * m_scale), box.body.top() + qRound(item.mm.top() * m_scale)),
+                QSize(qMax(2, qRound(item.mm.width() * m_scale)), qMax(2, qRound(item.mm.height() * m_scale))));
             m_elements.append(item);
         }
         m_bands.append(box);
@@ -414,8 +416,10 @@ void DesignPageView::mouseMoveEvent(QMouseEvent *event)
             const Handle handle = handleAt(point, &name);
             const bool diagonal = handle == TopLeft || handle == BottomRight;
             const bool other = handle == TopRight || handle == BottomLeft;
-            setCursor(diagonal ? Qt::SizeFDiagCursor : other ? Qt::SizeBDiagCursor
-                      : (handle == Top || handle == Bottom) ? Qt::SizeVerCursor : Qt::SizeHorCursor);
+            setCursor(diagonal                                  ? Qt::SizeFDiagCursor
+                          : other                               ? Qt::SizeBDiagCursor
+                          : (handle == Top || handle == Bottom) ? Qt::SizeVerCursor
+                                                                : Qt::SizeHorCursor);
         } else if (!bandEdgeAt(point).isEmpty()) {
             setCursor(Qt::SizeVerCursor);
         } else if (elementAt(point)) {
@@ -465,7 +469,8 @@ void DesignPageView::mouseReleaseEvent(QMouseEvent *event)
             setSelection(bandAt(point).isEmpty() ? QStringList() : QStringList{bandAt(point)});
             break;
         }
-        QStringList selection = (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) ? selectedElements() : QStringList();
+        QStringList selection
+            = (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) ? selectedElements() : QStringList();
         for (const ElementBox &box : std::as_const(m_elements)) {
             if (box.rect.intersects(area) && !selection.contains(box.name))
                 selection.append(box.name);
@@ -473,8 +478,7 @@ void DesignPageView::mouseReleaseEvent(QMouseEvent *event)
         setSelection(selection);
         break;
     }
-    case Drag::None:
-        break;
+    case Drag::None: break;
     }
     update();
 }
@@ -538,15 +542,12 @@ void DesignPageView::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Right: delta = QPointF(step, 0); break;
     case Qt::Key_Up: delta = QPointF(0, -step); break;
     case Qt::Key_Down: delta = QPointF(0, step); break;
-    case Qt::Key_Escape:
-        setSelection({});
-        return;
+    case Qt::Key_Escape: setSelection({}); return;
     case Qt::Key_Delete:
         if (!elements.isEmpty())
             report(m_document->removeObjects(elements));
         return;
-    default:
-        return QWidget::keyPressEvent(event);
+    default: return QWidget::keyPressEvent(event);
     }
     if (elements.isEmpty()) {
         // The arrows move and size elements; a band grows and shrinks with Shift+Up/Down.
@@ -595,7 +596,8 @@ void DesignPageView::dropEvent(QDropEvent *event)
         return event->ignore();
     event->acceptProposedAction();
     QString why;
-    const QStringList added = m_document->addField(column, target, QPointF(snapped(at.x(), false), snapped(at.y(), false)), &why);
+    const QStringList added
+        = m_document->addField(column, target, QPointF(snapped(at.x(), false), snapped(at.y(), false)), &why);
     report(why);
     if (!added.isEmpty())
         setSelection({added.first()});
@@ -612,8 +614,10 @@ void DesignPageView::paintEvent(QPaintEvent *)
     painter.fillRect(paper.translated(3, 3), QColor(0x40, 0x40, 0x40));
     painter.fillRect(paper, Qt::white);
     // The margins.
-    const QRect printable(QPoint(m_origin.x() + qRound(report->leftMargin() * m_scale), m_origin.y() + qRound(report->topMargin() * m_scale)),
-                          QPoint(paper.right() - qRound(report->rightMargin() * m_scale), paper.bottom() - qRound(report->bottomMargin() * m_scale)));
+    const QRect printable(QPoint(m_origin.x() + qRound(report->leftMargin() * m_scale),
+                                 m_origin.y() + qRound(report->topMargin() * m_scale)),
+                          QPoint(paper.right() - qRound(report->rightMargin() * m_scale),
+                                 paper.bottom() - qRound(report->bottomMargin() * m_scale)));
     painter.setPen(QPen(QColor(0xB0, 0xC4, 0xDE), 1, Qt::DashLine));
     painter.drawRect(printable);
     paintRulers(painter);
@@ -691,7 +695,8 @@ void DesignPageView::paintElement(QPainter &painter, const ElementBox &box)
         rect.translate(m_now - m_pressed);
     if (selected && m_drag == Drag::Resize && box.name == m_dragged) {
         const QRectF mm = resizedRect(m_now, Qt::NoModifier);
-        rect = QRect(QPoint(box.rect.left() + qRound((mm.left() - box.mm.left()) * m_scale), box.rect.top() + qRound((mm.top() - box.mm.top()) * m_scale)),
+        rect = QRect(QPoint(box.rect.left() + qRound((mm.left() - box.mm.left()) * m_scale),
+                            box.rect.top() + qRound((mm.top() - box.mm.top()) * m_scale)),
                      QSize(qRound(mm.width() * m_scale), qRound(mm.height() * m_scale)));
     }
     QFont font(report->fontName());
@@ -703,13 +708,14 @@ void DesignPageView::paintElement(QPainter &painter, const ElementBox &box)
     painter.setPen(qobject_cast<const TReportLabel *>(element) ? Qt::black : QColor(0x00, 0x33, 0x99));
     int flags = Qt::AlignVCenter | (element->wordWrap() ? Qt::TextWordWrap : 0);
     flags |= element->alignment() == TReportElement::taRightJustify ? Qt::AlignRight
-             : element->alignment() == TReportElement::taCenter     ? Qt::AlignHCenter
+        : element->alignment() == TReportElement::taCenter          ? Qt::AlignHCenter
                                                                     : Qt::AlignLeft;
     painter.save();
     painter.setClipRect(rect);
     painter.drawText(rect, flags, designText(*element));
     painter.restore();
-    painter.setPen(QPen(selected ? QColor(0x1E, 0x64, 0xC8) : QColor(0xC0, 0xC0, 0xC0), 1, selected ? Qt::SolidLine : Qt::DotLine));
+    painter.setPen(QPen(selected ? QColor(0x1E, 0x64, 0xC8) : QColor(0xC0, 0xC0, 0xC0), 1,
+                        selected ? Qt::SolidLine : Qt::DotLine));
     painter.drawRect(rect.adjusted(0, 0, -1, -1));
     if (selected && m_drag == Drag::None) {
         for (int handle = TopLeft; handle < NoHandle; ++handle)

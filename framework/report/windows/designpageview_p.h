@@ -122,8 +122,8 @@ private:
     QSize m_available;
     double m_grid = 1.0;
     bool m_snap = true;
-    QPoint m_origin;     // the paper's top-left corner
-    QSize m_paper;       // the paper's size on screen
+    QPoint m_origin; // the paper's top-left corner
+    QSize m_paper;   // the paper's size on screen
     QList<BandBox> m_bands;
     QList<ElementBox> m_elements;
     QStringList m_selection;
@@ -131,7 +131,7 @@ private:
     Drag m_drag = Drag::None;
     QPoint m_pressed;
     QPoint m_now;
-    QString m_dragged;   // the element or band being dragged
+    QString m_dragged; // the element or band being dragged
     Handle m_handle = NoHandle;
     QPointer<QRubberBand> m_rubber;
 };

@@ -28,27 +28,31 @@ namespace {
 const QStringList &elementProperties()
 {
     static const QStringList names{
-        QStringLiteral("Name"),   QStringLiteral("Caption"),   QStringLiteral("Text"),       QStringLiteral("DataField"),
-        QStringLiteral("DisplayFormat"), QStringLiteral("LookupQuery"), QStringLiteral("ExportHeading"),
-        QStringLiteral("Function"), QStringLiteral("Scope"),   QStringLiteral("TrimTrailing"), QStringLiteral("Left"),
-        QStringLiteral("Top"),    QStringLiteral("Width"),     QStringLiteral("Height"),     QStringLiteral("FontSize"),
-        QStringLiteral("Bold"),   QStringLiteral("Italic"),    QStringLiteral("Alignment"),  QStringLiteral("WordWrap")};
+        QStringLiteral("Name"),          QStringLiteral("Caption"),       QStringLiteral("Text"),
+        QStringLiteral("DataField"),     QStringLiteral("DisplayFormat"), QStringLiteral("LookupQuery"),
+        QStringLiteral("ExportHeading"), QStringLiteral("Function"),      QStringLiteral("Scope"),
+        QStringLiteral("TrimTrailing"),  QStringLiteral("Left"),          QStringLiteral("Top"),
+        QStringLiteral("Width"),         QStringLiteral("Height"),        QStringLiteral("FontSize"),
+        QStringLiteral("Bold"),          QStringLiteral("Italic"),        QStringLiteral("Alignment"),
+        QStringLiteral("WordWrap")};
     return names;
 }
 
 const QStringList &bandProperties()
 {
-    static const QStringList names{QStringLiteral("Name"),        QStringLiteral("BandType"),   QStringLiteral("Height"),
-                                   QStringLiteral("Expression"),  QStringLiteral("GroupHeader"), QStringLiteral("KeepTogether"),
-                                   QStringLiteral("FrameTop"),    QStringLiteral("FrameBottom"), QStringLiteral("Shaded")};
+    static const QStringList names{
+        QStringLiteral("Name"),       QStringLiteral("BandType"),    QStringLiteral("Height"),
+        QStringLiteral("Expression"), QStringLiteral("GroupHeader"), QStringLiteral("KeepTogether"),
+        QStringLiteral("FrameTop"),   QStringLiteral("FrameBottom"), QStringLiteral("Shaded")};
     return names;
 }
 
 const QStringList &reportProperties()
 {
-    static const QStringList names{QStringLiteral("Title"),      QStringLiteral("PaperSize"),   QStringLiteral("Orientation"),
-                                   QStringLiteral("LeftMargin"), QStringLiteral("TopMargin"),   QStringLiteral("RightMargin"),
-                                   QStringLiteral("BottomMargin"), QStringLiteral("FontName"), QStringLiteral("FontSize")};
+    static const QStringList names{
+        QStringLiteral("Title"),        QStringLiteral("PaperSize"), QStringLiteral("Orientation"),
+        QStringLiteral("LeftMargin"),   QStringLiteral("TopMargin"), QStringLiteral("RightMargin"),
+        QStringLiteral("BottomMargin"), QStringLiteral("FontName"),  QStringLiteral("FontSize")};
     return names;
 }
 
@@ -66,7 +70,8 @@ QString formatSample(const QString &format)
     const QString positive = formatValue(1234567.891, format);
     const QString negative = formatValue(-1234.5, format);
     const QString zero = formatValue(0.0, format);
-    return QStringLiteral("%1  |  %2  |  %3").arg(positive, negative, zero.isEmpty() ? QStringLiteral("(vazio)") : zero);
+    return QStringLiteral("%1  |  %2  |  %3")
+        .arg(positive, negative, zero.isEmpty() ? QStringLiteral("(vazio)") : zero);
 }
 
 } // namespace
@@ -128,9 +133,9 @@ QObject *DesignPropertyPanel::target() const
 
 QStringList DesignPropertyPanel::shownProperties(const QObject &object) const
 {
-    const QStringList &order = qobject_cast<const TReport *>(&object)       ? reportProperties()
-                               : qobject_cast<const TReportBand *>(&object) ? bandProperties()
-                                                                            : elementProperties();
+    const QStringList &order = qobject_cast<const TReport *>(&object) ? reportProperties()
+        : qobject_cast<const TReportBand *>(&object)                  ? bandProperties()
+                                                                      : elementProperties();
     QStringList shown;
     for (const QString &name : order) {
         if (name == QLatin1String("Name") || object.metaObject()->indexOfProperty(name.toLatin1().constData()) >= 0)
@@ -162,13 +167,15 @@ void DesignPropertyPanel::rebuild()
         return;
     }
     if (m_targets.size() > 1)
-        m_heading->setText(QStringLiteral("%1 elementos selecionados (as alterações valem para todos)").arg(m_targets.size()));
+        m_heading->setText(
+            QStringLiteral("%1 elementos selecionados (as alterações valem para todos)").arg(m_targets.size()));
     else if (qobject_cast<TReport *>(object))
         m_heading->setText(QStringLiteral("Página e relatório %1").arg(object->objectName()));
     else if (qobject_cast<TReportBand *>(object))
         m_heading->setText(QStringLiteral("Banda %1").arg(object->objectName()));
     else
-        m_heading->setText(QStringLiteral("%1 (%2)").arg(object->objectName(), QLatin1String(object->metaObject()->className())));
+        m_heading->setText(
+            QStringLiteral("%1 (%2)").arg(object->objectName(), QLatin1String(object->metaObject()->className())));
     const QString builtFor = QLatin1String(object->metaObject()->className());
     if (builtFor == m_builtFor) {
         refreshValues();
@@ -213,9 +220,8 @@ QWidget *DesignPropertyPanel::makeEditor(const QObject &object, const QString &p
         combo->setObjectName(name);
         for (const auto &[key, text] : enumChoices(meta))
             combo->addItem(text, key);
-        connect(combo, &QComboBox::activated, this, [this, combo, property](int index) {
-            commit(property, combo->itemData(index).toString());
-        });
+        connect(combo, &QComboBox::activated, this,
+                [this, combo, property](int index) { commit(property, combo->itemData(index).toString()); });
         return combo;
     }
     if (property != QLatin1String("Name") && meta.metaType().id() == QMetaType::Bool) {

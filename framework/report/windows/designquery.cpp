@@ -30,9 +30,12 @@ QString activeDialectName(const TReportQuery &query)
 {
     const TdtmDBGeral::Dialect dialect = dtmDBGeral ? dtmDBGeral->dialect() : TdtmDBGeral::Dialect::Default;
     switch (dialect) {
-    case TdtmDBGeral::Dialect::Oracle: return query.sqlOracle().isEmpty() ? QStringLiteral("SQL") : QStringLiteral("SQL_ORACLE");
-    case TdtmDBGeral::Dialect::MSSQL: return query.sqlMssql().isEmpty() ? QStringLiteral("SQL") : QStringLiteral("SQL_MSSQL");
-    case TdtmDBGeral::Dialect::InterBase: return query.sqlIb().isEmpty() ? QStringLiteral("SQL") : QStringLiteral("SQL_IB");
+    case TdtmDBGeral::Dialect::Oracle:
+        return query.sqlOracle().isEmpty() ? QStringLiteral("SQL") : QStringLiteral("SQL_ORACLE");
+    case TdtmDBGeral::Dialect::MSSQL:
+        return query.sqlMssql().isEmpty() ? QStringLiteral("SQL") : QStringLiteral("SQL_MSSQL");
+    case TdtmDBGeral::Dialect::InterBase:
+        return query.sqlIb().isEmpty() ? QStringLiteral("SQL") : QStringLiteral("SQL_IB");
     case TdtmDBGeral::Dialect::Default: break;
     }
     return QStringLiteral("SQL");

@@ -60,8 +60,8 @@ bool QtReportPresenter::askText(const QString &caption, const QString &prompt, Q
     return true;
 }
 
-QString QtReportPresenter::chooseSaveFile(const QString &caption, const QString &reportCode,
-                                          const QStringList &filters, QWidget *parent)
+QString QtReportPresenter::chooseSaveFile(const QString &caption, const QString &reportCode, const QStringList &filters,
+                                          QWidget *parent)
 {
     vcl::ModalGuard guard;
     QFileDialog dialog(parent, caption);
@@ -84,9 +84,10 @@ QString QtReportPresenter::chooseSaveFile(const QString &caption, const QString 
 
 bool QtReportPresenter::confirmReplace(const QString &file, QWidget *parent)
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Salvar relatório como"),
-                    QStringLiteral("O arquivo '%1' já existe. Deseja substituí-lo?").arg(QDir::toNativeSeparators(file)),
-                    QMessageBox::Yes | QMessageBox::No, parent);
+    QMessageBox box(
+        QMessageBox::Question, QStringLiteral("Salvar relatório como"),
+        QStringLiteral("O arquivo '%1' já existe. Deseja substituí-lo?").arg(QDir::toNativeSeparators(file)),
+        QMessageBox::Yes | QMessageBox::No, parent);
     box.setObjectName(QStringLiteral("replaceFileQuestion"));
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;

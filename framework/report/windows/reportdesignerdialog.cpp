@@ -73,10 +73,13 @@ void TReportDesignerDialog::execute(Action action, const report::ReportLocation 
         // The screen may close while the designer stays open: its parameters are asked for
         // only while it is there.
         const QPointer<TReportDesignerDialog> self(this);
-        report::showDesigner(location, [self](const TReport &report, TParams *params) {
-            if (self)
-                self->prepareQueryParams(report, Action::Edit, params);
-        }, window);
+        report::showDesigner(
+            location,
+            [self](const TReport &report, TParams *params) {
+                if (self)
+                    self->prepareQueryParams(report, Action::Edit, params);
+            },
+            window);
         return;
     }
     const QString definitionFile = location.activeFile();
@@ -88,9 +91,7 @@ void TReportDesignerDialog::execute(Action action, const report::ReportLocation 
     TParams params;
     prepareQueryParams(*report, action, &params);
     switch (action) {
-    case Action::Print:
-        report::startPrint(report::ReportDocument::create(report, params), action, window);
-        break;
+    case Action::Print: report::startPrint(report::ReportDocument::create(report, params), action, window); break;
     case Action::Preview: {
         // The preview opens once the database runs the query: a refusal is one message, no window.
         std::shared_ptr<report::ReportDocument> document = report::ReportDocument::create(report, params);
@@ -99,10 +100,8 @@ void TReportDesignerDialog::execute(Action action, const report::ReportLocation 
         });
         break;
     }
-    case Action::Edit:
-        break;
-    case Action::SaveAs:
-        break;
+    case Action::Edit: break;
+    case Action::SaveAs: break;
     }
 }
 

@@ -9,12 +9,16 @@ class QWidget;
 class TParams;
 class TReport;
 
-namespace report { struct ReportLocation; }
+namespace report {
+struct ReportLocation;
+}
 
 // The report designer dialog of a report screen: runs a report definition file for an action
 // (print, preview, save as, edit). When it prepares the report's query it raises
 // BeforeGetQueryParams with the query's parameter list, for the screen to fill.
-class TReportDesignerDialog : public QObject, public TComponent
+class TReportDesignerDialog
+    : public QObject
+    , public TComponent
 {
     Q_OBJECT
     Q_CLASSINFO("event:BeforeGetQueryParams", "TParams*,bool&")

@@ -100,7 +100,8 @@ QList<QStringList> objectsIn(const QString &text)
         if (line.startsWith(QLatin1String("object ")))
             current.clear();
         current.append(line);
-        if (line == QLatin1String("end") && !current.isEmpty() && current.first().startsWith(QLatin1String("object "))) {
+        if (line == QLatin1String("end") && !current.isEmpty()
+            && current.first().startsWith(QLatin1String("object "))) {
             objects.append(current);
             current.clear();
         }
@@ -190,8 +191,10 @@ DesignerWindow::DesignerWindow(const ReportLocation &location, ParamsSource para
 
     connect(m_document, &DesignDocument::changed, this, &DesignerWindow::documentChanged);
     connect(m_document, &DesignDocument::modifiedChanged, this, &DesignerWindow::updateTitle);
-    connect(m_document->undoStack(), &QUndoStack::canUndoChanged, m_actions.value(QStringLiteral("undo")), &QAction::setEnabled);
-    connect(m_document->undoStack(), &QUndoStack::canRedoChanged, m_actions.value(QStringLiteral("redo")), &QAction::setEnabled);
+    connect(m_document->undoStack(), &QUndoStack::canUndoChanged, m_actions.value(QStringLiteral("undo")),
+            &QAction::setEnabled);
+    connect(m_document->undoStack(), &QUndoStack::canRedoChanged, m_actions.value(QStringLiteral("redo")),
+            &QAction::setEnabled);
     connect(m_previewTimer, &QTimer::timeout, this, [this] {
         if (!m_previewDue)
             return;
@@ -208,9 +211,8 @@ DesignerWindow::DesignerWindow(const ReportLocation &location, ParamsSource para
     connect(m_page, &DesignPageView::refused, this, &DesignerWindow::tell);
     connect(m_page, &DesignPageView::zoomChanged, this, &DesignerWindow::syncZoomBox);
     connect(m_properties, &DesignPropertyPanel::refused, this, &DesignerWindow::tell);
-    connect(m_properties, &DesignPropertyPanel::renamed, this, [this](const QString &, const QString &to) {
-        m_page->setSelection({to});
-    });
+    connect(m_properties, &DesignPropertyPanel::renamed, this,
+            [this](const QString &, const QString &to) { m_page->setSelection({to}); });
 
     bindFormClose(this);
     resize(reportWindowSize());
@@ -253,42 +255,105 @@ QWidget *DesignerWindow::makeToolBar()
         void (DesignerWindow::*slot)();
     };
     const Button buttons[] = {
-        {"save", "btnSave", "Salvar", "Salvar a definição na pasta de relatórios do usuário (Ctrl+S)",
-         {QKeySequence(Qt::CTRL | Qt::Key_S)}, &DesignerWindow::saveNow},
-        {"undo", "btnUndo", "Desfazer", "Desfazer a última alteração (Ctrl+Z)", {QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {"save",
+         "btnSave",
+         "Salvar",
+         "Salvar a definição na pasta de relatórios do usuário (Ctrl+S)",
+         {QKeySequence(Qt::CTRL | Qt::Key_S)},
+         &DesignerWindow::saveNow},
+        {"undo",
+         "btnUndo",
+         "Desfazer",
+         "Desfazer a última alteração (Ctrl+Z)",
+         {QKeySequence(Qt::CTRL | Qt::Key_Z)},
          &DesignerWindow::undo},
-        {"redo", "btnRedo", "Refazer", "Refazer a alteração desfeita (Ctrl+Shift+Z ou Ctrl+Y)",
-         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}, &DesignerWindow::redo},
-        {"cut", "btnCut", "Recortar", "Recortar os elementos selecionados (Ctrl+X)", {QKeySequence(Qt::CTRL | Qt::Key_X)},
+        {"redo",
+         "btnRedo",
+         "Refazer",
+         "Refazer a alteração desfeita (Ctrl+Shift+Z ou Ctrl+Y)",
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
+         &DesignerWindow::redo},
+        {"cut",
+         "btnCut",
+         "Recortar",
+         "Recortar os elementos selecionados (Ctrl+X)",
+         {QKeySequence(Qt::CTRL | Qt::Key_X)},
          &DesignerWindow::cut},
-        {"copy", "btnCopy", "Copiar", "Copiar os elementos selecionados (Ctrl+C)", {QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {"copy",
+         "btnCopy",
+         "Copiar",
+         "Copiar os elementos selecionados (Ctrl+C)",
+         {QKeySequence(Qt::CTRL | Qt::Key_C)},
          &DesignerWindow::copy},
-        {"paste", "btnPaste", "Colar", "Colar os elementos copiados na banda selecionada (Ctrl+V)",
-         {QKeySequence(Qt::CTRL | Qt::Key_V)}, &DesignerWindow::paste},
-        {"duplicate", "btnDuplicate", "Duplicar", "Duplicar os elementos selecionados (Ctrl+D)",
-         {QKeySequence(Qt::CTRL | Qt::Key_D)}, &DesignerWindow::duplicate},
-        {"delete", "btnDelete", "Excluir", "Excluir os elementos selecionados (Delete)", {}, &DesignerWindow::deleteSelection},
-        {"alignLeft", "btnAlignLeft", "Esq.", "Alinhar as esquerdas com a do primeiro elemento selecionado", {},
+        {"paste",
+         "btnPaste",
+         "Colar",
+         "Colar os elementos copiados na banda selecionada (Ctrl+V)",
+         {QKeySequence(Qt::CTRL | Qt::Key_V)},
+         &DesignerWindow::paste},
+        {"duplicate",
+         "btnDuplicate",
+         "Duplicar",
+         "Duplicar os elementos selecionados (Ctrl+D)",
+         {QKeySequence(Qt::CTRL | Qt::Key_D)},
+         &DesignerWindow::duplicate},
+        {"delete",
+         "btnDelete",
+         "Excluir",
+         "Excluir os elementos selecionados (Delete)",
+         {},
+         &DesignerWindow::deleteSelection},
+        {"alignLeft",
+         "btnAlignLeft",
+         "Esq.",
+         "Alinhar as esquerdas com a do primeiro elemento selecionado",
+         {},
          &DesignerWindow::alignLefts},
-        {"alignRight", "btnAlignRight", "Dir.", "Alinhar as direitas com a do primeiro elemento selecionado", {},
+        {"alignRight",
+         "btnAlignRight",
+         "Dir.",
+         "Alinhar as direitas com a do primeiro elemento selecionado",
+         {},
          &DesignerWindow::alignRights},
-        {"alignTop", "btnAlignTop", "Topo", "Alinhar os topos com o do primeiro elemento selecionado", {},
+        {"alignTop",
+         "btnAlignTop",
+         "Topo",
+         "Alinhar os topos com o do primeiro elemento selecionado",
+         {},
          &DesignerWindow::alignTops},
-        {"alignBottom", "btnAlignBottom", "Base", "Alinhar as bases com a do primeiro elemento selecionado", {},
+        {"alignBottom",
+         "btnAlignBottom",
+         "Base",
+         "Alinhar as bases com a do primeiro elemento selecionado",
+         {},
          &DesignerWindow::alignBottoms},
-        {"sameWidth", "btnSameWidth", "Larg.", "Dar a largura do primeiro elemento selecionado aos outros", {},
+        {"sameWidth",
+         "btnSameWidth",
+         "Larg.",
+         "Dar a largura do primeiro elemento selecionado aos outros",
+         {},
          &DesignerWindow::sameWidth},
-        {"sameHeight", "btnSameHeight", "Alt.", "Dar a altura do primeiro elemento selecionado aos outros", {},
+        {"sameHeight",
+         "btnSameHeight",
+         "Alt.",
+         "Dar a altura do primeiro elemento selecionado aos outros",
+         {},
          &DesignerWindow::sameHeight},
-        {"original", "btnOriginal", "Restaurar original",
-         "Apagar a cópia do usuário e voltar à definição original do relatório", {}, &DesignerWindow::restoreOriginal},
+        {"original",
+         "btnOriginal",
+         "Restaurar original",
+         "Apagar a cópia do usuário e voltar à definição original do relatório",
+         {},
+         &DesignerWindow::restoreOriginal},
     };
     for (const Button &button : buttons) {
         QAction *action = makeAction(QLatin1String(button.action), button.keys, button.slot);
-        QToolButton *tool = toolButton(QLatin1String(button.widget), QString::fromUtf8(button.text), QString::fromUtf8(button.tip), bar);
+        QToolButton *tool = toolButton(QLatin1String(button.widget), QString::fromUtf8(button.text),
+                                       QString::fromUtf8(button.tip), bar);
         connect(tool, &QToolButton::clicked, action, &QAction::trigger);
         connect(action, &QAction::enabledChanged, tool, &QToolButton::setEnabled);
-        const bool arranging = QByteArray(button.action).startsWith("align") || QByteArray(button.action).startsWith("same");
+        const bool arranging
+            = QByteArray(button.action).startsWith("align") || QByteArray(button.action).startsWith("same");
         (arranging ? second : row)->addWidget(tool);
         if (qstrcmp(button.action, "redo") == 0 || qstrcmp(button.action, "delete") == 0)
             row->addSpacing(8);
@@ -374,7 +439,8 @@ QWidget *DesignerWindow::makeQueryTab()
     m_query->setObjectName(QStringLiteral("memQuery"));
     m_query->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_query->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_query->setToolTip(QStringLiteral("Texto da consulta principal; os parâmetros (:P_...) recebem os valores da tela"));
+    m_query->setToolTip(
+        QStringLiteral("Texto da consulta principal; os parâmetros (:P_...) recebem os valores da tela"));
     auto *apply = toolButton(QStringLiteral("btnApplyQuery"), QStringLiteral("Aplicar"),
                              QStringLiteral("Levar o texto à definição"), tab);
     auto *test = toolButton(QStringLiteral("btnTestQuery"), QStringLiteral("Testar"),
@@ -412,7 +478,8 @@ QWidget *DesignerWindow::makeQueryTab()
     return tab;
 }
 
-QAction *DesignerWindow::makeAction(const QString &name, const QList<QKeySequence> &keys, void (DesignerWindow::*slot)())
+QAction *DesignerWindow::makeAction(const QString &name, const QList<QKeySequence> &keys,
+                                    void (DesignerWindow::*slot)())
 {
     auto *action = new QAction(this);
     action->setObjectName(QStringLiteral("act_") + name);
@@ -601,7 +668,8 @@ void DesignerWindow::restoreOriginal()
     }
     if (!Application
         || !Application->messagePresenter()->askYesNo(
-            QStringLiteral("Apagar a sua cópia do relatório %1 e voltar à definição original?").arg(m_document->location().code)))
+            QStringLiteral("Apagar a sua cópia do relatório %1 e voltar à definição original?")
+                .arg(m_document->location().code)))
         return;
     tell(m_document->restoreOriginal());
     m_actions.value(QStringLiteral("undo"))->setEnabled(false);
@@ -630,7 +698,8 @@ void DesignerWindow::copy()
 void DesignerWindow::paste()
 {
     QList<QStringList> objects = m_copied;
-    if (const QMimeData *data = QApplication::clipboard()->mimeData(); data && data->hasFormat(QLatin1String(kObjectsMime)))
+    if (const QMimeData *data = QApplication::clipboard()->mimeData();
+        data && data->hasFormat(QLatin1String(kObjectsMime)))
         objects = objectsIn(QString::fromUtf8(data->data(QLatin1String(kObjectsMime))));
     if (objects.isEmpty())
         return;
@@ -679,12 +748,30 @@ void DesignerWindow::align(int how)
     tell(m_document->alignElements(elements, DesignDocument::Alignment(how)));
 }
 
-void DesignerWindow::alignLefts() { align(int(DesignDocument::Alignment::Lefts)); }
-void DesignerWindow::alignRights() { align(int(DesignDocument::Alignment::Rights)); }
-void DesignerWindow::alignTops() { align(int(DesignDocument::Alignment::Tops)); }
-void DesignerWindow::alignBottoms() { align(int(DesignDocument::Alignment::Bottoms)); }
-void DesignerWindow::sameWidth() { align(int(DesignDocument::Alignment::SameWidth)); }
-void DesignerWindow::sameHeight() { align(int(DesignDocument::Alignment::SameHeight)); }
+void DesignerWindow::alignLefts()
+{
+    align(int(DesignDocument::Alignment::Lefts));
+}
+void DesignerWindow::alignRights()
+{
+    align(int(DesignDocument::Alignment::Rights));
+}
+void DesignerWindow::alignTops()
+{
+    align(int(DesignDocument::Alignment::Tops));
+}
+void DesignerWindow::alignBottoms()
+{
+    align(int(DesignDocument::Alignment::Bottoms));
+}
+void DesignerWindow::sameWidth()
+{
+    align(int(DesignDocument::Alignment::SameWidth));
+}
+void DesignerWindow::sameHeight()
+{
+    align(int(DesignDocument::Alignment::SameHeight));
+}
 
 void DesignerWindow::addElement(const QString &className)
 {
@@ -882,13 +969,15 @@ QJsonObject DesignerWindow::state() const
                         break;
                     }
                 }
-                elements.insert(element->Name(), QJsonObject{{QStringLiteral("class"), QLatin1String(element->metaObject()->className())},
-                                                             {QStringLiteral("band"), band->Name()},
-                                                             {QStringLiteral("left"), rect.left()},
-                                                             {QStringLiteral("top"), rect.top()},
-                                                             {QStringLiteral("width"), rect.width()},
-                                                             {QStringLiteral("height"), rect.height()},
-                                                             {QStringLiteral("text"), text}});
+                elements.insert(
+                    element->Name(),
+                    QJsonObject{{QStringLiteral("class"), QLatin1String(element->metaObject()->className())},
+                                {QStringLiteral("band"), band->Name()},
+                                {QStringLiteral("left"), rect.left()},
+                                {QStringLiteral("top"), rect.top()},
+                                {QStringLiteral("width"), rect.width()},
+                                {QStringLiteral("height"), rect.height()},
+                                {QStringLiteral("text"), text}});
             }
         }
     }
@@ -901,7 +990,8 @@ QJsonObject DesignerWindow::state() const
 
 void DesignerWindow::FormClose(QObject *, TCloseAction &Action)
 {
-    if (isModified() && !(Application && Application->messagePresenter()->askYesNo(QStringLiteral("Descartar as alterações?")))) {
+    if (isModified()
+        && !(Application && Application->messagePresenter()->askYesNo(QStringLiteral("Descartar as alterações?")))) {
         Action = caNone;
         return;
     }

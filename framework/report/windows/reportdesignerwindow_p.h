@@ -32,7 +32,9 @@ class PreviewPane;
 // preview run with the screen's parameters, refreshed shortly after each change. Every change
 // can be undone. Saving writes the user's copy (the shipped definition is never written),
 // refusing a text that does not load.
-class DesignerWindow : public TForm, public DesignerAccess
+class DesignerWindow
+    : public TForm
+    , public DesignerAccess
 {
     Q_OBJECT
 public:

@@ -13,8 +13,8 @@ namespace report {
 
 namespace {
 
-constexpr int kMargin = 16;  // grey around the pages
-constexpr int kGap = 16;     // grey between two pages
+constexpr int kMargin = 16; // grey around the pages
+constexpr int kGap = 16;    // grey between two pages
 constexpr int kShadow = 4;
 constexpr int kCacheKiB = 128 * 1024;
 const QColor kBackground(0x80, 0x80, 0x80);

@@ -53,7 +53,8 @@ PreviewPane::PreviewPane(QWidget *window, QWidget *parent)
 {
     setObjectName(QStringLiteral("panPreview"));
     m_view->setObjectName(QStringLiteral("pagView"));
-    m_view->setToolTip(QStringLiteral("Páginas do relatório: PgUp e PgDn mudam de página, Home e End vão à primeira e à última"));
+    m_view->setToolTip(
+        QStringLiteral("Páginas do relatório: PgUp e PgDn mudam de página, Home e End vão à primeira e à última"));
 
     auto *bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("panPreviewBar"));

@@ -26,7 +26,8 @@ QSize reportWindowSize()
 void bindFormClose(TForm *form)
 {
     const QMetaObject *meta = form->metaObject();
-    const int index = meta->indexOfMethod(QMetaObject::normalizedSignature("FormClose(QObject*,TCloseAction&)").constData());
+    const int index
+        = meta->indexOfMethod(QMetaObject::normalizedSignature("FormClose(QObject*,TCloseAction&)").constData());
     Q_ASSERT(index >= 0);
     form->bindEvent(QStringLiteral("OnClose"), form, index);
 }

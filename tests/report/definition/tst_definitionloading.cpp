@@ -3,9 +3,9 @@
 // without being read to its end; bytes that are not UTF-8 are read as Windows-1252 and written
 // back the same way; sizes, positions, margins and fonts out of range are refused naming the
 // line and the element.
-#include <ctime>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <ctime>
 #include <kit/kitsettings.h>
 #include <report/definition/definitiontext.h>
 #include <report/definition/report.h>
@@ -61,7 +61,9 @@ QString labels(int count)
                                   "    SQL.Strings = ('SELECT 1 AS A')\n  end\n"
                                   "  object bnd: TReportBand\n    Height = 5\n");
     for (int i = 0; i < count; ++i)
-        text += QStringLiteral("    object lbl%1: TReportLabel\n      Left = 1\n      Width = 20\n      Caption = 'Texto %1'\n    end\n").arg(i);
+        text += QStringLiteral("    object lbl%1: TReportLabel\n      Left = 1\n      Width = 20\n      Caption = "
+                               "'Texto %1'\n    end\n")
+                    .arg(i);
     return text + QStringLiteral("  end\nend\n");
 }
 
@@ -145,9 +147,10 @@ void tst_DefinitionLoading::loadingTimeGrowsWithTheSizeAlone()
     }
     // Four times the labels: about four to five times the time (a larger definition outgrows the
     // processor's caches and the allocator's free lists), never the sixteen of a quadratic reader.
-    QVERIFY2(large <= 6 * small, qPrintable(QStringLiteral("10k labels: %1 ms, 40k labels: %2 ms")
-                                                .arg(small / 1e6, 0, 'f', 1)
-                                                .arg(large / 1e6, 0, 'f', 1)));
+    QVERIFY2(large <= 6 * small,
+             qPrintable(QStringLiteral("10k labels: %1 ms, 40k labels: %2 ms")
+                            .arg(small / 1e6, 0, 'f', 1)
+                            .arg(large / 1e6, 0, 'f', 1)));
     qInfo("10k labels: %.1f ms, 40k labels: %.1f ms", small / 1e6, large / 1e6);
 }
 
@@ -159,7 +162,8 @@ void tst_DefinitionLoading::aDefinitionBeyondTheLimitIsRefusedUnread_data()
 
     QTest::newRow("a file one byte beyond 1 MiB") << "1" << QString() << 1;
     QTest::newRow("an endless device under the default limit") << QString() << "/dev/zero" << 16;
-    QTest::newRow("a limit that is no number falls back to the default") << "muito" << "/dev/zero" << 16;
+    QTest::newRow("a limit that is no number falls back to the default") << "muito"
+                                                                         << "/dev/zero" << 16;
 }
 
 void tst_DefinitionLoading::aDefinitionBeyondTheLimitIsRefusedUnread()
@@ -181,16 +185,18 @@ void tst_DefinitionLoading::aDefinitionBeyondTheLimitIsRefusedUnread()
         TReport::load(file);
         QFAIL("the definition was read");
     } catch (const EDefinitionError &e) {
-        QCOMPARE(e.Message(), QStringLiteral("A definição de relatório '%1' tem mais de %2 MiB e não foi lida "
-                                             "(o limite é a configuração reports/maxDefinitionMiB).")
-                                  .arg(file)
-                                  .arg(shownMiB));
+        QCOMPARE(e.Message(),
+                 QStringLiteral("A definição de relatório '%1' tem mais de %2 MiB e não foi lida "
+                                "(o limite é a configuração reports/maxDefinitionMiB).")
+                     .arg(file)
+                     .arg(shownMiB));
     }
 }
 
 void tst_DefinitionLoading::windows1252BytesRoundTrip()
 {
-    const QByteArray bytes = "object R: TReport\r\n  Title = 'D\xe9" "bito \x80 1'\r\nend\r\n";
+    const QByteArray bytes = "object R: TReport\r\n  Title = 'D\xe9"
+                             "bito \x80 1'\r\nend\r\n";
     const DefinitionText text = DefinitionText::decode(bytes, QStringLiteral("r.rep"));
     QCOMPARE(text.encoding(), DefinitionText::Encoding::Windows1252);
     QCOMPARE(text.text(), QStringLiteral("object R: TReport\n  Title = 'Débito € 1'\nend\n"));
@@ -199,7 +205,9 @@ void tst_DefinitionLoading::windows1252BytesRoundTrip()
     QString edited = text.text();
     edited.replace(QStringLiteral("1'"), QStringLiteral("2'"));
     const QByteArray saved = text.encode(edited, QStringLiteral("r.rep"));
-    QCOMPARE(saved, QByteArray("object R: TReport\r\n  Title = 'D\xe9" "bito \x80 2'\r\nend\r\n"));
+    QCOMPARE(saved,
+             QByteArray("object R: TReport\r\n  Title = 'D\xe9"
+                        "bito \x80 2'\r\nend\r\n"));
     QVERIFY(!saved.contains("\xEF\xBF\xBD"));
 }
 
@@ -209,14 +217,18 @@ void tst_DefinitionLoading::textsAreDecodedOrRefusedWithTheLine_data()
     QTest::addColumn<QString>("text");  // the text read; empty when refused
     QTest::addColumn<QString>("error"); // the refusal
 
-    QTest::newRow("UTF-8 stays UTF-8 with its mark")
-        << QByteArray("\xEF\xBB\xBF" "a\n'D\xC3\xA9" "bito'\n") << QStringLiteral("a\n'Débito'\n") << QString();
+    QTest::newRow("UTF-8 stays UTF-8 with its mark") << QByteArray("\xEF\xBB\xBF"
+                                                                   "a\n'D\xC3\xA9"
+                                                                   "bito'\n")
+                                                     << QStringLiteral("a\n'Débito'\n") << QString();
     QTest::newRow("Windows-1252 letters beyond Latin-1")
         << QByteArray("'\x8A\x8C\x9C'\n") << QStringLiteral("'ŠŒœ'\n") << QString();
     QTest::newRow("a byte Windows-1252 leaves undefined, with its line")
-        << QByteArray("a\nb\n'\x81'\n") << QString() << QStringLiteral("r.rep linha 3: o byte 0x81 não é texto em UTF-8 nem em Windows-1252.");
+        << QByteArray("a\nb\n'\x81'\n") << QString()
+        << QStringLiteral("r.rep linha 3: o byte 0x81 não é texto em UTF-8 nem em Windows-1252.");
     QTest::newRow("a mark of UTF-8 over bytes that are not")
-        << QByteArray("\xEF\xBB\xBF'\xE9'\n") << QString() << QStringLiteral("r.rep: o arquivo começa como UTF-8 mas não é UTF-8 válido.");
+        << QByteArray("\xEF\xBB\xBF'\xE9'\n") << QString()
+        << QStringLiteral("r.rep: o arquivo começa como UTF-8 mas não é UTF-8 válido.");
 }
 
 void tst_DefinitionLoading::textsAreDecodedOrRefusedWithTheLine()
@@ -240,31 +252,55 @@ void tst_DefinitionLoading::valuesOutOfRangeAreRefused_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("error"); // after "teste.rep linha "
 
-    QTest::newRow("a margin beyond any page") << "report" << "LeftMargin = 1e300"
-                                              << "3: R: LeftMargin = 1e+300: a margem sai da largura da página (210 mm).";
-    QTest::newRow("a negative margin") << "report" << "TopMargin = -1" << "3: R: TopMargin = -1: o valor não pode ser negativo.";
+    QTest::newRow("a margin beyond any page")
+        << "report"
+        << "LeftMargin = 1e300"
+        << "3: R: LeftMargin = 1e+300: a margem sai da largura da página (210 mm).";
+    QTest::newRow("a negative margin") << "report"
+                                       << "TopMargin = -1"
+                                       << "3: R: TopMargin = -1: o valor não pode ser negativo.";
     QTest::newRow("margins that leave no room")
-        << "report" << "RightMargin = 200"
+        << "report"
+        << "RightMargin = 200"
         << "3: R: RightMargin = 200: as margens esquerda e direita não deixam espaço na largura da página (210 mm).";
-    QTest::newRow("a report font of no size") << "report" << "FontSize = 0"
-                                              << "3: R: FontSize = 0: o tamanho da fonte deve estar entre 1 e 200 pontos.";
+    QTest::newRow("a report font of no size")
+        << "report"
+        << "FontSize = 0"
+        << "3: R: FontSize = 0: o tamanho da fonte deve estar entre 1 e 200 pontos.";
     QTest::newRow("a band of no height, on the line that set it last")
-        << "band" << "Height = 0" << "11: bnd: Height = 0: o tamanho deve ser maior que zero.";
+        << "band"
+        << "Height = 0"
+        << "11: bnd: Height = 0: o tamanho deve ser maior que zero.";
     QTest::newRow("a band taller than the page")
-        << "band" << "Height = 400" << "11: bnd: Height = 400: a banda não cabe na altura útil da página (277 mm).";
-    QTest::newRow("a negative width") << "label" << "Width = -5" << "18: lbl: Width = -5: o tamanho deve ser maior que zero.";
+        << "band"
+        << "Height = 400"
+        << "11: bnd: Height = 400: a banda não cabe na altura útil da página (277 mm).";
+    QTest::newRow("a negative width") << "label"
+                                      << "Width = -5"
+                                      << "18: lbl: Width = -5: o tamanho deve ser maior que zero.";
     QTest::newRow("an element right of the page")
-        << "label" << "Left = 300" << "18: lbl: Left = 300: o elemento começa fora da largura útil da página (190 mm).";
+        << "label"
+        << "Left = 300"
+        << "18: lbl: Left = 300: o elemento começa fora da largura útil da página (190 mm).";
     QTest::newRow("an element below its band")
-        << "label" << "Top = 25" << "18: lbl: Top = 25: o elemento começa fora da altura da banda (20 mm).";
+        << "label"
+        << "Top = 25"
+        << "18: lbl: Top = 25: o elemento começa fora da altura da banda (20 mm).";
     QTest::newRow("an element that runs past its band")
-        << "label" << "Height = 19" << "18: lbl: Height = 19: o elemento passa da altura da banda (18 mm).";
+        << "label"
+        << "Height = 19"
+        << "18: lbl: Height = 19: o elemento passa da altura da banda (18 mm).";
     QTest::newRow("an element font too large")
-        << "label" << "FontSize = 201" << "18: lbl: FontSize = 201: o tamanho da fonte deve estar entre 1 e 200 pontos.";
-    QTest::newRow("an unknown lookup query")
-        << "field" << "LookupQuery = 'qryNada'" << "24: dbt: LookupQuery = 'qryNada': o relatório não tem essa consulta.";
+        << "label"
+        << "FontSize = 201"
+        << "18: lbl: FontSize = 201: o tamanho da fonte deve estar entre 1 e 200 pontos.";
+    QTest::newRow("an unknown lookup query") << "field"
+                                             << "LookupQuery = 'qryNada'"
+                                             << "24: dbt: LookupQuery = 'qryNada': o relatório não tem essa consulta.";
     QTest::newRow("a band named as a lookup query")
-        << "field" << "LookupQuery = 'bnd'" << "24: dbt: LookupQuery = 'bnd': o relatório não tem essa consulta.";
+        << "field"
+        << "LookupQuery = 'bnd'"
+        << "24: dbt: LookupQuery = 'bnd': o relatório não tem essa consulta.";
 }
 
 void tst_DefinitionLoading::valuesOutOfRangeAreRefused()

@@ -60,7 +60,8 @@ private slots:
 void tst_ObjectText::unchangedTextComesBackByteForByte_data()
 {
     QTest::addColumn<QString>("path");
-    for (const QString &folder : {QStringLiteral(CONTABIL_SOURCE_DIR "/reports"), QStringLiteral(CONTABIL_SOURCE_DIR "/tests/report/data")}) {
+    for (const QString &folder :
+         {QStringLiteral(CONTABIL_SOURCE_DIR "/reports"), QStringLiteral(CONTABIL_SOURCE_DIR "/tests/report/data")}) {
         for (const QFileInfo &file : QDir(folder).entryInfoList({QStringLiteral("*.rep")}, QDir::Files))
             QTest::newRow(qPrintable(QDir(CONTABIL_SOURCE_DIR).relativeFilePath(file.filePath()))) << file.filePath();
     }
@@ -93,27 +94,36 @@ void tst_ObjectText::aChangedPropertyRewritesOnlyItsLines_data()
     QTest::addColumn<QStringList>("removed");
     QTest::addColumn<QStringList>("added");
 
-    QTest::newRow("a number in place") << "dbtDebito" << "Left" << QVariant(200.5)
-                                       << QStringList{"      Left = 217"} << QStringList{"      Left = 200.5"};
+    QTest::newRow("a number in place") << "dbtDebito"
+                                       << "Left" << QVariant(200.5) << QStringList{"      Left = 217"}
+                                       << QStringList{"      Left = 200.5"};
     QTest::newRow("a property not written yet goes in the class's order")
-        << "lblColData" << "Alignment" << QVariant(int(TReportElement::taCenter)) << QStringList{}
+        << "lblColData"
+        << "Alignment" << QVariant(int(TReportElement::taCenter)) << QStringList{}
         << QStringList{"      Alignment = taCenter"};
-    QTest::newRow("a yes or no") << "lblColData" << "Bold" << QVariant(false) << QStringList{"      Bold = True"}
+    QTest::newRow("a yes or no") << "lblColData"
+                                 << "Bold" << QVariant(false) << QStringList{"      Bold = True"}
                                  << QStringList{"      Bold = False"};
     QTest::newRow("a quote inside a text is doubled, accents stay as they are")
-        << "lblColData" << "Caption" << QVariant(QStringLiteral("D'ata de emissão")) << QStringList{"      Caption = 'Data'"}
+        << "lblColData"
+        << "Caption" << QVariant(QStringLiteral("D'ata de emissão")) << QStringList{"      Caption = 'Data'"}
         << QStringList{"      Caption = 'D''ata de emissão'"};
-    QTest::newRow("a tab goes as its code") << "lblColConta" << "Caption" << QVariant(QStringLiteral("Conta\tnº"))
-                                            << QStringList{"      Caption = 'Conta'"} << QStringList{"      Caption = 'Conta'#9'nº'"};
+    QTest::newRow("a tab goes as its code")
+        << "lblColConta"
+        << "Caption" << QVariant(QStringLiteral("Conta\tnº")) << QStringList{"      Caption = 'Conta'"}
+        << QStringList{"      Caption = 'Conta'#9'nº'"};
     QTest::newRow("a list of lines takes the place of the old one")
-        << "qryEmpresa" << "SQL" << QVariant(QStringList{"SELECT NMEMPRESA", "  FROM EMPRESA", " WHERE CDEMPRESA = :P_CDEMPRESA"})
+        << "qryEmpresa"
+        << "SQL" << QVariant(QStringList{"SELECT NMEMPRESA", "  FROM EMPRESA", " WHERE CDEMPRESA = :P_CDEMPRESA"})
         << QStringList{"      'SELECT NMEMPRESA FROM EMPRESA WHERE CDEMPRESA = :P_CDEMPRESA')"}
         << QStringList{"      'SELECT NMEMPRESA'", "      '  FROM EMPRESA'",
                        "      ' WHERE CDEMPRESA = :P_CDEMPRESA')"};
-    QTest::newRow("a band's height") << "bndLancamento" << "Height" << QVariant(6.25) << QStringList{"    Height = 5"}
+    QTest::newRow("a band's height") << "bndLancamento"
+                                     << "Height" << QVariant(6.25) << QStringList{"    Height = 5"}
                                      << QStringList{"    Height = 6.25"};
-    QTest::newRow("the report's page") << "CTB443" << "TopMargin" << QVariant(12.5)
-                                       << QStringList{"  TopMargin = 10"} << QStringList{"  TopMargin = 12.5"};
+    QTest::newRow("the report's page") << "CTB443"
+                                       << "TopMargin" << QVariant(12.5) << QStringList{"  TopMargin = 10"}
+                                       << QStringList{"  TopMargin = 12.5"};
 }
 
 void tst_ObjectText::aChangedPropertyRewritesOnlyItsLines()
@@ -203,8 +213,8 @@ void tst_ObjectText::aNewObjectIsWrittenAsTheReaderReadsIt()
     field.setProperty("DisplayFormat", QStringLiteral("#,##0.00;-#,##0.00;\"\""));
     // Place and size always; of the rest only what differs from a new field.
     QCOMPARE(report::writeObject(field),
-             (QStringList{"object dbtValor: TReportDBText", "  Left = 12.5", "  Top = 0", "  Width = 30", "  Height = 4",
-                          "  Alignment = taRightJustify", "  DataField = 'VLDEBITO'",
+             (QStringList{"object dbtValor: TReportDBText", "  Left = 12.5", "  Top = 0", "  Width = 30",
+                          "  Height = 4", "  Alignment = taRightJustify", "  DataField = 'VLDEBITO'",
                           "  DisplayFormat = '#,##0.00;-#,##0.00;\"\"'", "end"}));
     ObjectText text(read(shipped()));
     QVERIFY(text.insertObject(QStringLiteral("bndLancamento"), report::writeObject(field)));

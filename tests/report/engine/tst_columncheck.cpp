@@ -80,22 +80,30 @@ void tst_ColumnCheck::unknownColumnsAreRefusedBeforeAnyPage_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("error"); // empty: the report runs
 
-    const QString field = element(QStringLiteral("dbtValor"), QStringLiteral("TReportDBText"), QStringLiteral("      DataField = 'VLLANCCTBL'"));
+    const QString field = element(QStringLiteral("dbtValor"), QStringLiteral("TReportDBText"),
+                                  QStringLiteral("      DataField = 'VLLANCCTBL'"));
     const QString sum = element(QStringLiteral("expSoma"), QStringLiteral("TReportExpr"),
                                 QStringLiteral("      Function = efSum\n      DataField = 'VLLANCCTBL'"));
     QTest::newRow("every column known") << definition("CDEMPRESA", field, sum) << QString();
     QTest::newRow("known in another case") << definition("cdempresa", field, sum) << QString();
     QTest::newRow("a field of no column")
         << definition("CDEMPRESA", element("dbtNada", "TReportDBText", "      DataField = 'NAOEXISTE'"), sum)
-        << "Definição de relatório inválida: COLUNAS: dbtNada: DataField = 'NAOEXISTE': a consulta qryLanc não tem essa coluna.";
+        << "Definição de relatório inválida: COLUNAS: dbtNada: DataField = 'NAOEXISTE': a consulta qryLanc não tem "
+           "essa coluna.";
     QTest::newRow("a lookup field of no column of its query")
-        << definition("CDEMPRESA", element("dbtEmpresa", "TReportDBText", "      LookupQuery = 'qryEmpresa'\n      DataField = 'CDEMPRESA'"), sum)
-        << "Definição de relatório inválida: COLUNAS: dbtEmpresa: DataField = 'CDEMPRESA': a consulta qryEmpresa não tem essa coluna.";
-    QTest::newRow("a sum of no column")
-        << definition("CDEMPRESA", field, element("expSoma", "TReportExpr", "      Function = efSum\n      DataField = 'VLNADA'"))
-        << "Definição de relatório inválida: COLUNAS: expSoma: DataField = 'VLNADA': a consulta qryLanc não tem essa coluna.";
+        << definition("CDEMPRESA",
+                      element("dbtEmpresa", "TReportDBText",
+                              "      LookupQuery = 'qryEmpresa'\n      DataField = 'CDEMPRESA'"),
+                      sum)
+        << "Definição de relatório inválida: COLUNAS: dbtEmpresa: DataField = 'CDEMPRESA': a consulta qryEmpresa não "
+           "tem essa coluna.";
+    QTest::newRow("a sum of no column") << definition(
+        "CDEMPRESA", field, element("expSoma", "TReportExpr", "      Function = efSum\n      DataField = 'VLNADA'"))
+                                        << "Definição de relatório inválida: COLUNAS: expSoma: DataField = 'VLNADA': a "
+                                           "consulta qryLanc não tem essa coluna.";
     QTest::newRow("a group of no column") << definition("CDNADA", field, sum)
-                                          << "Definição de relatório inválida: COLUNAS: bndEmpresa: Expression = 'CDNADA': a consulta qryLanc não tem essa coluna.";
+                                          << "Definição de relatório inválida: COLUNAS: bndEmpresa: Expression = "
+                                             "'CDNADA': a consulta qryLanc não tem essa coluna.";
 }
 
 void tst_ColumnCheck::unknownColumnsAreRefusedBeforeAnyPage()
@@ -124,17 +132,19 @@ void tst_ColumnCheck::unknownColumnsAreRefusedBeforeAnyPage()
 
 void tst_ColumnCheck::theRowsOfAFileAreCheckedAlike()
 {
-    const QString text = definition("CDEMPRESA", element("dbtNada", "TReportDBText", "      DataField = 'NAOEXISTE'"), QString());
+    const QString text
+        = definition("CDEMPRESA", element("dbtNada", "TReportDBText", "      DataField = 'NAOEXISTE'"), QString());
     std::shared_ptr<const TReport> report(TReport::fromText(text, QStringLiteral("colunas.rep")));
     QTemporaryDir dir(TestApplication::scratchRoot() + QStringLiteral("/columns-XXXXXX"));
     const QString file = dir.filePath(QStringLiteral("linhas.csv"));
-    report::ReportJob *job = report::startSaveAs(report, TParams(), QStringLiteral("Linhas"), file,
-                                                 report::ReportAction::SaveAs, nullptr);
+    report::ReportJob *job
+        = report::startSaveAs(report, TParams(), QStringLiteral("Linhas"), file, report::ReportAction::SaveAs, nullptr);
     QVERIFY(job);
     QSignalSpy finished(job, &report::ReportJob::finished);
     QVERIFY(job->isFinished() || finished.wait(30000));
     QCOMPARE(app->messages()->texts(),
-             QStringList{"Definição de relatório inválida: COLUNAS: dbtNada: DataField = 'NAOEXISTE': a consulta qryLanc não tem essa coluna."});
+             QStringList{"Definição de relatório inválida: COLUNAS: dbtNada: DataField = 'NAOEXISTE': a consulta "
+                         "qryLanc não tem essa coluna."});
     QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 

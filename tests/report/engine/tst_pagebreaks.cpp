@@ -32,7 +32,9 @@ public:
     }
     QHash<QString, int> columns() const override
     {
-        return {{QStringLiteral("SECAO"), 0}, {QStringLiteral("GRUPO"), 1}, {QStringLiteral("NUMERO"), 2},
+        return {{QStringLiteral("SECAO"), 0},
+                {QStringLiteral("GRUPO"), 1},
+                {QStringLiteral("NUMERO"), 2},
                 {QStringLiteral("VALOR"), 3}};
     }
     bool next(QVector<QVariant> *row) override
@@ -123,12 +125,15 @@ void tst_PageBreaks::pagesKeepGroupsReadable_data()
     // 25 bands fit between the page header and footer.
     const QString single = QStringLiteral("breaks.rep"), nested = QStringLiteral("breaks-nested.rep");
     QTest::newRow("a group's end on every line of a page") << single << growingSizes() << false << false;
-    QTest::newRow("a group's end on every line of a page, rows from SQLite") << single << growingSizes() << false << true;
+    QTest::newRow("a group's end on every line of a page, rows from SQLite")
+        << single << growingSizes() << false << true;
     QTest::newRow("groups of one entry") << single << QList<int>(60, 1) << false << false;
     QTest::newRow("groups that fill a page exactly") << single << QList<int>{23, 23, 22, 24} << false << false;
     QTest::newRow("one group over many pages") << single << QList<int>{200} << false << false;
-    QTest::newRow("a group that fits on a page is never split (keep together)") << single << growingSizes() << true << false;
-    QTest::newRow("a group longer than a page breaks anyway (keep together)") << single << QList<int>{5, 60, 2} << true << false;
+    QTest::newRow("a group that fits on a page is never split (keep together)")
+        << single << growingSizes() << true << false;
+    QTest::newRow("a group longer than a page breaks anyway (keep together)")
+        << single << QList<int>{5, 60, 2} << true << false;
     QTest::newRow("groups in sections, their ends on every line") << nested << growingSizes() << false << false;
     QTest::newRow("groups of one entry in sections") << nested << QList<int>(60, 1) << false << false;
 }
@@ -139,8 +144,8 @@ void tst_PageBreaks::pagesKeepGroupsReadable()
     QFETCH(QList<int>, sizes);
     QFETCH(bool, keepTogether);
     QFETCH(bool, fromSql);
-    const std::unique_ptr<TReport> report =
-        TReport::load(QStringLiteral(CONTABIL_SOURCE_DIR "/tests/report/data/") + definition);
+    const std::unique_ptr<TReport> report
+        = TReport::load(QStringLiteral(CONTABIL_SOURCE_DIR "/tests/report/data/") + definition);
     // Group levels from the outside in, each with its header, footer and column.
     QList<const TReportBand *> headers, footers;
     const TReportBand *detail = nullptr, *summary = nullptr;
@@ -171,7 +176,8 @@ void tst_PageBreaks::pagesKeepGroupsReadable()
     database.setDatabaseName(QStringLiteral(":memory:"));
     QVERIFY(database.open());
     QSqlQuery insert(database);
-    QVERIFY(insert.exec(QStringLiteral("CREATE TABLE LINHAS (SECAO TEXT, GRUPO TEXT, NUMERO INTEGER, VALOR NUMERIC(15,2))")));
+    QVERIFY(insert.exec(
+        QStringLiteral("CREATE TABLE LINHAS (SECAO TEXT, GRUPO TEXT, NUMERO INTEGER, VALOR NUMERIC(15,2))")));
     database.transaction();
     QVERIFY(insert.prepare(QStringLiteral("INSERT INTO LINHAS VALUES (?, ?, ?, ?)")));
     for (const Row &row : rows) {
@@ -186,14 +192,16 @@ void tst_PageBreaks::pagesKeepGroupsReadable()
     QSqlQuery sums(database);
     for (const TReportBand *header : headers) {
         QHash<QString, QStringList> totals;
-        QVERIFY(sums.exec(QStringLiteral("SELECT %1, COUNT(*), SUM(VALOR) FROM LINHAS GROUP BY %1").arg(header->expression())));
+        QVERIFY(sums.exec(
+            QStringLiteral("SELECT %1, COUNT(*), SUM(VALOR) FROM LINHAS GROUP BY %1").arg(header->expression())));
         while (sums.next())
             totals.insert(sums.value(0).toString(),
                           {sums.value(1).toString(), report::formatValue(sums.value(2), QStringLiteral("#,##0.00"))});
         expectedTotals.append(totals);
     }
     QVERIFY(sums.exec(QStringLiteral("SELECT COUNT(*), SUM(VALOR) FROM LINHAS")) && sums.next());
-    const QStringList allTotals = {sums.value(0).toString(), report::formatValue(sums.value(1), QStringLiteral("#,##0.00"))};
+    const QStringList allTotals
+        = {sums.value(0).toString(), report::formatValue(sums.value(1), QStringLiteral("#,##0.00"))};
 
     std::unique_ptr<report::RowSource> source;
     if (fromSql)
@@ -228,7 +236,8 @@ void tst_PageBreaks::pagesKeepGroupsReadable()
         }
         if (!open.isEmpty())
             split.insert(open.last());
-        QVERIFY2(!footers.contains(body.at(first).band), qPrintable(where + QStringLiteral(": a total opens the page")));
+        QVERIFY2(!footers.contains(body.at(first).band),
+                 qPrintable(where + QStringLiteral(": a total opens the page")));
         QVERIFY2(body.at(first).band != summary || page == 0,
                  qPrintable(where + QStringLiteral(": the grand total opens the page")));
         QVERIFY2(!headers.contains(body.last().band), qPrintable(where + QStringLiteral(": a header ends the page")));
@@ -264,7 +273,8 @@ void tst_PageBreaks::pagesKeepGroupsReadable()
         for (const Row &row : rows)
             ++groupSize[row.group];
         for (const QString &group : split)
-            QVERIFY2(groupSize.value(group) + 2 > 25, qPrintable(group + QStringLiteral(" fits on a page but was split")));
+            QVERIFY2(groupSize.value(group) + 2 > 25,
+                     qPrintable(group + QStringLiteral(" fits on a page but was split")));
     }
 }
 

@@ -18,7 +18,8 @@ namespace {
 
 std::shared_ptr<const TReport> layoutReport()
 {
-    return std::shared_ptr<const TReport>(TReport::load(QStringLiteral(CONTABIL_SOURCE_DIR "/tests/report/data/layout.rep")));
+    return std::shared_ptr<const TReport>(
+        TReport::load(QStringLiteral(CONTABIL_SOURCE_DIR "/tests/report/data/layout.rep")));
 }
 
 TParams *maximum(int value, TParams *params)
@@ -90,7 +91,8 @@ void tst_PageLayout::totalsAndPageNumbersHoldAcrossPages()
     QCOMPARE(pages.size(), document->pageCount());
     QVERIFY(pages.size() > 20);
     for (int i = 0; i < pages.size(); ++i) {
-        QVERIFY2(pages.at(i).contains(QStringLiteral("Página %1 de %2").arg(i + 1).arg(pages.size())), qPrintable(pages.at(i)));
+        QVERIFY2(pages.at(i).contains(QStringLiteral("Página %1 de %2").arg(i + 1).arg(pages.size())),
+                 qPrintable(pages.at(i)));
         QVERIFY2(pages.at(i).contains(QStringLiteral("Rodapé da página")), qPrintable(pages.at(i)));
         // Every page opens inside a company's group: its header comes first, also when the
         // group goes on from the page before.
@@ -101,7 +103,8 @@ void tst_PageLayout::totalsAndPageNumbersHoldAcrossPages()
     }
     // Each company's footer counts and sums all its rows, however many pages they took.
     QSqlQuery sums(dtmDBGeral->database());
-    QVERIFY(sums.exec(QStringLiteral("SELECT CDEMPRESA, COUNT(*), SUM(VLLANCCTBL) FROM LANCCTBL GROUP BY CDEMPRESA ORDER BY 1")));
+    QVERIFY(sums.exec(
+        QStringLiteral("SELECT CDEMPRESA, COUNT(*), SUM(VLLANCCTBL) FROM LANCCTBL GROUP BY CDEMPRESA ORDER BY 1")));
     const QString all = pages.join(QLatin1Char('\n')).simplified();
     int companies = 0;
     while (sums.next()) {

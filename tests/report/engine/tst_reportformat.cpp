@@ -32,7 +32,8 @@ void tst_ReportFormat::formatValue_data()
     QTest::addColumn<QString>("shown");
     const QString money = QStringLiteral("#,##0.00");
     const QString blankZero = QStringLiteral("#,##0.00;-#,##0.00;\"\"");
-    QTest::newRow("millions grouped with points, cents after a comma") << QVariant(1234567.891) << money << "1.234.567,89";
+    QTest::newRow("millions grouped with points, cents after a comma")
+        << QVariant(1234567.891) << money << "1.234.567,89";
     QTest::newRow("below a thousand has no point") << QVariant(999.5) << money << "999,50";
     QTest::newRow("half a cent rounds up") << QVariant(0.125) << money << "0,13";
     QTest::newRow("negative keeps its sign") << QVariant(-1500.0) << money << "-1.500,00";
@@ -45,18 +46,23 @@ void tst_ReportFormat::formatValue_data()
     QTest::newRow("integer format") << QVariant(1234) << QStringLiteral("#,##0") << "1.234";
     QTest::newRow("a number without format has cents") << QVariant(10.0) << QString() << "10,00";
     QTest::newRow("an integer without format is plain") << QVariant(178) << QString() << "178";
-    QTest::newRow("date from SQLite text") << QVariant(QStringLiteral("2026-01-02")) << QStringLiteral("dd/mm/yyyy") << "02/01/2026";
-    QTest::newRow("date-time from SQLite text") << QVariant(QStringLiteral("2026-12-18T09:30:15.000")) << QStringLiteral("dd/mm/yyyy hh:nn") << "18/12/2026 09:30";
+    QTest::newRow("date from SQLite text")
+        << QVariant(QStringLiteral("2026-01-02")) << QStringLiteral("dd/mm/yyyy") << "02/01/2026";
+    QTest::newRow("date-time from SQLite text") << QVariant(QStringLiteral("2026-12-18T09:30:15.000"))
+                                                << QStringLiteral("dd/mm/yyyy hh:nn") << "18/12/2026 09:30";
     QTest::newRow("a QDate needs no format") << QVariant(QDate(2026, 2, 28)) << QString() << "28/02/2026";
-    QTest::newRow("text loses trailing blanks only") << QVariant(QStringLiteral("  Ref. 01  ")) << QString() << "  Ref. 01";
+    QTest::newRow("text loses trailing blanks only")
+        << QVariant(QStringLiteral("  Ref. 01  ")) << QString() << "  Ref. 01";
     QTest::newRow("null shows nothing") << QVariant() << money << "";
     QTest::newRow("fifteen digits keep every digit") << QVariant(1234567890123.45) << money << "1.234.567.890.123,45";
-    QTest::newRow("literal text around the number stays") << QVariant(7.5) << QStringLiteral("\"R$ \"#,##0.00\" C\"") << "R$ 7,50 C";
+    QTest::newRow("literal text around the number stays")
+        << QVariant(7.5) << QStringLiteral("\"R$ \"#,##0.00\" C\"") << "R$ 7,50 C";
     QTest::newRow("a date where midnight never came keeps midnight")
         << QVariant(QDate(2018, 11, 4)) << QStringLiteral("dd/mm/yyyy hh:nn") << "04/11/2018 00:00";
     QTest::newRow("a date with a quoted word goes through Qt")
         << QVariant(QDate(2026, 1, 2)) << QStringLiteral("dd 'de' yyyy") << "02 de 2026";
-    QTest::newRow("text that is not a date stays text") << QVariant(QStringLiteral("2026-13-01 ")) << QStringLiteral("dd/mm/yyyy") << "2026-13-01";
+    QTest::newRow("text that is not a date stays text")
+        << QVariant(QStringLiteral("2026-13-01 ")) << QStringLiteral("dd/mm/yyyy") << "2026-13-01";
 }
 
 void tst_ReportFormat::formatValue()
@@ -115,7 +121,8 @@ void tst_ReportFormat::datesAsQLocaleShowsThem_data()
     QTest::newRow("SQLite text on the day the clocks went forward")
         << QVariant(QStringLiteral("2018-11-04")) << dateTime << qtDateTime << utc(2018, 11, 4);
     QTest::newRow("a local time after the clocks went forward")
-        << QVariant(QDateTime(QDate(2018, 11, 4), QTime(12, 5, 9))) << dateTime << qtDateTime << utc(2018, 11, 4, 12, 5, 9);
+        << QVariant(QDateTime(QDate(2018, 11, 4), QTime(12, 5, 9))) << dateTime << qtDateTime
+        << utc(2018, 11, 4, 12, 5, 9);
     QTest::newRow("a local time in the hour the clocks went back over")
         << QVariant(QDateTime(QDate(2019, 2, 16), QTime(23, 30))) << dateTime << qtDateTime << utc(2019, 2, 16, 23, 30);
     QTest::newRow("SQLite text with milliseconds in the repeated hour")
@@ -123,12 +130,13 @@ void tst_ReportFormat::datesAsQLocaleShowsThem_data()
     QTest::newRow("the last day before 1970") << QVariant(QDate(1969, 12, 31)) << date << qtDate << utc(1969, 12, 31);
     QTest::newRow("a local time in 1900")
         << QVariant(QDateTime(QDate(1900, 1, 1), QTime(8, 0))) << dateTime << qtDateTime << utc(1900, 1, 1, 8);
-    QTest::newRow("a year of two digits padded to four") << QVariant(QDate(99, 3, 1)) << date << qtDate << utc(99, 3, 1);
+    QTest::newRow("a year of two digits padded to four")
+        << QVariant(QDate(99, 3, 1)) << date << qtDate << utc(99, 3, 1);
     QTest::newRow("short year, day and month without zeros")
         << QVariant(QDate(2026, 2, 7)) << QStringLiteral("d/m/yy") << QStringLiteral("d/M/yy") << utc(2026, 2, 7);
     QTest::newRow("a leap day from SQLite text with a time")
-        << QVariant(QStringLiteral("2024-02-29T07:08")) << QStringLiteral("yyyy-mm-dd h:n") << QStringLiteral("yyyy-MM-dd H:m")
-        << utc(2024, 2, 29, 7, 8);
+        << QVariant(QStringLiteral("2024-02-29T07:08")) << QStringLiteral("yyyy-mm-dd h:n")
+        << QStringLiteral("yyyy-MM-dd H:m") << utc(2024, 2, 29, 7, 8);
 }
 
 void tst_ReportFormat::datesAsQLocaleShowsThem()
@@ -137,7 +145,8 @@ void tst_ReportFormat::datesAsQLocaleShowsThem()
     QFETCH(QString, format);
     QFETCH(QString, qtFormat);
     QFETCH(QDateTime, fields);
-    QCOMPARE(report::formatValue(value, format), QLocale(QLocale::Portuguese, QLocale::Brazil).toString(fields, qtFormat));
+    QCOMPARE(report::formatValue(value, format),
+             QLocale(QLocale::Portuguese, QLocale::Brazil).toString(fields, qtFormat));
 }
 
 // A driver's value as a date-time, the start of its day asked of the system once per day:
@@ -147,14 +156,18 @@ void tst_ReportFormat::dateTimesAsQtReadsThem_data()
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QDateTime>("expected");
     QTest::newRow("a date") << QVariant(QDate(2026, 1, 2)) << QDate(2026, 1, 2).startOfDay();
-    QTest::newRow("a date whose midnight never came") << QVariant(QDate(2018, 11, 4)) << QDate(2018, 11, 4).startOfDay();
+    QTest::newRow("a date whose midnight never came")
+        << QVariant(QDate(2018, 11, 4)) << QDate(2018, 11, 4).startOfDay();
     QTest::newRow("SQLite text of a date") << QVariant(QStringLiteral("2026-01-02")) << QDate(2026, 1, 2).startOfDay();
-    QTest::newRow("SQLite text at midnight") << QVariant(QStringLiteral("2026-01-02T00:00:00.000")) << QDate(2026, 1, 2).startOfDay();
+    QTest::newRow("SQLite text at midnight")
+        << QVariant(QStringLiteral("2026-01-02T00:00:00.000")) << QDate(2026, 1, 2).startOfDay();
     QTest::newRow("text a quarter second after midnight")
         << QVariant(QStringLiteral("2026-01-02T00:00:00.250")) << QDateTime(QDate(2026, 1, 2), QTime(0, 0, 0, 250));
-    QTest::newRow("text in the repeated hour") << QVariant(QStringLiteral("2019-02-16T23:30:00"))
-                                               << QDateTime::fromString(QStringLiteral("2019-02-16T23:30:00"), Qt::ISODate);
-    QTest::newRow("text in UTC") << QVariant(QStringLiteral("2026-01-02T10:00:00Z")) << QDateTime(QDate(2026, 1, 2), QTime(10, 0), Qt::UTC);
+    QTest::newRow("text in the repeated hour")
+        << QVariant(QStringLiteral("2019-02-16T23:30:00"))
+        << QDateTime::fromString(QStringLiteral("2019-02-16T23:30:00"), Qt::ISODate);
+    QTest::newRow("text in UTC") << QVariant(QStringLiteral("2026-01-02T10:00:00Z"))
+                                 << QDateTime(QDate(2026, 1, 2), QTime(10, 0), Qt::UTC);
     QTest::newRow("text that is no date") << QVariant(QStringLiteral("amanhã")) << QDateTime();
 }
 

@@ -16,7 +16,8 @@ QString sqlLines(const QString &sql)
 {
     QStringList lines;
     for (QString line : sql.split(QLatin1Char('\n')))
-        lines.append(QStringLiteral("      '") + line.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''));
+        lines.append(QStringLiteral("      '") + line.replace(QLatin1Char('\''), QStringLiteral("''"))
+                     + QLatin1Char('\''));
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -39,22 +40,23 @@ std::shared_ptr<const TReport> reportOf(const QString &main, const QString &look
     const QString text = QStringLiteral("object TESTE: TReport\n"
                                         "  Title = 'Teste'\n"
                                         "  DataSet = qryLanc\n")
-                         + query("qryLanc", main) + query("qryNome", lookup)
-                         + QStringLiteral("  object bndDetalhe: TReportBand\n"
-                                          "    BandType = rbDetail\n"
-                                          "    Height = 5\n"
-                                          "    object dbtNumero: TReportDBText\n"
-                                          "      Left = 0\n"
-                                          "      Width = 20\n"
-                                          "      Height = 5\n"
-                                          "      DataField = 'NRLANCCTBL'\n"
-                                          "    end\n"
-                                          "  end\n"
-                                          "end\n");
+        + query("qryLanc", main) + query("qryNome", lookup)
+        + QStringLiteral("  object bndDetalhe: TReportBand\n"
+                         "    BandType = rbDetail\n"
+                         "    Height = 5\n"
+                         "    object dbtNumero: TReportDBText\n"
+                         "      Left = 0\n"
+                         "      Width = 20\n"
+                         "      Height = 5\n"
+                         "      DataField = 'NRLANCCTBL'\n"
+                         "    end\n"
+                         "  end\n"
+                         "end\n");
     return std::shared_ptr<const TReport>(TReport::fromText(text, QStringLiteral("TESTE")));
 }
 
-const QString kEntries = QStringLiteral("SELECT NRLANCCTBL FROM LANCCTBL WHERE CDEMPRESA = :P_CDEMPRESA ORDER BY NRLANCCTBL");
+const QString kEntries
+    = QStringLiteral("SELECT NRLANCCTBL FROM LANCCTBL WHERE CDEMPRESA = :P_CDEMPRESA ORDER BY NRLANCCTBL");
 const QString kName = QStringLiteral("SELECT NMEMPRESA FROM EMPRESA WHERE CDEMPRESA = :P_CDEMPRESA");
 
 } // namespace
@@ -100,9 +102,11 @@ void tst_ReportReading::commentsBindAsWritten()
                                         "WHERE CDEMPRESA = :P_CDEMPRESA -- or :P_NOTE\n"
                                         "/* which ones? all of them */ ORDER BY NRLANCCTBL");
     TParams params;
-    params.CreateParam(TParam::ftString, QStringLiteral("P_CDEMPRESA"), TParam::ptInput)->SetAsString(QStringLiteral("01"));
+    params.CreateParam(TParam::ftString, QStringLiteral("P_CDEMPRESA"), TParam::ptInput)
+        ->SetAsString(QStringLiteral("01"));
     QString error;
-    const int expected = app->scalar(QStringLiteral("SELECT COUNT(*) FROM LANCCTBL WHERE CDEMPRESA = '01'"), &error).toInt();
+    const int expected
+        = app->scalar(QStringLiteral("SELECT COUNT(*) FROM LANCCTBL WHERE CDEMPRESA = '01'"), &error).toInt();
     QVERIFY2(expected > 0, qPrintable(error));
     auto document = report::ReportDocument::create(reportOf(main, kName), params);
     while (!document->layoutSome(50)) {
@@ -118,12 +122,16 @@ void tst_ReportReading::aWritingQueryIsRefusedBeforeItRuns_data()
     QTest::newRow("a main query that deletes after a common table expression")
         << "WITH X AS (SELECT 1 AS A) DELETE FROM LANCCTBL WHERE 1 IN (SELECT A FROM X)" << kName << "contém 'DELETE'";
     QTest::newRow("a main query that deletes inside a common table expression")
-        << "WITH D AS (DELETE FROM LANCCTBL WHERE CDEMPRESA = :P_CDEMPRESA RETURNING NRLANCCTBL) SELECT NRLANCCTBL FROM D" << kName
-        << "contém 'DELETE'";
-    QTest::newRow("a main query that locks what it reads") << kEntries + " FOR UPDATE" << kName << "contém 'FOR UPDATE'";
-    QTest::newRow("a lookup followed by a second statement") << kEntries << kName + ";\nDELETE FROM LANCCTBL" << "único comando";
+        << "WITH D AS (DELETE FROM LANCCTBL WHERE CDEMPRESA = :P_CDEMPRESA RETURNING NRLANCCTBL) SELECT NRLANCCTBL "
+           "FROM D"
+        << kName << "contém 'DELETE'";
+    QTest::newRow("a main query that locks what it reads")
+        << kEntries + " FOR UPDATE" << kName << "contém 'FOR UPDATE'";
+    QTest::newRow("a lookup followed by a second statement") << kEntries << kName + ";\nDELETE FROM LANCCTBL"
+                                                             << "único comando";
     QTest::newRow("a lookup that copies into a new table")
-        << kEntries << "SELECT NMEMPRESA INTO COPIA FROM EMPRESA WHERE CDEMPRESA = :P_CDEMPRESA" << "contém 'INTO'";
+        << kEntries << "SELECT NMEMPRESA INTO COPIA FROM EMPRESA WHERE CDEMPRESA = :P_CDEMPRESA"
+        << "contém 'INTO'";
 }
 
 void tst_ReportReading::aWritingQueryIsRefusedBeforeItRuns()
@@ -136,7 +144,8 @@ void tst_ReportReading::aWritingQueryIsRefusedBeforeItRuns()
     const QVariant before = app->scalar(entries, &error);
     QVERIFY2(before.toInt() > 0, qPrintable(error));
     TParams params;
-    params.CreateParam(TParam::ftString, QStringLiteral("P_CDEMPRESA"), TParam::ptInput)->SetAsString(QStringLiteral("02"));
+    params.CreateParam(TParam::ftString, QStringLiteral("P_CDEMPRESA"), TParam::ptInput)
+        ->SetAsString(QStringLiteral("02"));
     QString message;
     try {
         auto document = report::ReportDocument::create(reportOf(main, lookup), params);
@@ -155,7 +164,8 @@ void tst_ReportReading::aCellOfBytesThatIsNoTextIsRefused()
     if (TestApplication::currentDatabase() != TestApplication::Database::Sqlite)
         QSKIP("SQLite's own blobs");
     TParams params;
-    params.CreateParam(TParam::ftString, QStringLiteral("P_CDEMPRESA"), TParam::ptInput)->SetAsString(QStringLiteral("01"));
+    params.CreateParam(TParam::ftString, QStringLiteral("P_CDEMPRESA"), TParam::ptInput)
+        ->SetAsString(QStringLiteral("01"));
     const QString bytes = QStringLiteral("SELECT X'FF00FE' AS NRLANCCTBL FROM EMPRESA WHERE CDEMPRESA = :P_CDEMPRESA");
     QString message;
     try {
@@ -165,8 +175,9 @@ void tst_ReportReading::aCellOfBytesThatIsNoTextIsRefused()
     } catch (const EDatabaseError &e) {
         message = e.Message();
     }
-    QCOMPARE(message, QStringLiteral("Não foi possível consultar o banco de dados: a coluna NRLANCCTBL (qryLanc) "
-                                     "guarda dados binários, não um texto."));
+    QCOMPARE(message,
+             QStringLiteral("Não foi possível consultar o banco de dados: a coluna NRLANCCTBL (qryLanc) "
+                            "guarda dados binários, não um texto."));
 }
 
 QTEST_MAIN(tst_ReportReading)

@@ -54,8 +54,8 @@ void tst_ReportTotals::sumsAreExactToTheCent_data()
 
     const QString amounts = QStringLiteral("#,##0.00");
     QTest::newRow("three entries of 600 trillion as integers")
-        << QList<QVariant>{qlonglong(600000000000000), qlonglong(600000000000000), qlonglong(600000000000000)} << amounts
-        << "1.800.000.000.000.000,00";
+        << QList<QVariant>{qlonglong(600000000000000), qlonglong(600000000000000), qlonglong(600000000000000)}
+        << amounts << "1.800.000.000.000.000,00";
     QTest::newRow("three entries of 600 trillion as doubles")
         << QList<QVariant>{6e14, 6e14, 6e14} << amounts << "1.800.000.000.000.000,00";
     QTest::newRow("the widest NUMERIC(15,2), to the last cent")
@@ -66,7 +66,8 @@ void tst_ReportTotals::sumsAreExactToTheCent_data()
     QTest::newRow("cents that a double sum would drift on")
         << QList<QVariant>{0.1, 0.2, -0.3} << QStringLiteral("#,##0.00;-#,##0.00;\"zero\"") << "zero";
     QTest::newRow("a negative total in its own section")
-        << QList<QVariant>{-1234567890123.45, -0.01} << QStringLiteral("#,##0.00;(#,##0.00)") << "(1.234.567.890.123,46)";
+        << QList<QVariant>{-1234567890123.45, -0.01} << QStringLiteral("#,##0.00;(#,##0.00)")
+        << "(1.234.567.890.123,46)";
     QTest::newRow("rounded half away from zero to the format's decimals")
         << QList<QVariant>{2.5, qlonglong(0)} << QStringLiteral("#,##0") << "3";
 }
@@ -97,15 +98,17 @@ void tst_ReportTotals::aSumBeyondTheRangeIsAnError()
         const QString shown = shownSum(values, QStringLiteral("#,##0.00"), &totals);
         QFAIL(qPrintable(QStringLiteral("a total was shown: ") + shown));
     } catch (const EConvertError &e) {
-        QCOMPARE(e.Message(), QStringLiteral("Não foi possível somar VLLANCCTBL em expTotal: o total passa do maior valor "
-                                             "que o relatório soma com exatidão."));
+        QCOMPARE(e.Message(),
+                 QStringLiteral("Não foi possível somar VLLANCCTBL em expTotal: o total passa do maior valor "
+                                "que o relatório soma com exatidão."));
     }
 }
 
 void tst_ReportTotals::countsAndNonNumbersAreLeftOut()
 {
     Totals totals;
-    const QString shown = shownSum({QVariant(), QStringLiteral("12,50"), QDate(2026, 1, 2), 1.5}, QStringLiteral("#,##0.00"), &totals);
+    const QString shown
+        = shownSum({QVariant(), QStringLiteral("12,50"), QDate(2026, 1, 2), 1.5}, QStringLiteral("#,##0.00"), &totals);
     QCOMPARE(shown, QStringLiteral("1,50"));
     QCOMPARE(totals.count, 4);
 }

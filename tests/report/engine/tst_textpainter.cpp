@@ -34,8 +34,8 @@ QImage drawnByQt(const report::ReportFonts &fonts, const Step &step)
     const QFontMetricsF metrics(painter.font());
     const QRectF box(10, 2, step.width, kHeight - 4);
     const QString shown = metrics.horizontalAdvance(step.text) <= box.width()
-                              ? step.text
-                              : metrics.elidedText(step.text, Qt::ElideRight, box.width());
+        ? step.text
+        : metrics.elidedText(step.text, Qt::ElideRight, box.width());
     painter.drawText(box, step.alignment | Qt::AlignVCenter, shown);
     return image;
 }
@@ -74,10 +74,12 @@ void tst_TextPainter::keptTextsNeverShowInPlaceOfAnother_data()
         << 64 << QList<Step>{{history, 300}, {history, 120}, {history, 60}};
     QTest::newRow("the same text in a wider box after a narrower one is whole again")
         << 64 << QList<Step>{{history, 60}, {history, 120}, {history, 300}};
-    QTest::newRow("bold, italic and both after upright")
-        << 64
-        << QList<Step>{{history, 300}, {history, 300, 8, true}, {history, 300, 8, false, true}, {history, 300, 8, true, true},
-                       {history, 300}};
+    QTest::newRow("bold, italic and both after upright") << 64
+                                                         << QList<Step>{{history, 300},
+                                                                        {history, 300, 8, true},
+                                                                        {history, 300, 8, false, true},
+                                                                        {history, 300, 8, true, true},
+                                                                        {history, 300}};
     QTest::newRow("a larger size after a smaller, where only the larger is cut")
         << 64 << QList<Step>{{history, 220, 8}, {history, 220, 9}, {history, 220, 12}, {history, 220, 8}};
     QTest::newRow("the same text aligned right, centred and left")
@@ -85,19 +87,25 @@ void tst_TextPainter::keptTextsNeverShowInPlaceOfAnother_data()
         << QList<Step>{{QStringLiteral("39.270,95"), 120, 8, false, false, Qt::AlignRight},
                        {QStringLiteral("39.270,95"), 120, 8, false, false, Qt::AlignHCenter},
                        {QStringLiteral("39.270,95"), 120, 8, false, false, Qt::AlignLeft}};
-    QTest::newRow("texts that differ in one character")
-        << 64
-        << QList<Step>{{QStringLiteral("3.1.01.004.0020"), 120}, {QStringLiteral("3.1.01.004.0021"), 120},
-                       {QStringLiteral("3.1.01.004.002"), 120}, {QStringLiteral("3.1.01.004.0020"), 120}};
+    QTest::newRow("texts that differ in one character") << 64
+                                                        << QList<Step>{{QStringLiteral("3.1.01.004.0020"), 120},
+                                                                       {QStringLiteral("3.1.01.004.0021"), 120},
+                                                                       {QStringLiteral("3.1.01.004.002"), 120},
+                                                                       {QStringLiteral("3.1.01.004.0020"), 120}};
     QTest::newRow("a trailing space, a line break and a tab drawn as drawText draws them")
         << 64
         << QList<Step>{{QStringLiteral("Ref. 01/2026 "), 300, 8, false, false, Qt::AlignRight},
                        {QStringLiteral("Ref. 01/2026"), 300, 8, false, false, Qt::AlignRight},
-                       {QStringLiteral("Ref.\n01/2026"), 300}, {QStringLiteral("Ref.\t01/2026"), 300}};
+                       {QStringLiteral("Ref.\n01/2026"), 300},
+                       {QStringLiteral("Ref.\t01/2026"), 300}};
     QTest::newRow("texts pushed out of a full cache come back right")
         << 2
-        << QList<Step>{{QStringLiteral("Data"), 120}, {QStringLiteral("Conta"), 120, 8, true}, {history, 90},
-                       {QStringLiteral("Data"), 120}, {history, 300}, {QStringLiteral("Conta"), 120, 8, true}};
+        << QList<Step>{{QStringLiteral("Data"), 120},
+                       {QStringLiteral("Conta"), 120, 8, true},
+                       {history, 90},
+                       {QStringLiteral("Data"), 120},
+                       {history, 300},
+                       {QStringLiteral("Conta"), 120, 8, true}};
 }
 
 void tst_TextPainter::keptTextsNeverShowInPlaceOfAnother()
@@ -110,13 +118,14 @@ void tst_TextPainter::keptTextsNeverShowInPlaceOfAnother()
         const Step &step = steps.at(i);
         const QImage expected = drawnByQt(fonts, step);
         const QImage actual = drawnKept(&text, step);
-        QVERIFY2(actual == expected, qPrintable(QStringLiteral("step %1: '%2' in %3 px, %4 pt%5%6 is not drawn as drawText draws it")
-                                                    .arg(i + 1)
-                                                    .arg(step.text)
-                                                    .arg(step.width)
-                                                    .arg(step.points)
-                                                    .arg(step.bold ? QStringLiteral(" bold") : QString())
-                                                    .arg(step.italic ? QStringLiteral(" italic") : QString())));
+        QVERIFY2(actual == expected,
+                 qPrintable(QStringLiteral("step %1: '%2' in %3 px, %4 pt%5%6 is not drawn as drawText draws it")
+                                .arg(i + 1)
+                                .arg(step.text)
+                                .arg(step.width)
+                                .arg(step.points)
+                                .arg(step.bold ? QStringLiteral(" bold") : QString())
+                                .arg(step.italic ? QStringLiteral(" italic") : QString())));
     }
 }
 
@@ -128,8 +137,9 @@ void tst_TextPainter::textsOfAKindThatNeverRepeatsAreDrawnRight()
     report::TextPainter text(fonts);
     const int amounts = 0;
     for (int i = 0; i < 300; ++i)
-        drawnKept(&text, {QStringLiteral("%1,%2").arg(1000 + i).arg(i % 100, 2, 10, QLatin1Char('0')), 120, 8, false, false,
-                          Qt::AlignRight},
+        drawnKept(&text,
+                  {QStringLiteral("%1,%2").arg(1000 + i).arg(i % 100, 2, 10, QLatin1Char('0')), 120, 8, false, false,
+                   Qt::AlignRight},
                   &amounts);
     const QList<Step> steps = {{QStringLiteral("98.765,43"), 120, 8, false, false, Qt::AlignRight},
                                {QStringLiteral("1010,10"), 120, 8, false, false, Qt::AlignRight},

@@ -71,7 +71,8 @@ const QString kLiberation2 = QStringLiteral("/usr/share/fonts/truetype/liberatio
 // A fontconfig configuration that knows the fonts of these folders alone.
 QString writeFontconfig(const QString &dir, const QStringList &folders)
 {
-    QString text = QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n<fontconfig>\n");
+    QString text = QStringLiteral(
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n<fontconfig>\n");
     for (const QString &folder : folders)
         text += QStringLiteral("  <dir>%1</dir>\n").arg(folder);
     text += QStringLiteral("  <cachedir>%1/cache</cachedir>\n</fontconfig>\n").arg(dir);
@@ -89,7 +90,8 @@ int differingPixels(const QImage &expected, const QImage &actual)
 {
     if (expected.size() != actual.size())
         return -1;
-    const QImage a = expected.convertToFormat(QImage::Format_Grayscale8), b = actual.convertToFormat(QImage::Format_Grayscale8);
+    const QImage a = expected.convertToFormat(QImage::Format_Grayscale8),
+                 b = actual.convertToFormat(QImage::Format_Grayscale8);
     int count = 0;
     for (int y = 0; y < a.height(); ++y) {
         const uchar *ra = a.constScanLine(y), *rb = b.constScanLine(y);
@@ -128,8 +130,7 @@ private slots:
     void refusedPrintReachesNeitherTheReportNorTheBinding();
 
 private:
-    void fill(const QString &company, const QString &first, const QString &last, const QString &from,
-              const QString &to)
+    void fill(const QString &company, const QString &first, const QString &last, const QString &from, const QString &to)
     {
         reportscreen::fill(form, company, first, last, from, to);
     }
@@ -225,9 +226,10 @@ void tst_Ctb443Report::demoPageLooksAsKept()
     // Page 2 holds a repeated, shaded account header, entries, framed totals and the page header.
     const QString stem = out->filePath(QStringLiteral("page"));
     QProcess render;
-    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-gray"),
-                                              QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-f"),
-                                              QStringLiteral("2"), QStringLiteral("-l"), QStringLiteral("2"), file, stem});
+    render.start(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-gray"), QStringLiteral("-png"),
+                  QStringLiteral("-singlefile"), QStringLiteral("-f"), QStringLiteral("2"), QStringLiteral("-l"),
+                  QStringLiteral("2"), file, stem});
     QVERIFY(render.waitForFinished(60000));
     QCOMPARE(render.exitCode(), 0);
     const QImage actual(stem + QStringLiteral(".png"));
@@ -269,7 +271,8 @@ void tst_Ctb443Report::demoReportIsTheSameWhateverFontsAreInstalled()
         QSKIP("the fonts do not depend on the database");
     for (const QString &folder : {kLiberation1, kLiberation2})
         if (!QFileInfo(folder + QStringLiteral("/LiberationSans-Regular.ttf")).isFile())
-            QSKIP(qPrintable(folder + QStringLiteral(" is missing: scripts/setup installs fonts-liberation and fonts-liberation2")));
+            QSKIP(qPrintable(
+                folder + QStringLiteral(" is missing: scripts/setup installs fonts-liberation and fonts-liberation2")));
     const QString config = writeFontconfig(out->path(), folders);
     QVERIFY(!config.isEmpty());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -280,7 +283,8 @@ void tst_Ctb443Report::demoReportIsTheSameWhateverFontsAreInstalled()
     if (!fontconfigPicks.isEmpty() && !QStandardPaths::findExecutable(QStringLiteral("fc-match")).isEmpty()) {
         QProcess match;
         match.setProcessEnvironment(environment);
-        match.start(QStringLiteral("fc-match"), {QStringLiteral("-f"), QStringLiteral("%{file}"), QStringLiteral("Liberation Sans")});
+        match.start(QStringLiteral("fc-match"),
+                    {QStringLiteral("-f"), QStringLiteral("%{file}"), QStringLiteral("Liberation Sans")});
         QVERIFY(match.waitForFinished(60000));
         const QString picked = QString::fromUtf8(match.readAllStandardOutput());
         QVERIFY2(picked.startsWith(fontconfigPicks + QLatin1Char('/')), qPrintable(picked));
@@ -304,13 +308,15 @@ void tst_Ctb443Report::missingFontFilesStopTheReportWithAMessage_data()
 {
     QTest::addColumn<QString>("content"); // of the folder searched
     QTest::addColumn<QString>("message");
-    const QString missing = QStringLiteral("O arquivo de fonte 'LiberationSans-Regular.ttf' (versão 2 do pacote fonts-liberation2), "
-                                           "de que o relatório precisa, não foi encontrado em %1. Instale o pacote fonts-liberation2.");
+    const QString missing
+        = QStringLiteral("O arquivo de fonte 'LiberationSans-Regular.ttf' (versão 2 do pacote fonts-liberation2), "
+                         "de que o relatório precisa, não foi encontrado em %1. Instale o pacote fonts-liberation2.");
     QTest::newRow("no font files") << QString() << missing;
     QTest::newRow("only the older 1.07 files") << kLiberation1 << missing;
     QTest::newRow("a file that is no font")
         << QStringLiteral("text")
-        << QStringLiteral("O arquivo '%1/LiberationSans-Regular.ttf' não é um arquivo de fonte válido; reinstale o pacote fonts-liberation2.");
+        << QStringLiteral("O arquivo '%1/LiberationSans-Regular.ttf' não é um arquivo de fonte válido; reinstale o "
+                          "pacote fonts-liberation2.");
 }
 
 void tst_Ctb443Report::missingFontFilesStopTheReportWithAMessage()
@@ -321,7 +327,8 @@ void tst_Ctb443Report::missingFontFilesStopTheReportWithAMessage()
         QSKIP("the fonts do not depend on the database");
     QTemporaryDir fonts(TestApplication::scratchRoot() + QStringLiteral("/fonts-XXXXXX"));
     QVERIFY(fonts.isValid());
-    for (const QString &style : {QStringLiteral("Regular"), QStringLiteral("Bold"), QStringLiteral("Italic"), QStringLiteral("BoldItalic")}) {
+    for (const QString &style :
+         {QStringLiteral("Regular"), QStringLiteral("Bold"), QStringLiteral("Italic"), QStringLiteral("BoldItalic")}) {
         const QString name = QStringLiteral("LiberationSans-%1.ttf").arg(style);
         if (content == QLatin1String("text")) {
             QFile file(fonts.filePath(name));
@@ -391,7 +398,8 @@ void tst_Ctb443Report::pdfRecordsTitleCompanyAndPeriod()
     QProcess check;
     check.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), file});
     QVERIFY(check.waitForFinished(60000));
-    QVERIFY2(check.exitCode() == 0, qPrintable(QString::fromUtf8(check.readAllStandardOutput() + check.readAllStandardError())));
+    QVERIFY2(check.exitCode() == 0,
+             qPrintable(QString::fromUtf8(check.readAllStandardOutput() + check.readAllStandardError())));
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {file});
     QVERIFY(info.waitForFinished(60000));
@@ -404,7 +412,8 @@ void tst_Ctb443Report::pdfRecordsTitleCompanyAndPeriod()
     QProcess fonts;
     fonts.start(QStringLiteral("pdffonts"), {file});
     QVERIFY(fonts.waitForFinished(60000));
-    const QStringList lines = QString::fromUtf8(fonts.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList lines
+        = QString::fromUtf8(fonts.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QVERIFY2(lines.size() > 2, qPrintable(lines.join(QLatin1Char('\n'))));
     for (const QString &row : lines.mid(2)) {
         const QStringList columns = row.split(QLatin1Char(' '), Qt::SkipEmptyParts); // ... emb sub uni object ID
@@ -422,16 +431,19 @@ void tst_Ctb443Report::listedEntriesAreExactlyThoseTheRulesSelect()
 {
     // July 2026 holds no demo entries: only these, each marked in its complement.
     const QStringList fixture = {
-        "INSERT INTO LANCCTBL VALUES ('01', 9001, '2026-07-01', '4.1.01.001.0001', 'D', 10.00, '0001', 'SEL-first-day')",
+        "INSERT INTO LANCCTBL VALUES ('01', 9001, '2026-07-01', '4.1.01.001.0001', 'D', 10.00, '0001', "
+        "'SEL-first-day')",
         "INSERT INTO LANCCTBL VALUES ('01', 9002, '2026-07-31', '4.1.02.001.0003', 'C', 20.00, '0003', 'SEL-last-day')",
-        "INSERT INTO LANCCTBL VALUES ('01', 9003, '2026-07-10', '4.1.01.001.0002', 'D', 30.00, '0001', 'OUT-allocated')",
+        "INSERT INTO LANCCTBL VALUES ('01', 9003, '2026-07-10', '4.1.01.001.0002', 'D', 30.00, '0001', "
+        "'OUT-allocated')",
         "INSERT INTO LANCCCUSTO VALUES ('01', 9003, '100', 30.00)",
         "INSERT INTO LANCCTBL VALUES ('02', 9004, '2026-07-10', '4.1.01.001.0001', 'D', 40.00, '0001', 'OUT-company')",
         "INSERT INTO LANCCTBL VALUES ('01', 9005, '2026-06-30', '4.1.01.001.0001', 'D', 50.00, '0001', 'OUT-before')",
         "INSERT INTO LANCCTBL VALUES ('01', 9006, '2026-08-01', '4.1.01.001.0001', 'D', 60.00, '0001', 'OUT-after')",
         "INSERT INTO LANCCTBL VALUES ('01', 9007, '2026-07-10', '3.1.01.001.0001', 'D', 70.00, '0001', 'OUT-account')",
         "INSERT INTO LANCCTBL VALUES ('01', 9008, '2026-07-10', '4.1.01.001.0001', 'D', 80.00, '0002', 'OUT-history')",
-        "INSERT INTO LANCCTBL VALUES ('01', 9009, '2026-07-10', '4.1.03.001.0001', 'D', 90.00, '0001', 'OUT-no-cost-centre')",
+        "INSERT INTO LANCCTBL VALUES ('01', 9009, '2026-07-10', '4.1.03.001.0001', 'D', 90.00, '0001', "
+        "'OUT-no-cost-centre')",
     };
     for (const QString &sql : fixture) {
         QString error;
@@ -487,7 +499,8 @@ void tst_Ctb443Report::saveAsTitlesThePagesWithTheAnswer()
          QStringLiteral("31012026"));
     reports->title = QStringLiteral("Pendências de rateio - janeiro");
     const PdfText pdf = readPdf(saveAs(QStringLiteral("titled.pdf")));
-    QCOMPARE(reports->asked, (QStringList{QStringLiteral("file"), QStringLiteral("title:Lançamento sem Lançamento Centro de Custo")}));
+    QCOMPARE(reports->asked,
+             (QStringList{QStringLiteral("file"), QStringLiteral("title:Lançamento sem Lançamento Centro de Custo")}));
     QVERIFY2(pdf.text.contains(QStringLiteral("Pendências de rateio - janeiro")), qPrintable(pdf.text));
     QVERIFY2(!pdf.text.contains(QStringLiteral("Lançamento sem Lançamento Centro de Custo")), qPrintable(pdf.text));
 }
@@ -496,9 +509,9 @@ void tst_Ctb443Report::cancelledQuestionsWriteNothing_data()
 {
     QTest::addColumn<bool>("cancelTitle");
     QTest::addColumn<QStringList>("asked");
-    QTest::newRow("title prompt cancelled") << true
-                                            << QStringList{QStringLiteral("file"),
-                                                           QStringLiteral("title:Lançamento sem Lançamento Centro de Custo")};
+    QTest::newRow("title prompt cancelled")
+        << true
+        << QStringList{QStringLiteral("file"), QStringLiteral("title:Lançamento sem Lançamento Centro de Custo")};
     QTest::newRow("file dialog cancelled") << false << QStringList{QStringLiteral("file")};
 }
 

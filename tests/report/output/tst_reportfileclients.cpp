@@ -18,8 +18,8 @@
 #include <QtTest>
 #include <kit/datafolders.h>
 #include <report/engine/reportdocument.h>
-#include <vcl/speedbutton.h>
 #include <unistd.h>
+#include <vcl/speedbutton.h>
 
 using spreadsheetreading::Cell;
 using spreadsheetreading::Sheet;
@@ -30,9 +30,12 @@ const QString kShipped = QStringLiteral(CONTABIL_SOURCE_DIR "/reports");
 
 // Complements a spreadsheet would take for formulas, in entries of July 2026 (the demo data
 // has none in July).
-const QStringList kFormulaLike = {QStringLiteral("=1+2"), QStringLiteral("+55 11 3333-0000"),
-                                  QStringLiteral("-ajuste de saldo"), QStringLiteral("@SOMA(A1:A2)"),
-                                  QStringLiteral("\tTAB"), QStringLiteral("\rCR")};
+const QStringList kFormulaLike = {QStringLiteral("=1+2"),
+                                  QStringLiteral("+55 11 3333-0000"),
+                                  QStringLiteral("-ajuste de saldo"),
+                                  QStringLiteral("@SOMA(A1:A2)"),
+                                  QStringLiteral("\tTAB"),
+                                  QStringLiteral("\rCR")};
 
 const Sheet *sheetNamed(const QList<Sheet> &sheets, const QString &name)
 {
@@ -92,8 +95,9 @@ private:
         const QByteArray path = request.value(1);
         requests.append(QString::fromLatin1(host + ' ' + path));
         if (path == "/report.html")
-            socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nConnection: close\r\nContent-Length: "
-                          + QByteArray::number(m_page.size()) + "\r\n\r\n" + m_page);
+            socket->write(
+                "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nConnection: close\r\nContent-Length: "
+                + QByteArray::number(m_page.size()) + "\r\n\r\n" + m_page);
         else
             socket->write("HTTP/1.1 404 Not Found\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
         socket->disconnectFromHost();
@@ -163,13 +167,14 @@ void tst_ReportFileClients::libreOfficeReadsOurSpreadsheetsAsWeWroteThem()
     int number = 9100;
     for (const QString &complement : kFormulaLike) {
         QString error;
-        QVERIFY2(app->execute(QStringLiteral("INSERT INTO LANCCTBL VALUES ('01', %1, '2026-07-%2', '4.1.01.001.0001', 'D', "
-                                             "10.50, '0001', '%3')")
-                                  .arg(number)
-                                  .arg(number - 9090)
-                                  .arg(complement),
-                              &error),
-                 qPrintable(error));
+        QVERIFY2(
+            app->execute(QStringLiteral("INSERT INTO LANCCTBL VALUES ('01', %1, '2026-07-%2', '4.1.01.001.0001', 'D', "
+                                        "10.50, '0001', '%3')")
+                             .arg(number)
+                             .arg(number - 9090)
+                             .arg(complement),
+                         &error),
+            qPrintable(error));
         ++number;
     }
     reportscreen::fill(form, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("01012026"),
@@ -183,10 +188,11 @@ void tst_ReportFileClients::libreOfficeReadsOurSpreadsheetsAsWeWroteThem()
     // Portuguese (Brazil)) applies to the CSV file; the workbook is read as a workbook.
     const QString converted = out->filePath(QStringLiteral("lo"));
     QProcess lo;
-    lo.start(soffice, {QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--nologo"),
-                       QStringLiteral("-env:UserInstallation=file://%1").arg(out->filePath(QStringLiteral("profile"))),
-                       QStringLiteral("--infilter=CSV:59,34,76,1,,1046"), QStringLiteral("--convert-to"), QStringLiteral("fods"),
-                       QStringLiteral("--outdir"), converted, xlsx, csv});
+    lo.start(soffice,
+             {QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--nologo"),
+              QStringLiteral("-env:UserInstallation=file://%1").arg(out->filePath(QStringLiteral("profile"))),
+              QStringLiteral("--infilter=CSV:59,34,76,1,,1046"), QStringLiteral("--convert-to"), QStringLiteral("fods"),
+              QStringLiteral("--outdir"), converted, xlsx, csv});
     QVERIFY(lo.waitForFinished(120000));
     QCOMPARE(lo.exitCode(), 0);
     auto readConverted = [&](const QString &name) {
@@ -207,14 +213,16 @@ void tst_ReportFileClients::libreOfficeReadsOurSpreadsheetsAsWeWroteThem()
         for (const QString &ref : sheet.order) {
             const Cell &mine = sheet.cells.value(ref);
             const Cell theirs = read->cells.value(ref);
-            QVERIFY2(sameValue(mine, theirs), qPrintable(QStringLiteral("%1: ours %2, LibreOffice's %3")
-                                                             .arg(sheet.name, describe(ref, mine), describe(ref, theirs))));
+            QVERIFY2(sameValue(mine, theirs),
+                     qPrintable(QStringLiteral("%1: ours %2, LibreOffice's %3")
+                                    .arg(sheet.name, describe(ref, mine), describe(ref, theirs))));
             dates += mine.type == QLatin1String("date");
             numbers += mine.type == QLatin1String("number");
         }
         QVERIFY2(dates >= 32 && numbers >= 3 * 32, qPrintable(sheet.name)); // 32 entries
         for (const QString &ref : read->order)
-            QVERIFY2(read->cells.value(ref).type != QLatin1String("formula"), qPrintable(describe(ref, read->cells.value(ref))));
+            QVERIFY2(read->cells.value(ref).type != QLatin1String("formula"),
+                     qPrintable(describe(ref, read->cells.value(ref))));
     }
 
     // The CSV file, read with Brazilian settings: its dates and amounts are the workbook's
@@ -227,12 +235,17 @@ void tst_ReportFileClients::libreOfficeReadsOurSpreadsheetsAsWeWroteThem()
         const Cell theirs = list.cells.value(ref);
         const QChar column = ref.front();
         if (column == QLatin1Char('A') && ref != QLatin1String("A1")) {
-            QVERIFY2(sameValue(mine, theirs), qPrintable(QStringLiteral("ours %1, from the CSV %2").arg(describe(ref, mine), describe(ref, theirs))));
+            QVERIFY2(
+                sameValue(mine, theirs),
+                qPrintable(QStringLiteral("ours %1, from the CSV %2").arg(describe(ref, mine), describe(ref, theirs))));
         } else if ((column == QLatin1Char('G') || column == QLatin1Char('H')) && mine.type == QLatin1String("number")) {
             if (mine.value.toDouble() == 0)
                 QVERIFY2(theirs.type.isEmpty(), qPrintable(describe(ref, theirs)));
             else
-                QVERIFY2(sameValue(mine, theirs), qPrintable(QStringLiteral("ours %1, from the CSV %2").arg(describe(ref, mine), describe(ref, theirs))));
+                QVERIFY2(
+                    sameValue(mine, theirs),
+                    qPrintable(
+                        QStringLiteral("ours %1, from the CSV %2").arg(describe(ref, mine), describe(ref, theirs))));
         }
     }
 
@@ -280,8 +293,11 @@ void tst_ReportFileClients::chromiumPrintsOurPageWithoutAnyOtherFile()
     // Every host the browser looks up comes to the server, so that any reference of the page,
     // to this server or to any other, is a request the server sees.
     const QString pdf = out->filePath(QStringLiteral("impresso.pdf"));
-    QStringList arguments{QStringLiteral("--headless"), QStringLiteral("--disable-gpu"), QStringLiteral("--no-first-run"),
-                          QStringLiteral("--disable-background-networking"), QStringLiteral("--disable-component-update"),
+    QStringList arguments{QStringLiteral("--headless"),
+                          QStringLiteral("--disable-gpu"),
+                          QStringLiteral("--no-first-run"),
+                          QStringLiteral("--disable-background-networking"),
+                          QStringLiteral("--disable-component-update"),
                           QStringLiteral("--disable-sync"),
                           QStringLiteral("--user-data-dir=%1").arg(out->filePath(QStringLiteral("chromium"))),
                           QStringLiteral("--no-pdf-header-footer"),
@@ -314,17 +330,20 @@ void tst_ReportFileClients::chromiumPrintsOurPageWithoutAnyOtherFile()
     info.start(QStringLiteral("pdfinfo"), {pdf});
     QVERIFY(info.waitForFinished());
     const QString facts = QString::fromUtf8(info.readAllStandardOutput());
-    QVERIFY2(facts.contains(QRegularExpression(QStringLiteral("Page size:\\s+84[12]\\.\\d+ x 59[45]\\.\\d+ pts \\(A4\\)"))),
-             qPrintable(facts));
+    QVERIFY2(
+        facts.contains(QRegularExpression(QStringLiteral("Page size:\\s+84[12]\\.\\d+ x 59[45]\\.\\d+ pts \\(A4\\)"))),
+        qPrintable(facts));
     const int pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(facts).captured(1).toInt();
     QVERIFY2(pages >= 2, qPrintable(facts));
     for (int i = 1; i <= pages; ++i) {
         QProcess text;
-        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(i),
-                                                 QStringLiteral("-l"), QString::number(i), pdf, QStringLiteral("-")});
+        text.start(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(i), QStringLiteral("-l"),
+                    QString::number(i), pdf, QStringLiteral("-")});
         QVERIFY(text.waitForFinished());
         const QString onPage = QString::fromUtf8(text.readAllStandardOutput());
-        QVERIFY2(onPage.contains(QRegularExpression(QStringLiteral("Data\\s+Lançamento\\s*Conta"))), qPrintable(onPage));
+        QVERIFY2(onPage.contains(QRegularExpression(QStringLiteral("Data\\s+Lançamento\\s*Conta"))),
+                 qPrintable(onPage));
         if (i == 1)
             QVERIFY2(onPage.contains(QStringLiteral("Empresa 01 - Comércio Exemplo Ltda")), qPrintable(onPage));
     }

@@ -16,8 +16,8 @@
 #include <kit/datafolders.h>
 #include <report/engine/reportdocument.h>
 #include <report/output/reportjob.h>
-#include <vcl/speedbutton.h>
 #include <unistd.h>
+#include <vcl/speedbutton.h>
 
 namespace {
 
@@ -49,8 +49,9 @@ public:
         : m_dir(dir)
     {
         QProcess mount;
-        mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), options,
-                                              QStringLiteral("tmpfs"), dir});
+        mount.start(QStringLiteral("mount"),
+                    {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), options,
+                     QStringLiteral("tmpfs"), dir});
         m_mounted = mount.waitForFinished(10000) && mount.exitStatus() == QProcess::NormalExit && mount.exitCode() == 0;
         m_error = QString::fromLocal8Bit(mount.readAllStandardError()).trimmed();
     }
@@ -105,8 +106,8 @@ private slots:
 private:
     void fillDemo()
     {
-        reportscreen::fill(form, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("01012026"),
-                           QStringLiteral("30062026"));
+        reportscreen::fill(form, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("4"),
+                           QStringLiteral("01012026"), QStringLiteral("30062026"));
     }
     void clickSaveAs() { QTest::mouseClick(form->sbtSalvarComo, Qt::LeftButton); }
     static QStringList filesIn(const QString &dir) { return QDir(dir).entryList(QDir::Files | QDir::Hidden); }
@@ -172,10 +173,12 @@ void tst_ReportFiles::eachFormatMatchesItsGolden_data()
     QTest::addColumn<QString>("golden");
     QTest::addColumn<QStringList>("asked");
     QTest::newRow("CSV, one line per entry, no title asked")
-        << "demo.csv" << "ctb443-demo.csv" << QStringList{QStringLiteral("file")};
-    QTest::newRow("HTML, a table per account") << "demo.html" << "ctb443-demo.html" << QStringList{"file", kTitle};
-    QTest::newRow("XLSX, the report and the entries")
-        << "demo.xlsx" << "ctb443-demo.xlsx.txt" << QStringList{"file", kTitle};
+        << "demo.csv"
+        << "ctb443-demo.csv" << QStringList{QStringLiteral("file")};
+    QTest::newRow("HTML, a table per account") << "demo.html"
+                                               << "ctb443-demo.html" << QStringList{"file", kTitle};
+    QTest::newRow("XLSX, the report and the entries") << "demo.xlsx"
+                                                      << "ctb443-demo.xlsx.txt" << QStringList{"file", kTitle};
 }
 
 void tst_ReportFiles::eachFormatMatchesItsGolden()
@@ -237,7 +240,8 @@ void tst_ReportFiles::failedSaveLeavesNothingBehind()
     std::unique_ptr<ScratchMount> mount;
     if (fullDisk || ::geteuid() == 0) {
         // Root writes into any folder whatever its mode: a file system of its own says no.
-        mount = std::make_unique<ScratchMount>(folder, fullDisk ? QStringLiteral("size=256k") : QStringLiteral("ro,size=256k"));
+        mount = std::make_unique<ScratchMount>(folder,
+                                               fullDisk ? QStringLiteral("size=256k") : QStringLiteral("ro,size=256k"));
         if (!mount->isMounted())
             QSKIP(qPrintable(QStringLiteral("a small tmpfs cannot be mounted here: %1").arg(mount->error())));
         if (fullDisk)
@@ -253,8 +257,9 @@ void tst_ReportFiles::failedSaveLeavesNothingBehind()
     QVERIFY(RecordingReportPresenter::waitForJobs());
     const QStringList texts = app->messages()->texts();
     QCOMPARE(texts.size(), 1);
-    QVERIFY2(texts.first().startsWith(QStringLiteral("Não foi possível gravar o arquivo '%1': ").arg(reports->saveFile)),
-             qPrintable(texts.first()));
+    QVERIFY2(
+        texts.first().startsWith(QStringLiteral("Não foi possível gravar o arquivo '%1': ").arg(reports->saveFile)),
+        qPrintable(texts.first()));
     QVERIFY2(texts.first().contains(message), qPrintable(texts.first()));
     QVERIFY(reports->written.isEmpty());
     QCOMPARE(filesIn(folder), before);

@@ -76,9 +76,9 @@ void tst_ReportReconnect::cleanup()
 void tst_ReportReconnect::dropSessions()
 {
     const QString sql = screensession::currentDatabase() == Database::PostgreSql
-                            ? QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                                             "WHERE datname = current_database() AND usename = 'contabil_leitor'")
-                            : QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$USER = 'CONTABIL_LEITOR'");
+        ? QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                         "WHERE datname = current_database() AND usename = 'contabil_leitor'")
+        : QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$USER = 'CONTABIL_LEITOR'");
     QString error;
     QVERIFY2(app->execute(sql, &error), qPrintable(error));
 }
@@ -106,7 +106,8 @@ void tst_ReportReconnect::aRefusedQueryIsSentOnceAndShownOnce()
     QVERIFY(saveAs(QStringLiteral("recusada.pdf")));
     const QStringList texts = app->messages()->texts();
     QCOMPARE(texts.size(), 1);
-    QVERIFY2(texts.first().startsWith(QStringLiteral("Não foi possível consultar o banco de dados: ")), qPrintable(texts.first()));
+    QVERIFY2(texts.first().startsWith(QStringLiteral("Não foi possível consultar o banco de dados: ")),
+             qPrintable(texts.first()));
     QCOMPARE(sent.count(QStringLiteral("qryLancamentos")), 1);
     QVERIFY(reports->written.isEmpty());
 }

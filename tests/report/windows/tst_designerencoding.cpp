@@ -30,7 +30,9 @@ QByteArray fileBytes(const QString &path)
 QByteArray windows1252Definition()
 {
     QByteArray bytes = fileBytes(definitionPath(QStringLiteral("entries.rep")));
-    bytes.replace("Caption = 'Lan'#231'amentos da empresa'", "Caption = 'D\xe9" "bito'");
+    bytes.replace("Caption = 'Lan'#231'amentos da empresa'",
+                  "Caption = 'D\xe9"
+                  "bito'");
     bytes.replace("\n", "\r\n");
     return bytes;
 }
@@ -50,7 +52,10 @@ private slots:
 private:
     void open();
     void typeOver(const QString &from, const QString &to);
-    QPlainTextEdit *editor() { return designer ? designer->findChild<QPlainTextEdit *>(QStringLiteral("memDefinition")) : nullptr; }
+    QPlainTextEdit *editor()
+    {
+        return designer ? designer->findChild<QPlainTextEdit *>(QStringLiteral("memDefinition")) : nullptr;
+    }
 
     std::unique_ptr<TestApplication> app;
     std::unique_ptr<QTemporaryDir> dir;
@@ -84,8 +89,10 @@ void tst_DesignerEncoding::cleanup()
 void tst_DesignerEncoding::open()
 {
     const report::ParamsSource params = [](const TReport &, TParams *into) {
-        into->CreateParam(TParam::ftString, QStringLiteral("P_CDEMPRESA"), TParam::ptInput)->SetAsString(QStringLiteral("01"));
-        into->CreateParam(TParam::ftString, QStringLiteral("P_CDCONTINI"), TParam::ptInput)->SetAsString(QStringLiteral("0"));
+        into->CreateParam(TParam::ftString, QStringLiteral("P_CDEMPRESA"), TParam::ptInput)
+            ->SetAsString(QStringLiteral("01"));
+        into->CreateParam(TParam::ftString, QStringLiteral("P_CDCONTINI"), TParam::ptInput)
+            ->SetAsString(QStringLiteral("0"));
     };
     designer = report::showDesigner(report::ReportLocation::ofFile(file), params, app->mainWindow());
     QVERIFY(designer);

@@ -15,13 +15,13 @@
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QStyleOptionButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <QPointer>
 #include <QtTest>
 #include <kit/dtmdbgeral.h>
 #include <report/definition/reportband.h>
@@ -47,23 +47,27 @@ QByteArray fileBytes(const QString &path)
 // The parameters the screen gives CTB443: company 01, accounts 1 to 4, January 2026, every history.
 void ctb443Params(const TReport &, TParams *params)
 {
-    params->CreateParam(TParam::ftString, QStringLiteral("P_CDEMPRESA"), TParam::ptInput)->SetAsString(QStringLiteral("01"));
+    params->CreateParam(TParam::ftString, QStringLiteral("P_CDEMPRESA"), TParam::ptInput)
+        ->SetAsString(QStringLiteral("01"));
     params->CreateParam(TParam::ftDateTime, QStringLiteral("P_DTINICIAL"), TParam::ptInput)
         ->SetAsVariant(QDateTime(QDate(2026, 1, 1), QTime()));
     params->CreateParam(TParam::ftDateTime, QStringLiteral("P_DTFINAL"), TParam::ptInput)
         ->SetAsVariant(QDateTime(QDate(2026, 1, 31), QTime()));
-    params->CreateParam(TParam::ftString, QStringLiteral("P_CDCONTINI"), TParam::ptInput)->SetAsString(QStringLiteral("1"));
+    params->CreateParam(TParam::ftString, QStringLiteral("P_CDCONTINI"), TParam::ptInput)
+        ->SetAsString(QStringLiteral("1"));
     params->CreateParam(TParam::ftString, QStringLiteral("P_CDCONTFIM"), TParam::ptInput)
         ->SetAsString(QStringLiteral("4") + QString(19, QLatin1Char('z')));
-    params->CreateParam(TParam::ftString, QStringLiteral("P_CDHISTPADR"), TParam::ptInput)->SetAsString(QStringLiteral("T"));
+    params->CreateParam(TParam::ftString, QStringLiteral("P_CDHISTPADR"), TParam::ptInput)
+        ->SetAsString(QStringLiteral("T"));
 }
 
 // The x of each word on the first page of a PDF, in points from the left edge.
 QMultiHash<QString, double> pdfWords(const QString &pdf)
 {
     QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
-                                                QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
+    process.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                   QStringLiteral("1"), pdf, QStringLiteral("-")});
     process.waitForFinished(60000);
     QMultiHash<QString, double> words;
     static const QRegularExpression word(QStringLiteral("<word xMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
@@ -145,7 +149,11 @@ private:
     void typeProperty(const QString &property, const QString &text);
     QRectF rectIn(const QByteArray &text, const QString &element) const;
     QByteArray savedBytes() const { return fileBytes(location.userFile); }
-    QString documentText() const { return access ? designer->findChild<QPlainTextEdit *>(QStringLiteral("memDefinition"))->toPlainText() : QString(); }
+    QString documentText() const
+    {
+        return access ? designer->findChild<QPlainTextEdit *>(QStringLiteral("memDefinition"))->toPlainText()
+                      : QString();
+    }
 
     std::unique_ptr<TestApplication> app;
     std::unique_ptr<QTemporaryDir> shippedDir;
@@ -166,7 +174,8 @@ void tst_DesignerWindow::init()
     QVERIFY(QFile::copy(QStringLiteral(CONTABIL_SOURCE_DIR "/reports/CTB443.rep"), file));
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     shipped = fileBytes(file);
-    location = report::ReportLocation::of(QStringLiteral("CTB443"), userDir->filePath(QStringLiteral("reports")), shippedDir->path());
+    location = report::ReportLocation::of(QStringLiteral("CTB443"), userDir->filePath(QStringLiteral("reports")),
+                                          shippedDir->path());
     report::ReportDocument::setFixedNow(QDateTime(QDate(2026, 12, 18), QTime(9, 30, 15)));
 }
 
@@ -283,11 +292,13 @@ void tst_DesignerWindow::movesAndSizesByKeysAndByDragging_data()
     QTest::addColumn<QRectF>("expected"); // dbtConta: Left 41, Top 0.5, Width 26, Height 4
 
     QTest::newRow("an arrow moves one grid step") << "key Right" << 0.0 << 0 << QRectF(42, 0.5, 26, 4);
-    QTest::newRow("Alt and an arrow move a tenth") << "key Down" << 0.0 << int(Qt::AltModifier) << QRectF(41, 0.6, 26, 4);
+    QTest::newRow("Alt and an arrow move a tenth")
+        << "key Down" << 0.0 << int(Qt::AltModifier) << QRectF(41, 0.6, 26, 4);
     QTest::newRow("Shift and an arrow widen") << "key Right" << 0.0 << int(Qt::ShiftModifier) << QRectF(41, 0.5, 27, 4);
     QTest::newRow("Shift and up make it lower") << "key Up" << 0.0 << int(Qt::ShiftModifier) << QRectF(41, 0.5, 26, 3);
     QTest::newRow("a drag lands on the grid") << "drag" << 10.3 << 0 << QRectF(51, 0.5, 26, 4);
-    QTest::newRow("a drag with Alt is free of the grid") << "drag" << 2.5 << int(Qt::AltModifier) << QRectF(43.5, 0.5, 26, 4);
+    QTest::newRow("a drag with Alt is free of the grid")
+        << "drag" << 2.5 << int(Qt::AltModifier) << QRectF(43.5, 0.5, 26, 4);
     QTest::newRow("a drag of the lower-right handle sizes") << "handle" << 4.0 << 0 << QRectF(41, 0.5, 30, 4);
 }
 
@@ -312,7 +323,8 @@ void tst_DesignerWindow::movesAndSizesByKeysAndByDragging()
     else if (how == QLatin1String("drag"))
         drag(centreOf(element), centreOf(element) + QPoint(pixels, 0), mods);
     else
-        drag(access->elementRect(element).bottomRight(), access->elementRect(element).bottomRight() + QPoint(pixels, 0), mods);
+        drag(access->elementRect(element).bottomRight(), access->elementRect(element).bottomRight() + QPoint(pixels, 0),
+             mods);
 
     QTest::keyClick(page(), Qt::Key_S, Qt::ControlModifier);
     QVERIFY2(app->messages()->texts().isEmpty(), qPrintable(app->messages()->texts().join('\n')));
@@ -435,8 +447,9 @@ void tst_DesignerWindow::aColumnDroppedOnTheDetailBandBringsItsHeading()
     QStringList columns;
     for (int i = 0; i < fields->count(); ++i)
         columns.append(fields->item(i)->text());
-    QCOMPARE(columns, (QStringList{"DTLANCCTBL", "NRLANCCTBL", "CDCONTCTBL", "NMCONTCTBL", "CDHISTPADR", "DSHISTPADR",
-                                   "DSCOMPLHIST", "VLDEBITO", "VLCREDITO"}));
+    QCOMPARE(columns,
+             (QStringList{"DTLANCCTBL", "NRLANCCTBL", "CDCONTCTBL", "NMCONTCTBL", "CDHISTPADR", "DSHISTPADR",
+                          "DSCOMPLHIST", "VLDEBITO", "VLCREDITO"}));
     // What the list gives a drag, dropped 2 mm into the detail band at 150 mm.
     QListWidgetItem *item = fields->findItems(QStringLiteral("NMCONTCTBL"), Qt::MatchExactly).value(0);
     QVERIFY(item);
@@ -461,13 +474,17 @@ void tst_DesignerWindow::aColumnDroppedOnTheDetailBandBringsItsHeading()
     QVERIFY(field);
     QCOMPARE(field->property("DataField").toString(), QStringLiteral("NMCONTCTBL"));
     QCOMPARE(field->rect().left(), 150.0);
-    QCOMPARE(dynamic_cast<const TReportBand *>(saved->FindComponent(QStringLiteral("bndLancamento")))->elements().last(), field);
+    QCOMPARE(
+        dynamic_cast<const TReportBand *>(saved->FindComponent(QStringLiteral("bndLancamento")))->elements().last(),
+        field);
     const auto *heading = dynamic_cast<const TReportLabel *>(saved->FindComponent(QStringLiteral("lblColNMCONTCTBL")));
     QVERIFY(heading);
     QCOMPARE(heading->caption(), QStringLiteral("NMCONTCTBL"));
     QCOMPARE(heading->rect().left(), 150.0);
     QCOMPARE(heading->rect().top(), 25.0); // on the row of the other headings
-    QVERIFY(dynamic_cast<const TReportBand *>(saved->FindComponent(QStringLiteral("bndCabecalho")))->elements().contains(heading));
+    QVERIFY(dynamic_cast<const TReportBand *>(saved->FindComponent(QStringLiteral("bndCabecalho")))
+                ->elements()
+                .contains(heading));
 
     // The printed page has the heading and the accounts' names under it.
     const QString pdf = userDir->filePath(QStringLiteral("field.pdf"));
@@ -487,23 +504,59 @@ void tst_DesignerWindow::propertyPanelEditsTheSelection_data()
     QTest::addColumn<QString>("element");
     QTest::addColumn<QString>("property");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("line"); // the line the text then has
+    QTest::addColumn<QString>("line");   // the line the text then has
     QTest::addColumn<QString>("sample"); // the display format's sample while typing
 
-    QTest::newRow("a caption") << "lblColData" << "Caption" << "Data do lançamento" << "      Caption = 'Data do lançamento'" << "";
-    QTest::newRow("a display format with its sample") << "dbtDebito" << "DisplayFormat" << "#,##0.000;(#,##0.000)"
-                                                       << "      DisplayFormat = '#,##0.000;(#,##0.000)'"
-                                                       << "Exemplo: 1.234.567,891  |  (1.234,500)  |  0,000";
-    QTest::newRow("a date format with its sample") << "dbtData" << "DisplayFormat" << "dd/mm/yy" << "      DisplayFormat = 'dd/mm/yy'"
+    QTest::newRow("a caption") << "lblColData"
+                               << "Caption"
+                               << "Data do lançamento"
+                               << "      Caption = 'Data do lançamento'"
+                               << "";
+    QTest::newRow("a display format with its sample") << "dbtDebito"
+                                                      << "DisplayFormat"
+                                                      << "#,##0.000;(#,##0.000)"
+                                                      << "      DisplayFormat = '#,##0.000;(#,##0.000)'"
+                                                      << "Exemplo: 1.234.567,891  |  (1.234,500)  |  0,000";
+    QTest::newRow("a date format with its sample") << "dbtData"
+                                                   << "DisplayFormat"
+                                                   << "dd/mm/yy"
+                                                   << "      DisplayFormat = 'dd/mm/yy'"
                                                    << "Exemplo: 31/01/26";
-    QTest::newRow("a font size with a decimal comma") << "lblColData" << "FontSize" << "9,5" << "      FontSize = 9.5" << "";
-    QTest::newRow("a width in millimetres") << "dbtConta" << "Width" << "24,5" << "      Width = 24.5" << "";
-    QTest::newRow("the alignment by its name") << "lblColData" << "Alignment" << "Centro" << "      Alignment = taCenter" << "";
-    QTest::newRow("bold off") << "lblColData" << "Bold" << "" << "      Bold = False" << "";
-    QTest::newRow("a band's group column") << "bndConta" << "Expression" << "nmcontctbl" << "    Expression = 'NMCONTCTBL'" << "";
-    QTest::newRow("the page's margin") << "" << "LeftMargin" << "8" << "  LeftMargin = 8" << "";
-    QTest::newRow("a new name, and the footer that names its group follows")
-        << "bndConta" << "Name" << "bndGrupoConta" << "    GroupHeader = bndGrupoConta" << "";
+    QTest::newRow("a font size with a decimal comma") << "lblColData"
+                                                      << "FontSize"
+                                                      << "9,5"
+                                                      << "      FontSize = 9.5"
+                                                      << "";
+    QTest::newRow("a width in millimetres") << "dbtConta"
+                                            << "Width"
+                                            << "24,5"
+                                            << "      Width = 24.5"
+                                            << "";
+    QTest::newRow("the alignment by its name") << "lblColData"
+                                               << "Alignment"
+                                               << "Centro"
+                                               << "      Alignment = taCenter"
+                                               << "";
+    QTest::newRow("bold off") << "lblColData"
+                              << "Bold"
+                              << ""
+                              << "      Bold = False"
+                              << "";
+    QTest::newRow("a band's group column") << "bndConta"
+                                           << "Expression"
+                                           << "nmcontctbl"
+                                           << "    Expression = 'NMCONTCTBL'"
+                                           << "";
+    QTest::newRow("the page's margin") << ""
+                                       << "LeftMargin"
+                                       << "8"
+                                       << "  LeftMargin = 8"
+                                       << "";
+    QTest::newRow("a new name, and the footer that names its group follows") << "bndConta"
+                                                                             << "Name"
+                                                                             << "bndGrupoConta"
+                                                                             << "    GroupHeader = bndGrupoConta"
+                                                                             << "";
 }
 
 void tst_DesignerWindow::propertyPanelEditsTheSelection()
@@ -558,17 +611,43 @@ void tst_DesignerWindow::propertyPanelRefusesWhatTheEngineWouldNot_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("kept"); // what the editor shows afterwards
 
-    QTest::newRow("a width of zero") << "dbtConta" << "Width" << "0" << "Largura (mm): o tamanho deve ser maior que zero." << "26";
-    QTest::newRow("a position that is no number") << "dbtConta" << "Left" << "abc"
-                                                  << "Esquerda (mm): 'abc' não é um número; informe, por exemplo, 12,5." << "41";
-    QTest::newRow("past the right margin") << "dbtCredito" << "Width" << "40"
-                                           << "Largura (mm): o elemento dbtCredito passaria da margem direita (a página tem 277 mm de largura útil)."
-                                           << "30";
-    QTest::newRow("a band of no height") << "bndLancamento" << "Height" << "0" << "Altura (mm): a altura da banda vai de 1 a 190 mm." << "5";
-    QTest::newRow("a name another element has") << "dbtConta" << "Name" << "dbtData" << "Já existe um elemento chamado 'dbtData'." << "dbtConta";
+    QTest::newRow("a width of zero") << "dbtConta"
+                                     << "Width"
+                                     << "0"
+                                     << "Largura (mm): o tamanho deve ser maior que zero."
+                                     << "26";
+    QTest::newRow("a position that is no number") << "dbtConta"
+                                                  << "Left"
+                                                  << "abc"
+                                                  << "Esquerda (mm): 'abc' não é um número; informe, por exemplo, 12,5."
+                                                  << "41";
+    QTest::newRow("past the right margin")
+        << "dbtCredito"
+        << "Width"
+        << "40"
+        << "Largura (mm): o elemento dbtCredito passaria da margem direita (a página tem 277 mm de largura útil)."
+        << "30";
+    QTest::newRow("a band of no height") << "bndLancamento"
+                                         << "Height"
+                                         << "0"
+                                         << "Altura (mm): a altura da banda vai de 1 a 190 mm."
+                                         << "5";
+    QTest::newRow("a name another element has") << "dbtConta"
+                                                << "Name"
+                                                << "dbtData"
+                                                << "Já existe um elemento chamado 'dbtData'."
+                                                << "dbtConta";
     QTest::newRow("a group without its column")
-        << "bndConta" << "Expression" << "" << "bndConta: um cabeçalho de grupo precisa da coluna do grupo (Expression)" << "CDCONTCTBL";
-    QTest::newRow("a font too small") << "lblColData" << "FontSize" << "2" << "Tamanho da fonte: use de 4 a 72 pontos (0: o tamanho do relatório)." << "0";
+        << "bndConta"
+        << "Expression"
+        << ""
+        << "bndConta: um cabeçalho de grupo precisa da coluna do grupo (Expression)"
+        << "CDCONTCTBL";
+    QTest::newRow("a font too small") << "lblColData"
+                                      << "FontSize"
+                                      << "2"
+                                      << "Tamanho da fonte: use de 4 a 72 pontos (0: o tamanho do relatório)."
+                                      << "0";
 }
 
 void tst_DesignerWindow::propertyPanelRefusesWhatTheEngineWouldNot()
@@ -672,27 +751,47 @@ void tst_DesignerWindow::aMultipleSelectionLinesUpWithItsFirst()
 
 void tst_DesignerWindow::theToolBarAddsElementsAndBands_data()
 {
-    QTest::addColumn<QString>("list");   // the tool bar's list
-    QTest::addColumn<QString>("choice"); // what is picked in it
-    QTest::addColumn<QString>("added");  // the new element's or band's name
+    QTest::addColumn<QString>("list");      // the tool bar's list
+    QTest::addColumn<QString>("choice");    // what is picked in it
+    QTest::addColumn<QString>("added");     // the new element's or band's name
     QTest::addColumn<QStringList>("lines"); // lines its text has, in this order, among the others
 
-    QTest::newRow("a text in the selected band") << "cmbAddElement" << "Texto" << "lblTexto"
-                                                 << QStringList{"    object lblTexto: TReportLabel", "      Caption = 'Texto'", "    end", "  end", "  object bndSemDados: TReportBand"};
-    QTest::newRow("a field") << "cmbAddElement" << "Campo" << "dbtCampo" << QStringList{"    object dbtCampo: TReportDBText", "      Height = 4"};
-    QTest::newRow("a total") << "cmbAddElement" << "Total" << "expTotal" << QStringList{"    object expTotal: TReportExpr"};
+    QTest::newRow("a text in the selected band")
+        << "cmbAddElement"
+        << "Texto"
+        << "lblTexto"
+        << QStringList{"    object lblTexto: TReportLabel", "      Caption = 'Texto'", "    end", "  end",
+                       "  object bndSemDados: TReportBand"};
+    QTest::newRow("a field") << "cmbAddElement"
+                             << "Campo"
+                             << "dbtCampo" << QStringList{"    object dbtCampo: TReportDBText", "      Height = 4"};
+    QTest::newRow("a total") << "cmbAddElement"
+                             << "Total"
+                             << "expTotal" << QStringList{"    object expTotal: TReportExpr"};
     QTest::newRow("the page number, named apart from the one there is")
-        << "cmbAddElement" << "Sistema (página, data)" << "sysPagina1"
+        << "cmbAddElement"
+        << "Sistema (página, data)"
+        << "sysPagina1"
         << QStringList{"    object sysPagina1: TReportSysData", "      Text = 'Página {page} de {pages}'"};
     QTest::newRow("a title goes before the page header")
-        << "cmbAddBand" << "Título" << "bndTitulo"
-        << QStringList{"  object bndTitulo: TReportBand", "    BandType = rbTitle", "    Height = 5", "  end", "  object bndCabecalho: TReportBand"};
+        << "cmbAddBand"
+        << "Título"
+        << "bndTitulo"
+        << QStringList{"  object bndTitulo: TReportBand", "    BandType = rbTitle", "    Height = 5", "  end",
+                       "  object bndCabecalho: TReportBand"};
     QTest::newRow("a group inside the one there is, on the first column")
-        << "cmbAddBand" << "Cabeçalho de grupo" << "bndGrupo"
-        << QStringList{"  object bndConta: TReportBand", "  object bndGrupo: TReportBand", "    BandType = rbGroupHeader", "    Expression = 'DTLANCCTBL'", "  object bndLancamento: TReportBand"};
+        << "cmbAddBand"
+        << "Cabeçalho de grupo"
+        << "bndGrupo"
+        << QStringList{"  object bndConta: TReportBand", "  object bndGrupo: TReportBand",
+                       "    BandType = rbGroupHeader", "    Expression = 'DTLANCCTBL'",
+                       "  object bndLancamento: TReportBand"};
     QTest::newRow("a group footer closes the last group")
-        << "cmbAddBand" << "Rodapé de grupo" << "bndRodapeGrupo"
-        << QStringList{"  object bndTotalConta: TReportBand", "  object bndRodapeGrupo: TReportBand", "    GroupHeader = bndConta", "  object bndTotalGeral: TReportBand"};
+        << "cmbAddBand"
+        << "Rodapé de grupo"
+        << "bndRodapeGrupo"
+        << QStringList{"  object bndTotalConta: TReportBand", "  object bndRodapeGrupo: TReportBand",
+                       "    GroupHeader = bndConta", "  object bndTotalGeral: TReportBand"};
 }
 
 void tst_DesignerWindow::theToolBarAddsElementsAndBands()
@@ -794,9 +893,11 @@ void tst_DesignerWindow::aBrokenTextIsNeverSavedOverAGoodFile()
     QTest::keyClick(code, Qt::Key_S, Qt::ControlModifier);
     const QStringList messages = app->messages()->texts();
     QCOMPARE(messages.size(), 1);
-    QVERIFY2(messages.first().startsWith(QStringLiteral("A definição não foi salva porque tem erro:\n")), qPrintable(messages.first()));
+    QVERIFY2(messages.first().startsWith(QStringLiteral("A definição não foi salva porque tem erro:\n")),
+             qPrintable(messages.first()));
     // In Portuguese, naming the file, the line and the element.
-    QVERIFY2(messages.first().contains(location.userFile + QStringLiteral(", linha 199: esperado '=' depois de lblColHistorico.Caption")),
+    QVERIFY2(messages.first().contains(location.userFile
+                                       + QStringLiteral(", linha 199: esperado '=' depois de lblColHistorico.Caption")),
              qPrintable(messages.first()));
     QCOMPARE(savedBytes(), good);
     QCOMPARE(QDir(QFileInfo(location.userFile).absolutePath()).entryList(QDir::Files), QStringList{"CTB443.rep"});
@@ -807,7 +908,10 @@ void tst_DesignerWindow::aWindows1252CopyIsSavedBackInItsCodePage()
     // A user's copy written by an editor of the Windows code page: "Crédito" with a lone 0xE9.
     QVERIFY(QDir().mkpath(QFileInfo(location.userFile).absolutePath()));
     QByteArray latin = shipped;
-    latin.replace("Caption = 'Cr\xc3\xa9" "dito'", "Caption = 'Cr\xe9" "dito'");
+    latin.replace("Caption = 'Cr\xc3\xa9"
+                  "dito'",
+                  "Caption = 'Cr\xe9"
+                  "dito'");
     QVERIFY(latin != shipped);
     {
         QFile file(location.userFile);
@@ -821,7 +925,8 @@ void tst_DesignerWindow::aWindows1252CopyIsSavedBackInItsCodePage()
     QVERIFY2(app->messages()->texts().isEmpty(), qPrintable(app->messages()->texts().join('\n')));
     // Its accented letter stays the one byte it was; only the moved element's line changed.
     QByteArray expected = latin;
-    expected.replace("    object dbtConta: TReportDBText\n      Left = 41\n", "    object dbtConta: TReportDBText\n      Left = 42\n");
+    expected.replace("    object dbtConta: TReportDBText\n      Left = 41\n",
+                     "    object dbtConta: TReportDBText\n      Left = 42\n");
     QVERIFY(expected != latin);
     QCOMPARE(fileBytes(location.userFile), expected);
     QCOMPARE(fileBytes(location.backupFile()), latin);
@@ -844,7 +949,8 @@ void tst_DesignerWindow::theCodeTabAndThePageFollowEachOther()
     QVERIFY(!found.isNull());
     code->setTextCursor(found);
     QTest::keyClicks(code, QStringLiteral("Left = 60"));
-    QTRY_COMPARE_WITH_TIMEOUT(access->state().value("elements").toObject().value("dbtConta").toObject().value("left").toDouble(), 60.0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        access->state().value("elements").toObject().value("dbtConta").toObject().value("left").toDouble(), 60.0, 5000);
     QVERIFY(access->state().value(QStringLiteral("modified")).toBool());
 }
 
@@ -881,13 +987,15 @@ void tst_DesignerWindow::testarShowsRowsOrTheDatabasesErrorOnce()
     QVERIFY2(app->messages()->texts().isEmpty(), qPrintable(app->messages()->texts().join('\n')));
     const QVariant expected = app->scalar(QStringLiteral(
         "SELECT COUNT(*) FROM LANCCTBL L JOIN CONTCTBL C ON C.CDCONTCTBL = L.CDCONTCTBL WHERE L.CDEMPRESA = '01' "
-        "AND L.DTLANCCTBL BETWEEN '2026-01-01' AND '2026-01-31' AND L.CDCONTCTBL BETWEEN '1' AND '4zzzzzzzzzzzzzzzzzzz' AND C.FLCCUSTO = 'S' AND NOT EXISTS "
+        "AND L.DTLANCCTBL BETWEEN '2026-01-01' AND '2026-01-31' AND L.CDCONTCTBL BETWEEN '1' AND "
+        "'4zzzzzzzzzzzzzzzzzzz' AND C.FLCCUSTO = 'S' AND NOT EXISTS "
         "(SELECT 1 FROM LANCCCUSTO R WHERE R.CDEMPRESA = L.CDEMPRESA AND R.NRLANCCTBL = L.NRLANCCTBL)"));
     QVERIFY(expected.toInt() > 0);
     QCOMPARE(table->rowCount(), qMin(100, expected.toInt()));
     QCOMPARE(table->columnCount(), 9);
     QCOMPARE(table->horizontalHeaderItem(0)->text(), QStringLiteral("DTLANCCTBL"));
-    QCOMPARE(child<QLabel>("lblQueryStatus")->text(), QStringLiteral("%1: %2 linha(s)").arg(dialect).arg(table->rowCount()));
+    QCOMPARE(child<QLabel>("lblQueryStatus")->text(),
+             QStringLiteral("%1: %2 linha(s)").arg(dialect).arg(table->rowCount()));
 
     // A text the database refuses: its error, once, and no rows.
     auto *query = child<QPlainTextEdit>("memQuery");
@@ -897,8 +1005,10 @@ void tst_DesignerWindow::testarShowsRowsOrTheDatabasesErrorOnce()
     QTest::mouseClick(test, Qt::LeftButton);
     const QStringList messages = app->messages()->texts();
     QCOMPARE(messages.size(), 1);
-    QVERIFY2(messages.first().startsWith(QStringLiteral("Não foi possível consultar o banco de dados: ")), qPrintable(messages.first()));
-    QVERIFY2(messages.first().contains(QStringLiteral("LUGAR_NENHUM"), Qt::CaseInsensitive), qPrintable(messages.first()));
+    QVERIFY2(messages.first().startsWith(QStringLiteral("Não foi possível consultar o banco de dados: ")),
+             qPrintable(messages.first()));
+    QVERIFY2(messages.first().contains(QStringLiteral("LUGAR_NENHUM"), Qt::CaseInsensitive),
+             qPrintable(messages.first()));
     QCOMPARE(table->rowCount(), 0);
     QCOMPARE(child<QLabel>("lblQueryStatus")->text(), messages.first());
     // The preview that follows the new text says so in its own place, not in a second box.
@@ -932,7 +1042,8 @@ void tst_DesignerWindow::closingWithChangesAsks()
     designer->Close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    QCOMPARE(app->messages()->questions, changed ? QStringList{QStringLiteral("Descartar as alterações?")} : QStringList{});
+    QCOMPARE(app->messages()->questions,
+             changed ? QStringList{QStringLiteral("Descartar as alterações?")} : QStringList{});
     QCOMPARE(!designer, closes);
     if (!closes) {
         QVERIFY(designer->isFormVisible());

@@ -120,7 +120,8 @@ void tst_PreviewWindow::opensOnTheFirstPageBeforeTheLastRowIsRead()
     QVERIFY(open(QStringLiteral("many.rep")));
     QCOMPARE(preview->objectName(), QStringLiteral("frmPreview"));
     QCOMPARE(preview->Caption(), QStringLiteral("Visualização - Lançamentos repetidos"));
-    QVERIFY2(preview->subWindow() && app->mainWindow()->findChild<QMdiArea *>()->subWindowList().contains(preview->subWindow()),
+    QVERIFY2(preview->subWindow()
+                 && app->mainWindow()->findChild<QMdiArea *>()->subWindowList().contains(preview->subWindow()),
              "the preview is no MDI child of the main window");
     QCOMPARE(report::reportDocumentOf(preview), document);
     QCOMPARE(report::reportDocumentOf(preview->subWindow()), document);
@@ -167,8 +168,12 @@ void tst_PreviewWindow::theWindowFitsTheWorkspace()
     const QRect frame = preview->subWindow()->geometry();
     QVERIFY2(area->viewport()->rect().contains(frame),
              qPrintable(QStringLiteral("window %1,%2 %3x%4 in a workspace of %5x%6")
-                            .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
-                            .arg(area->viewport()->width()).arg(area->viewport()->height())));
+                            .arg(frame.x())
+                            .arg(frame.y())
+                            .arg(frame.width())
+                            .arg(frame.height())
+                            .arg(area->viewport()->width())
+                            .arg(area->viewport()->height())));
 }
 
 void tst_PreviewWindow::navigationMovesPages_data()
@@ -196,8 +201,8 @@ void tst_PreviewWindow::navigationMovesPages()
     waitComplete();
     const int pages = document->pageCount();
     QVERIFY(pages >= 4);
-    const QHash<QString, Qt::Key> keys{{"PgDn", Qt::Key_PageDown}, {"PgUp", Qt::Key_PageUp},
-                                       {"Home", Qt::Key_Home}, {"End", Qt::Key_End}};
+    const QHash<QString, Qt::Key> keys{
+        {"PgDn", Qt::Key_PageDown}, {"PgUp", Qt::Key_PageUp}, {"Home", Qt::Key_Home}, {"End", Qt::Key_End}};
     for (const QString &step : std::as_const(steps)) {
         if (step.startsWith(QLatin1String("btn")))
             QTest::mouseClick(child<QToolButton>(qPrintable(step)), Qt::LeftButton);
@@ -277,16 +282,26 @@ void tst_PreviewWindow::zoomChangesTheScale_data()
     QTest::addColumn<QString>("expected");  // "width", "page", or a percentage
     QTest::addColumn<QString>("boxText");
 
-    QTest::newRow("fit width is the default") << QStringList{} << "width" << "Ajustar à largura";
-    QTest::newRow("fit page") << QStringList{"zoom:1"} << "page" << "Página inteira";
-    QTest::newRow("50 %") << QStringList{"zoom:2"} << "50" << "50%";
-    QTest::newRow("100 %") << QStringList{"zoom:4"} << "100" << "100%";
-    QTest::newRow("200 %") << QStringList{"zoom:6"} << "200" << "200%";
-    QTest::newRow("Ctrl+plus from 100 %") << QStringList{"zoom:4", "Ctrl++"} << "150" << "150%";
-    QTest::newRow("Ctrl+minus from 100 %") << QStringList{"zoom:4", "Ctrl+-"} << "75" << "75%";
-    QTest::newRow("Ctrl+minus stops at 50 %") << QStringList{"zoom:2", "Ctrl+-"} << "50" << "50%";
-    QTest::newRow("Ctrl+plus stops at 200 %") << QStringList{"zoom:6", "Ctrl++"} << "200" << "200%";
-    QTest::newRow("back to fit width") << QStringList{"zoom:5", "zoom:0"} << "width" << "Ajustar à largura";
+    QTest::newRow("fit width is the default") << QStringList{} << "width"
+                                              << "Ajustar à largura";
+    QTest::newRow("fit page") << QStringList{"zoom:1"} << "page"
+                              << "Página inteira";
+    QTest::newRow("50 %") << QStringList{"zoom:2"} << "50"
+                          << "50%";
+    QTest::newRow("100 %") << QStringList{"zoom:4"} << "100"
+                           << "100%";
+    QTest::newRow("200 %") << QStringList{"zoom:6"} << "200"
+                           << "200%";
+    QTest::newRow("Ctrl+plus from 100 %") << QStringList{"zoom:4", "Ctrl++"} << "150"
+                                          << "150%";
+    QTest::newRow("Ctrl+minus from 100 %") << QStringList{"zoom:4", "Ctrl+-"} << "75"
+                                           << "75%";
+    QTest::newRow("Ctrl+minus stops at 50 %") << QStringList{"zoom:2", "Ctrl+-"} << "50"
+                                              << "50%";
+    QTest::newRow("Ctrl+plus stops at 200 %") << QStringList{"zoom:6", "Ctrl++"} << "200"
+                                              << "200%";
+    QTest::newRow("back to fit width") << QStringList{"zoom:5", "zoom:0"} << "width"
+                                       << "Ajustar à largura";
 }
 
 void tst_PreviewWindow::zoomChangesTheScale()
@@ -310,7 +325,8 @@ void tst_PreviewWindow::zoomChangesTheScale()
             view()->setFocus();
             QTRY_VERIFY(view()->hasFocus());
         } else {
-            QTest::keyClick(view(), step.endsWith(QLatin1Char('+')) ? Qt::Key_Plus : Qt::Key_Minus, Qt::ControlModifier);
+            QTest::keyClick(view(), step.endsWith(QLatin1Char('+')) ? Qt::Key_Plus : Qt::Key_Minus,
+                            Qt::ControlModifier);
         }
     }
     QCOMPARE(zoom->currentText(), boxText);
@@ -392,7 +408,8 @@ void tst_PreviewWindow::cancellingKeepsThePagesSoFar()
     QVERIFY(!document->isComplete());
     const int pages = document->pageCount();
     QTRY_COMPARE(child<QLabel>("lblStatus")->text(),
-                 QStringLiteral("Interrompido: %1 linhas").arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(document->rowCount())));
+                 QStringLiteral("Interrompido: %1 linhas")
+                     .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(document->rowCount())));
     QTest::keyClick(view(), Qt::Key_End);
     QCOMPARE(currentPage(), pages - 1);
     QCOMPARE(child<QLabel>("lblPages")->text(), QStringLiteral("de %1...").arg(pages));

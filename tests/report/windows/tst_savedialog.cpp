@@ -79,10 +79,10 @@ void tst_SaveDialog::initTestCase()
 void tst_SaveDialog::chosenFilterAndReplacing_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<int>("filter");        // index in the dialog's list of formats
+    QTest::addColumn<int>("filter"); // index in the dialog's list of formats
     QTest::addColumn<QStringList>("existing");
     QTest::addColumn<QStringList>("answers"); // to each question: "yes", "no"
-    QTest::addColumn<QString>("expected");  // the file chosen, empty when cancelled
+    QTest::addColumn<QString>("expected");    // the file chosen, empty when cancelled
 
     const int pdf = 0, xlsx = 1, csv = 3;
     QTest::newRow("a bare name takes the suffix of the filter chosen")
@@ -154,14 +154,15 @@ void tst_SaveDialog::chosenFilterAndReplacing()
             });
     }
     ModalDriver driver(steps);
-    const QString chosen = report::reportPresenter()->chooseSaveFile(QStringLiteral("Salvar relatório como"),
-                                                                     QStringLiteral("CTB443"), report::outputFilters(), nullptr);
+    const QString chosen = report::reportPresenter()->chooseSaveFile(
+        QStringLiteral("Salvar relatório como"), QStringLiteral("CTB443"), report::outputFilters(), nullptr);
     QCOMPARE(driver.done(), steps.size());
     QCOMPARE(chosen, expected.isEmpty() ? QString() : dir.filePath(expected));
     QCOMPARE(questions.size(), answers.size());
     for (const QString &question : std::as_const(questions))
-        QCOMPARE(question, QStringLiteral("O arquivo '%1' já existe. Deseja substituí-lo?").arg(dir.filePath(
-                               expected.isEmpty() ? existing.first() : expected)));
+        QCOMPARE(question,
+                 QStringLiteral("O arquivo '%1' já existe. Deseja substituí-lo?")
+                     .arg(dir.filePath(expected.isEmpty() ? existing.first() : expected)));
     for (const QString &name : existing) { // asking wrote nothing
         QFile file(dir.filePath(name));
         QVERIFY(file.open(QIODevice::ReadOnly));

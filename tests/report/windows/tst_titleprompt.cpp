@@ -23,8 +23,8 @@ void tst_TitlePrompt::boxShowsTheWholeTitle_data()
     QTest::addColumn<QString>("answer");
     const QString title = QStringLiteral("Lançamento sem Lançamento Centro de Custo");
     QTest::newRow("Enter keeps the title proposed") << QString() << "Enter" << true << title;
-    QTest::newRow("typing adds to the title") << QStringLiteral(" - janeiro") << "Enter" << true
-                                              << title + QStringLiteral(" - janeiro");
+    QTest::newRow("typing adds to the title")
+        << QStringLiteral(" - janeiro") << "Enter" << true << title + QStringLiteral(" - janeiro");
     QTest::newRow("Escape answers nothing") << QStringLiteral(" - janeiro") << "Escape" << false << title;
 }
 
@@ -48,9 +48,11 @@ void tst_TitlePrompt::boxShowsTheWholeTitle()
         QTest::keyClick(edit, key == QLatin1String("Enter") ? Qt::Key_Return : Qt::Key_Escape);
     });
     report::QtReportPresenter presenter;
-    QCOMPARE(presenter.askText(QStringLiteral("Título do relatório"), QStringLiteral("Título:"), &text, nullptr), answered);
+    QCOMPARE(presenter.askText(QStringLiteral("Título do relatório"), QStringLiteral("Título:"), &text, nullptr),
+             answered);
     QCOMPARE(text, answer);
-    QVERIFY2(shown >= needed, qPrintable(QStringLiteral("the box is %1 pixels wide, the title needs %2").arg(shown).arg(needed)));
+    QVERIFY2(shown >= needed,
+             qPrintable(QStringLiteral("the box is %1 pixels wide, the title needs %2").arg(shown).arg(needed)));
 }
 
 QTEST_MAIN(tst_TitlePrompt)

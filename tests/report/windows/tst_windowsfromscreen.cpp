@@ -54,9 +54,11 @@ void tst_WindowsFromScreen::init()
     stHist.clear();
     // A copy of the shipped definition, so that nothing here can change the real one.
     folder = std::make_unique<QTemporaryDir>(TestApplication::scratchRoot() + QStringLiteral("/reports-XXXXXX"));
-    QVERIFY(QFile::copy(QStringLiteral(CONTABIL_SOURCE_DIR "/reports/CTB443.rep"), folder->filePath(QStringLiteral("CTB443.rep"))));
+    QVERIFY(QFile::copy(QStringLiteral(CONTABIL_SOURCE_DIR "/reports/CTB443.rep"),
+                        folder->filePath(QStringLiteral("CTB443.rep"))));
     kit::setFolderOverride(QStringLiteral("reports"), folder->path());
-    userFolder = std::make_unique<QTemporaryDir>(TestApplication::scratchRoot() + QStringLiteral("/user-reports-XXXXXX"));
+    userFolder
+        = std::make_unique<QTemporaryDir>(TestApplication::scratchRoot() + QStringLiteral("/user-reports-XXXXXX"));
     kit::setFolderOverride(QStringLiteral("userReports"), userFolder->path());
     QString error;
     QVERIFY2(screensession::open(app, screensession::currentDatabase(), form, &error), qPrintable(error));
@@ -151,8 +153,8 @@ void tst_WindowsFromScreen::aUsersCopyIsWhatTheScreenRuns()
 {
     QFile shipped(folder->filePath(QStringLiteral("CTB443.rep")));
     QVERIFY(shipped.open(QIODevice::ReadOnly));
-    const QByteArray mine = shipped.readAll().replace("Title = 'Lançamento sem Lançamento Centro de Custo'",
-                                                      "Title = 'Minha cópia'");
+    const QByteArray mine
+        = shipped.readAll().replace("Title = 'Lançamento sem Lançamento Centro de Custo'", "Title = 'Minha cópia'");
     {
         QFile copy(userFolder->filePath(QStringLiteral("CTB443.rep")));
         QVERIFY(copy.open(QIODevice::WriteOnly));
