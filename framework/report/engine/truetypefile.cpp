@@ -67,18 +67,6 @@ Table findTable(const QByteArray &data, const char tag[4])
     return table;
 }
 
-quint32 checksum(const QByteArray &table)
-{
-    quint32 sum = 0;
-    for (qsizetype i = 0; i < table.size(); i += 4) {
-        char word[4] = {0, 0, 0, 0};
-        for (qsizetype j = 0; j < 4 && i + j < table.size(); ++j)
-            word[j] = table.at(i + j);
-        sum += qFromBigEndian<quint32>(word);
-    }
-    return sum;
-}
-
 // A name in the encoding of its platform: UTF-16BE for Unicode and Windows, one byte a
 // character for Macintosh Roman (our names are ASCII).
 QByteArray encodedName(quint16 platform, const QString &text)
@@ -92,6 +80,18 @@ QByteArray encodedName(quint16 platform, const QString &text)
 }
 
 } // namespace
+
+quint32 checksum(const QByteArray &table)
+{
+    quint32 sum = 0;
+    for (qsizetype i = 0; i < table.size(); i += 4) {
+        char word[4] = {0, 0, 0, 0};
+        for (qsizetype j = 0; j < 4 && i + j < table.size(); ++j)
+            word[j] = table.at(i + j);
+        sum += qFromBigEndian<quint32>(word);
+    }
+    return sum;
+}
 
 std::optional<double> fontRevision(const QByteArray &data)
 {

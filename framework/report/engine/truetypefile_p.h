@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 #include <optional>
 
 namespace report {
@@ -18,6 +19,10 @@ std::optional<double> fontRevision(const QByteArray &data);
 // to fullName; every other name, the PostScript name included, stays. Empty when data is no
 // TrueType font with a name table.
 QByteArray withFamilyName(const QByteArray &data, const QString &family, const QString &fullName);
+
+// The sum of a table's big-endian 32-bit words, the last one padded with zeros, as a font's
+// table directory records it.
+quint32 checksum(const QByteArray &table);
 
 } // namespace truetype
 

@@ -2,6 +2,7 @@
 
 #include <QMap>
 #include <QtEndian>
+#include <report/engine/truetypefile_p.h>
 
 namespace report::truetype {
 
@@ -29,18 +30,6 @@ void put32(QByteArray &out, quint32 value)
     char bytes[4];
     qToBigEndian(value, bytes);
     out.append(bytes, 4);
-}
-
-quint32 checksum(const QByteArray &table)
-{
-    quint32 sum = 0;
-    for (qsizetype i = 0; i < table.size(); i += 4) {
-        char word[4] = {0, 0, 0, 0};
-        for (qsizetype j = 0; j < 4 && i + j < table.size(); ++j)
-            word[j] = table.at(i + j);
-        sum += qFromBigEndian<quint32>(word);
-    }
-    return sum;
 }
 
 vcl::ResultError broken(const char *table)
