@@ -34,7 +34,8 @@ void put32(QByteArray &out, quint32 value)
 
 vcl::ResultError broken(const char *table)
 {
-    return vcl::ResultError(QStringLiteral("the font's %1 table is missing or broken").arg(QLatin1String(table)));
+    return vcl::ResultError(
+        QStringLiteral("a tabela %1 da fonte está ausente ou danificada").arg(QLatin1String(table)));
 }
 
 // Where each glyph's outline starts in glyf, numGlyphs + 1 offsets.

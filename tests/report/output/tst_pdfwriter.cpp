@@ -472,7 +472,7 @@ void tst_PdfWriter::brokenFontTablesAreNamed()
     };
     const vcl::Result<QByteArray> subset = report::truetype::subset(table, {36, 68});
     QVERIFY(!subset.hasValue());
-    QCOMPARE(subset.error(), QStringLiteral("the font's %1 table is missing or broken").arg(named));
+    QCOMPARE(subset.error(), QStringLiteral("a tabela %1 da fonte está ausente ou danificada").arg(named));
 }
 
 QTEST_MAIN(tst_PdfWriter)
